@@ -1,0 +1,41 @@
+// Workers of the electrical family that take their inputs by reference, so
+// that callers looping over pairs copy nothing per pair.
+#ifndef TARNWICK_ELECTRIC_INTERNAL_H
+#define TARNWICK_ELECTRIC_INTERNAL_H
+
+#include <vector>
+
+#include "tarnwick/electric.h"
+
+namespace tarnwick {
+
+// Node order by descending value, equal values in ascending index order.
+std::vector<int> descending_order(const double* values, int count);
+std::vector<int> ascending_order(const double* values, int count);
+
+// process_for_enemies with the source and the sink known: among nodes whose
+// voltage equals theirs, the source goes first and the sink last. Either
+// may be -1 (unknown): then it is inferred from the currents.
+void split_signed_currents(const dense_matrix& signs, const dense_matrix& volts,
+                           dense_matrix& friends, dense_matrix& enemies, int source, int sink,
+                           double& total, double& fidelity);
+
+// process_without_enemies over the caller's matrix.
+void sum_without_enemies(const dense_matrix& friends, int sink, double& total, double& fidelity);
+
+// Throws std::invalid_argument unless the shapes and indices suit a solve of
+// n = socio.rows() nodes (n >= 3, distinct terminals in range, outputs large
+// enough).
+void check_pair_solve_shapes(const dense_matrix& socio, const dense_matrix& signs, int source,
+                             int sink, const dense_matrix& volts, const dense_matrix& totals,
+                             const dense_matrix& reduced, const dense_matrix& friends,
+                             const dense_matrix& enemies);
+
+void solve_symmetric_pair(const dense_matrix& socio, const dense_matrix& signs, int source,
+                          int sink, double& resistance, double& fidelity, dense_matrix& volts,
+                          dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends,
+                          dense_matrix& enemies);
+
+}  // namespace tarnwick
+
+#endif

@@ -1,0 +1,140 @@
+// Division of tie currents into friendly and hostile parts, and the small
+// matrix helpers of the electrical family.
+#include <algorithm>
+#include <cmath>
+
+#include "electric/electric_internal.h"
+#include "host/console.h"
+
+namespace tarnwick {
+namespace {
+
+// Moves `node` to position `to` of `order` if it shares the rank-group (equal
+// voltage) of the node currently there; keeps the others' relative order.
+void move_within_tie(std::vector<int>& order, const double* volts, int node, std::size_t to) {
+  const double level = volts[order[to]];
+  if (!(volts[node] == level)) return;
+  auto at = std::find(order.begin(), order.end(), node);
+  const std::size_t from = static_cast<std::size_t>(at - order.begin());
+  if (from < to)
+    std::rotate(order.begin() + from, order.begin() + from + 1, order.begin() + to + 1);
+  else if (from > to)
+    std::rotate(order.begin() + to, order.begin() + from, order.begin() + from + 1);
+}
+
+// Among the nodes at the voltage of order[0], the first (in order) with
+// outgoing current; among those at the voltage of order[n-1], the last with
+// incoming current. -1 where none has any.
+int infer_source(const std::vector<int>& order, const double* volts, const dense_matrix& friends,
+                 const dense_matrix& enemies, int n) {
+  const std::size_t ld = friends.rows();
+  const double top = volts[order[0]];
+  for (int k = 0; k < n && volts[order[k]] == top; ++k) {
+    const int g = order[k];
+    for (int j = 0; j < n; ++j)
+      if (friends.getArray()[g + ld * j] + enemies.getArray()[g + ld * j] > 0) return g;
+  }
+  return -1;
+}
+
+int infer_sink(const std::vector<int>& order, const double* volts, const dense_matrix& friends,
+               const dense_matrix& enemies, int n) {
+  const std::size_t ld = friends.rows();
+  const double bottom = volts[order[n - 1]];
+  for (int k = n - 1; k >= 0 && volts[order[k]] == bottom; --k) {
+    const int g = order[k];
+    for (int j = 0; j < n; ++j)
+      if (friends.getArray()[j + ld * g] + enemies.getArray()[j + ld * g] > 0) return g;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void split_signed_currents(const dense_matrix& signs, const dense_matrix& volts,
+                           dense_matrix& friends, dense_matrix& enemies, int source, int sink,
+                           double& total, double& fidelity) {
+  const int n = static_cast<int>(volts.rows());
+  const double* v = volts.getArray();
+  std::vector<int> order = descending_order(v, n);
+  if (n > 0) {
+    if (source < 0) source = infer_source(order, v, friends, enemies, n);
+    if (source >= 0) move_within_tie(order, v, source, 0);
+    if (sink < 0) sink = infer_sink(order, v, friends, enemies, n);
+    if (sink >= 0) move_within_tie(order, v, sink, static_cast<std::size_t>(n - 1));
+  }
+  double* fr = friends.getArray();
+  double* en = enemies.getArray();
+  const double* s = signs.getArray();
+  const std::size_t lf = friends.rows(), le = enemies.rows(), ls = signs.rows();
+  const int last = n > 0 ? order[n - 1] : 0;
+
+  double f = 0;  // inflow of the lowest node before any split
+  for (std::size_t j = 0; j < friends.rows() && n > 0; ++j) f += fr[j + lf * last];
+
+  for (int k = 0; k + 1 < n; ++k) {
+    const int g = order[k];
+    double h;
+    if (k == 0) {
+      if (!(f > 0)) continue;
+      h = 1;
+    } else {
+      double p = 0, q = 0;
+      for (int j = 0; j < n; ++j) {
+        p += fr[j + lf * g];
+        q += en[j + le * g];
+      }
+      if (!(p + q > 0)) continue;
+      h = p / (p + q);
+    }
+    for (int j = 0; j < n; ++j) {
+      double& fij = fr[g + lf * j];
+      double& eij = en[g + le * j];
+      const double t = fij + eij, sg = s[g + ls * j];
+      const double w = h * t, u = (1 - h) * t;
+      fij = 0.5 * (1 + sg) * w + 0.5 * (1 - sg) * u;
+      eij = 0.5 * (1 - sg) * w + 0.5 * (1 + sg) * u;
+    }
+  }
+  double p = 0, q = 0;
+  for (int j = 0; j < n; ++j) {
+    p += fr[j + lf * last];
+    q += en[j + le * last];
+  }
+  total = p + q;
+  fidelity = (p - q) / (p + q);
+}
+
+void sum_without_enemies(const dense_matrix& friends, int sink, double& total, double& fidelity) {
+  const std::size_t ld = friends.rows();
+  double sum = 0;
+  for (std::size_t j = 0; j < ld; ++j) sum += friends.getArray()[j + ld * sink];
+  total = sum;
+  fidelity = 1;
+  if (debug_mode > 2) console_stream_line("wo ", sink, ":", total);
+}
+
+}  // namespace tarnwick
+
+void process_for_enemies(dense_matrix signs, dense_matrix volts, dense_matrix& friends,
+                         dense_matrix& enemies, double& total, double& fidelity) {
+  tarnwick::split_signed_currents(signs, volts, friends, enemies, -1, -1, total, fidelity);
+}
+
+void process_without_enemies(dense_matrix friends, int sink, double& total, double& fidelity) {
+  tarnwick::sum_without_enemies(friends, sink, total, fidelity);
+}
+
+int symmetric(dense_matrix m) {
+  const std::size_t n = m.rows();
+  const double* a = m.getArray();
+  long long differing = 0;
+  for (std::size_t j = 0; j < n && j < m.cols(); ++j)
+    for (std::size_t i = 0; i < j; ++i)
+      if (!(a[i + n * j] == a[j + n * i])) ++differing;
+  return differing == 0 ? 1 : 0;
+}
+
+// The sign tests give +0 for -0; NaN is passed through as NaN (the tests
+// alone would give 0 for it).
+double abso(double x) { return std::isnan(x) ? x : (x > 0 ? x : 0) - (x < 0 ? x : 0); }

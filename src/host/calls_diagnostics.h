@@ -1,0 +1,12 @@
+// A routine that fails on purpose inside the boundary, with working matrices
+// alive, so that tests can show what the host receives when the matrix
+// library or an allocation fails: kind 1 raises a matrix library error
+// (non-conformable product), kind 2 an allocation failure.
+#ifndef TARNWICK_CALLS_DIAGNOSTICS_H
+#define TARNWICK_CALLS_DIAGNOSTICS_H
+
+namespace tarnwick {
+void call_force_error(const int* kind);
+}
+
+#endif

@@ -1,0 +1,56 @@
+#include "host/calls_electric.h"
+
+#include <cmath>
+
+#include "electric/dense.h"
+#include "electric/electric_internal.h"
+#include "host/checks.h"
+
+namespace tarnwick {
+
+void call_process_for_enemies(const double* socio, const double* signs, const double* volts,
+                              double* friends, double* enemies, double* total, double* fidelity,
+                              const int* n_arg) {
+  const int n = read_count(n_arg, "n", 8, 1);
+  require_square_fits(n, "n", 8);
+  const std::size_t N = static_cast<std::size_t>(n);
+  const dense_matrix w = dense_from_host(socio, n, n);
+  const dense_matrix s = dense_from_host(signs, n, n);
+  const dense_matrix v = dense_from_host(volts, n, 1);
+  dense_matrix fr = dense_zeros(n, n);
+  dense_matrix en = dense_zeros(n, n);
+  const double* vv = v.getArray();
+  for (std::size_t j = 0; j < N; ++j)
+    for (std::size_t i = 0; i < N; ++i)
+      if (vv[j] < vv[i]) fr.getArray()[i + N * j] = (vv[i] - vv[j]) * abso(w.getArray()[i + N * j]);
+  double t = 0, f = 0;
+  split_signed_currents(s, v, fr, en, -1, -1, t, f);
+  dense_to_host(fr, friends);
+  dense_to_host(en, enemies);
+  *total = t;
+  *fidelity = f;
+}
+
+void call_solve_volts_symmetric(const double* socio, const double* signs, const int* n_arg,
+                                const int* source_arg, const int* sink_arg, double* resistance,
+                                double* fidelity, double* volts, double* totals) {
+  const int n = read_count(n_arg, "n", 3, 3);
+  require_square_fits(n, "n", 3);
+  const int source = read_node(source_arg, "source", 4, n);
+  const int sink = read_node(sink_arg, "sink", 5, n);
+  if (source == sink) fail_input("source and sink (arguments 4 and 5) are both node %d", source);
+
+  const dense_matrix w = dense_from_host(socio, n, n);
+  const dense_matrix s = dense_from_host(signs, n, n);
+  dense_matrix v = dense_zeros(n, 1), tot = dense_zeros(n, 1);
+  dense_matrix reduced = dense_zeros(n - 2, n - 2);
+  dense_matrix fr = dense_zeros(n, n), en = dense_zeros(n, n);
+  double r = 0, f = 0;
+  solve_symmetric_pair(w, s, source, sink, r, f, v, tot, reduced, fr, en);
+  *resistance = r;
+  *fidelity = f;
+  dense_to_host(v, volts);
+  dense_to_host(tot, totals);
+}
+
+}  // namespace tarnwick

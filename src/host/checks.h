@@ -1,0 +1,36 @@
+// Checks the host layer runs on its arguments before any worker runs or any
+// output is written. A failed check throws bad_input, whose message names
+// the argument and says what is wrong; the boundary turns it into an R error.
+#ifndef TARNWICK_CHECKS_H
+#define TARNWICK_CHECKS_H
+
+#include <climits>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace tarnwick {
+
+struct bad_input : std::invalid_argument {
+  explicit bad_input(const std::string& what) : std::invalid_argument(what) {}
+};
+
+// R's NA for integers.
+constexpr int na_integer = INT_MIN;
+
+// Throws bad_input with a printf-style message.
+[[noreturn]] void fail_input(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A length-1 integer argument that must be a count: not NA, at least
+// `minimum`. Returns its value.
+int read_count(const int* value, const char* name, int argument, int minimum);
+
+// A node index argument: not NA, within 0 .. n - 1.
+int read_node(const int* value, const char* name, int argument, int n);
+
+// n·n must fit a host vector (R's .C vectors hold at most INT_MAX entries).
+void require_square_fits(int n, const char* name, int argument);
+
+}  // namespace tarnwick
+
+#endif

@@ -1,0 +1,3 @@
+library(testthat)
+library(tarnwick)
+test_check("tarnwick")
