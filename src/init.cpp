@@ -1,3 +1,4 @@
+// The DLL's entry: R calls R_init_tarnwick when it loads the package.
 // Registers every .C routine with its argument count and types, so that R
 // refuses a call with the wrong number or types of arguments.
 #include "host/r_registry.h"
