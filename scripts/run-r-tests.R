@@ -1,5 +1,5 @@
 # Runs the R tests against the package installed in lib/ and ends with a
-# line "R tests: N passed, N failed"; exits non-zero on any failure.
+# line "testthat: N passed, N failed"; exits non-zero on any failure.
 .libPaths(c(file.path(getwd(), "lib"), .libPaths()))
 suppressPackageStartupMessages(library(testthat))
 library(tarnwick)
@@ -10,5 +10,5 @@ results <- testthat::test_dir("tests/testthat", reporter = "summary",
 df <- as.data.frame(results)
 failed <- sum(df$failed) + sum(df$error)
 passed <- sum(df$nb) - sum(df$failed) - sum(df$skipped)
-cat(sprintf("R tests: %d passed, %d failed\n", passed, failed))
+cat(sprintf("testthat: %d passed, %d failed\n", passed, failed))
 quit(status = if (failed > 0) 1 else 0)
