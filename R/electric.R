@@ -1,0 +1,229 @@
+# Electrical analysis: voltages of one source-sink pair, effective
+# resistances over lists of pairs, and the signed split of currents.
+
+electrical_network <- function(network, weights, signs) {
+  net <- read_network(network, weights, signs)
+  if (net$n < 3)
+    stop(sprintf("electrical analysis needs a network of at least 3 nodes; this one has %d",
+                 net$n), call. = FALSE)
+  c(net, dense_network(net))
+}
+
+exactly_symmetric <- function(w) isTRUE(all(w == t(w)))
+
+#' Node voltages, resistance and fidelity of one source-sink pair
+#'
+#' Treats every tie as a conductor whose conductance is the tie's strength,
+#' holds `source` at 1 volt and `sink` at 0 volts, and solves Kirchhoff's
+#' equations. Directed networks (an asymmetric sociomatrix) give each pair of
+#' nodes the conductance of the direction in which current flows.
+#'
+#' @param network a sociomatrix (numeric matrix, dimnames as node names), an
+#'   edge list (two-column matrix or data frame of 1-based node numbers or
+#'   names, optional third column of weights), an igraph graph, or a sparse
+#'   matrix of the Matrix package.
+#' @param source,sink the node held at 1 volt and the node held at 0 volts:
+#'   a 1-based node number or a node name.
+#' @param signs tie signs: an n x n matrix (1 friendly, -1 hostile) or, for
+#'   an edge list or igraph graph, one value per edge (the igraph edge
+#'   attribute `sign` is used when present). `NULL`: every tie friendly.
+#' @param weights tie strengths of an edge list or graph, one per edge
+#'   (default: the third column, or the igraph attribute `weight`, or 1).
+#' @return A list of class `tarnwick_voltages`: `voltage` and `current` (the
+#'   current leaving each node), named by node, the effective `resistance`
+#'   between source and sink and the `fidelity` of the current that reaches
+#'   the sink ((friendly - hostile) / (friendly + hostile)).
+#' @examples
+#' w <- matrix(0, 4, 4, dimnames = list(letters[1:4], letters[1:4]))
+#' w["a", "b"] <- w["b", "a"] <- 1
+#' w["b", "c"] <- w["c", "b"] <- 1
+#' w["c", "d"] <- w["d", "c"] <- 2
+#' s <- matrix(1, 4, 4); s[3, 4] <- s[4, 3] <- -1
+#' voltages(w, "a", "d", signs = s)
+#' @export
+voltages <- function(network, source, sink, signs = NULL, weights = NULL) {
+  net <- electrical_network(network, weights, signs)
+  if (length(source) != 1L || length(sink) != 1L)
+    stop("source and sink must each be one node", call. = FALSE)
+  a <- resolve_nodes(source, net$n, net$names, "source")
+  b <- resolve_nodes(sink, net$n, net$names, "sink")
+  if (a == b) stop(sprintf("source and sink are the same node (%s)", node_labels(net, a)),
+                   call. = FALSE)
+  solve <- if (exactly_symmetric(net$w)) solve_volts_symmetric_impl else solve_volts_notsymmetric_impl
+  r <- solve(net$w, net$s, a, b)
+  labels <- node_labels(net)
+  structure(list(voltage = stats::setNames(r$volts, labels),
+                 current = stats::setNames(r$totals, labels),
+                 resistance = r$resistance, fidelity = r$fidelity,
+                 source = node_labels(net, a), sink = node_labels(net, b)),
+            class = "tarnwick_voltages")
+}
+
+#' @export
+print.tarnwick_voltages <- function(x, ...) {
+  cat(sprintf("Source %s at 1 volt, sink %s at 0 volts\n", x$source, x$sink))
+  cat(sprintf("effective resistance %g, fidelity %g\n", x$resistance, x$fidelity))
+  print(data.frame(voltage = x$voltage, current = x$current))
+  invisible(x)
+}
+
+# Pairs to 1-based source and sink vectors; all pairs by default.
+resolve_pairs <- function(pairs, net, directed) {
+  if (is.null(pairs)) {
+    n <- net$n
+    if (directed) {
+      g <- expand.grid(source = seq_len(n), sink = seq_len(n))
+      g <- g[g$source != g$sink, ]
+    } else {
+      g <- which(upper.tri(matrix(FALSE, n, n)), arr.ind = TRUE)
+      g <- data.frame(source = g[, 1], sink = g[, 2])
+      g <- g[order(g$source, g$sink), ]
+    }
+    return(list(source = as.integer(g$source), sink = as.integer(g$sink)))
+  }
+  if (is.vector(pairs) && !is.list(pairs) && length(pairs) == 2L) pairs <- matrix(pairs, 1L)
+  if (!(is.matrix(pairs) || is.data.frame(pairs)) || ncol(pairs) != 2L)
+    stop("pairs must be a two-column matrix or data frame of sources and sinks", call. = FALSE)
+  pairs <- as.data.frame(pairs, stringsAsFactors = FALSE)
+  src <- resolve_nodes(pairs[[1]], net$n, net$names, "the pairs' sources")
+  snk <- resolve_nodes(pairs[[2]], net$n, net$names, "the pairs' sinks")
+  same <- which(src == snk)
+  if (length(same))
+    stop(sprintf("source and sink are the same node (%s) in pair %d",
+                 node_labels(net, src[same[1]]), same[1]), call. = FALSE)
+  list(source = src, sink = snk)
+}
+
+#' Effective resistances and fidelities over pairs of nodes
+#'
+#' For every pair, holds the source at 1 volt and the sink at 0 volts and
+#' returns the effective resistance between them and the fidelity of the
+#' current that reaches the sink, together with the tie currents summed over
+#' all pairs. Symmetric networks without hostile ties take the fast path
+#' (three matrix inversions per call); all others the general path (one
+#' solve per pair, directed networks included).
+#'
+#' @inheritParams voltages
+#' @param pairs a two-column matrix or data frame of sources and sinks (node
+#'   numbers or names). `NULL`: all pairs (unordered for a symmetric network,
+#'   ordered for a directed one).
+#' @param progress show a progress bar while the chunks of a long list run.
+#' @param chunk_size pairs per call into the library; the progress bar and
+#'   interrupts advance between chunks.
+#' @param cl a cluster from [parallel::makeCluster()] over which the chunks
+#'   are spread; `NULL` runs them in this process.
+#' @return A list of class `tarnwick_resistance`: `pairs`, a data frame of
+#'   `source`, `sink`, `resistance` and `fidelity`; `currents`, six n x n
+#'   matrices of tie currents summed over the pairs (`friend`, `enemy`: plain;
+#'   `friend_weighted`, `enemy_weighted`: weighted by resistance;
+#'   `friend_root`, `enemy_root`: weighted by its square root); `method`,
+#'   `"fast symmetric"` or `"general"`.
+#' @examples
+#' w <- matrix(c(0, 1, 1, 0,
+#'               1, 0, 1, 0,
+#'               1, 1, 0, 1,
+#'               0, 0, 1, 0), 4, dimnames = list(LETTERS[1:4], LETTERS[1:4]))
+#' effective_resistance(w)$pairs
+#' @export
+effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = NULL,
+                                 progress = interactive(), chunk_size = 2000L, cl = NULL) {
+  net <- electrical_network(network, weights, signs)
+  symmetric <- exactly_symmetric(net$w)
+  hostile <- any(net$s < 1, na.rm = TRUE)
+  fast <- symmetric && !hostile
+  p <- resolve_pairs(pairs, net, directed = !symmetric)
+  if (!is.numeric(chunk_size) || length(chunk_size) != 1L || is.na(chunk_size) || chunk_size < 1)
+    stop("chunk_size must be a positive whole number", call. = FALSE)
+  chunks <- split(seq_along(p$source), ceiling(seq_along(p$source) / chunk_size))
+  impl <- if (fast) "get_resistances_fast_symmetric_impl" else "get_resistances_impl"
+  results <- run_chunks(chunks, impl, net$w, net$s, p$source, p$sink, progress, cl)
+
+  n <- net$n
+  labels <- node_labels(net)
+  sums <- Reduce(function(a, b) Map(`+`, a, b), lapply(results, `[[`, "sums"))
+  if (is.null(sums)) sums <- stats::setNames(rep(list(matrix(0, n, n)), 6), current_sum_names)
+  sums <- lapply(sums, function(m) { dimnames(m) <- list(labels, labels); m })
+  structure(list(pairs = data.frame(source = node_labels(net, p$source),
+                                    sink = node_labels(net, p$sink),
+                                    resistance = unlist(lapply(results, `[[`, "resistance")),
+                                    fidelity = unlist(lapply(results, `[[`, "fidelity")),
+                                    stringsAsFactors = FALSE),
+                 currents = sums[c("friend", "enemy", "friend_weighted", "enemy_weighted",
+                                   "friend_root", "enemy_root")],
+                 method = if (fast) "fast symmetric" else "general"),
+            class = "tarnwick_resistance")
+}
+
+run_chunks <- function(chunks, impl, w, s, sources, sinks, progress, cl) {
+  if (!length(chunks)) return(list())
+  if (!is.null(cl)) {
+    if (!inherits(cl, "cluster")) stop("cl must be a cluster from parallel::makeCluster()", call. = FALSE)
+    lib <- dirname(system.file(package = "tarnwick"))
+    parallel::clusterCall(cl, function(lib, w, s) {
+      .libPaths(c(lib, .libPaths()))
+      loadNamespace("tarnwick")
+      assign(".tarnwick_job", list(w = w, s = s), envir = globalenv())
+      NULL
+    }, lib, w, s)
+    on.exit(parallel::clusterCall(cl, function() {
+      if (exists(".tarnwick_job", envir = globalenv())) rm(".tarnwick_job", envir = globalenv())
+      NULL
+    }), add = TRUE)
+    return(parallel::clusterApplyLB(cl, lapply(chunks, function(i) list(sources[i], sinks[i])),
+                                    function(pair, impl) {
+                                      job <- get(".tarnwick_job", envir = globalenv())
+                                      f <- get(impl, envir = asNamespace("tarnwick"))
+                                      f(job$w, job$s, pair[[1]], pair[[2]])
+                                    }, impl))
+  }
+  f <- get(impl, mode = "function")
+  bar <- if (isTRUE(progress) && length(chunks) > 1L)
+    utils::txtProgressBar(min = 0, max = length(chunks), style = 3) else NULL
+  if (!is.null(bar)) on.exit(close(bar), add = TRUE)
+  out <- vector("list", length(chunks))
+  for (k in seq_along(chunks)) {
+    i <- chunks[[k]]
+    out[[k]] <- f(w, s, sources[i], sinks[i])
+    if (!is.null(bar)) utils::setTxtProgressBar(bar, k)
+  }
+  out
+}
+
+#' @export
+print.tarnwick_resistance <- function(x, ...) {
+  cat(sprintf("Effective resistances of %d pairs (%s path)\n", nrow(x$pairs), x$method))
+  print(utils::head(x$pairs, 10), row.names = FALSE)
+  if (nrow(x$pairs) > 10) cat(sprintf("... %d more pairs\n", nrow(x$pairs) - 10))
+  invisible(x)
+}
+
+#' Friendly and hostile parts of the currents of given voltages
+#'
+#' Computes the current on every tie from the given node voltages (the
+#' absolute tie strength times the voltage drop, downhill only) and follows
+#' it from the node of highest voltage: a hostile tie turns friendly current
+#' hostile and hostile current friendly.
+#'
+#' @inheritParams voltages
+#' @param volts node voltages, one per node.
+#' @return A list: `friend` and `enemy`, n x n matrices of the friendly and
+#'   hostile current on each tie (row = from, column = to), and `total` and
+#'   `fidelity` of the current arriving at the lowest-voltage node.
+#' @examples
+#' w <- matrix(c(0, 1, 0, 1, 0, 1, 0, 1, 0), 3)
+#' s <- matrix(1, 3, 3); s[2, 3] <- s[3, 2] <- -1
+#' signed_currents(w, c(1, 0.5, 0), signs = s)
+#' @export
+signed_currents <- function(network, volts, signs = NULL, weights = NULL) {
+  net <- read_network(network, weights, signs)
+  if (net$n < 1) stop("the network has no nodes", call. = FALSE)
+  d <- dense_network(net)
+  if (!is.numeric(volts) || length(volts) != net$n)
+    stop(sprintf("volts must be numeric with one value per node (%d), not %d", net$n,
+                 length(volts)), call. = FALSE)
+  r <- process_for_enemies_impl(d$w, d$s, volts)
+  labels <- node_labels(net)
+  shape <- function(v) matrix(v, net$n, net$n, dimnames = list(labels, labels))
+  list(friend = shape(r$friends), enemy = shape(r$enemies), total = r$total,
+       fidelity = r$fidelity)
+}
