@@ -51,9 +51,8 @@ voltages <- function(network, source, sink, signs = NULL, weights = NULL) {
                    call. = FALSE)
   solve <- if (exactly_symmetric(net$w)) solve_volts_symmetric_impl else solve_volts_notsymmetric_impl
   r <- solve(net$w, net$s, a, b)
-  labels <- node_labels(net)
-  structure(list(voltage = stats::setNames(r$volts, labels),
-                 current = stats::setNames(r$totals, labels),
+  structure(list(voltage = stats::setNames(r$volts, net$names),
+                 current = stats::setNames(r$totals, net$names),
                  resistance = r$resistance, fidelity = r$fidelity,
                  source = node_labels(net, a), sink = node_labels(net, b)),
             class = "tarnwick_voltages")
@@ -139,10 +138,10 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   results <- run_chunks(chunks, impl, net$w, net$s, p$source, p$sink, progress, cl)
 
   n <- net$n
-  labels <- node_labels(net)
+  labels <- net$names
   sums <- Reduce(function(a, b) Map(`+`, a, b), lapply(results, `[[`, "sums"))
   if (is.null(sums)) sums <- stats::setNames(rep(list(matrix(0, n, n)), 6), current_sum_names)
-  sums <- lapply(sums, function(m) { dimnames(m) <- list(labels, labels); m })
+  if (!is.null(labels)) sums <- lapply(sums, function(m) { dimnames(m) <- list(labels, labels); m })
   structure(list(pairs = data.frame(source = node_labels(net, p$source),
                                     sink = node_labels(net, p$sink),
                                     resistance = unlist(lapply(results, `[[`, "resistance")),
@@ -222,8 +221,9 @@ signed_currents <- function(network, volts, signs = NULL, weights = NULL) {
     stop(sprintf("volts must be numeric with one value per node (%d), not %d", net$n,
                  length(volts)), call. = FALSE)
   r <- process_for_enemies_impl(d$w, d$s, volts)
-  labels <- node_labels(net)
-  shape <- function(v) matrix(v, net$n, net$n, dimnames = list(labels, labels))
+  labels <- net$names
+  shape <- function(v) matrix(v, net$n, net$n,
+                              dimnames = if (!is.null(labels)) list(labels, labels))
   list(friend = shape(r$friends), enemy = shape(r$enemies), total = r$total,
        fidelity = r$fidelity)
 }
