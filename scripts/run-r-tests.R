@@ -1,6 +1,6 @@
 # Runs the R tests against the package installed in lib/ and ends with a
 # line "testthat: N passed, N failed"; exits non-zero on any failure.
-.libPaths(c(file.path(getwd(), "lib"), .libPaths()))
+.libPaths(c(Sys.getenv("TARNWICK_LIB", file.path(getwd(), "lib")), .libPaths()))
 suppressPackageStartupMessages(library(testthat))
 library(tarnwick)
 filter <- Sys.getenv("TARNWICK_TEST_FILTER", "")

@@ -97,6 +97,10 @@ TEST(ElectricCalls, ProcessForEnemiesUsesAbsoluteConductances) {
 TEST(Boundary, ForcedFailuresThrowTheirOwnKinds) {
   const int library = 1, allocation = 2, other = 9;
   EXPECT_THROW(tarnwick::call_force_error(&library), scythe::scythe_exception);
+  // AddressSanitizer ends the process on a failed operator new instead of
+  // throwing, so the allocation case runs only in ordinary builds.
+#ifndef __SANITIZE_ADDRESS__
   EXPECT_THROW(tarnwick::call_force_error(&allocation), std::bad_alloc);
+#endif
   EXPECT_THROW(tarnwick::call_force_error(&other), tarnwick::bad_input);
 }

@@ -94,7 +94,10 @@ test_that("bad arguments raise R errors that name them", {
 test_that("a failure inside the matrix library or an allocation reaches R as an error", {
   expect_error(.C("tarnwick_force_error_c", 1L, PACKAGE = "tarnwick"),
                "error in the matrix library: .*not multiplication-conformable")
-  expect_error(.C("tarnwick_force_error_c", 2L, PACKAGE = "tarnwick"), "out of memory")
+  # AddressSanitizer ends the process on a failed operator new instead of
+  # throwing, so the sanitizer run leaves the allocation case out.
+  if (!nzchar(Sys.getenv("TARNWICK_SANITIZED")))
+    expect_error(.C("tarnwick_force_error_c", 2L, PACKAGE = "tarnwick"), "out of memory")
   # The session goes on working after both.
   expect_equal(solve_sym(undirected(3, list(c(1, 2, 1), c(2, 3, 1))), source = 0, sink = 2)$resistance, 2)
 })
