@@ -18,11 +18,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # R tests against a sanitized build of the package.
 flags="$top/build-asan/Makevars.asan"
 cat > "$flags" <<MK
-CXX17 = g++ -fsanitize=address,undefined -fno-omit-frame-pointer
+CXX17 = g++ -std=gnu++17 -fsanitize=address,undefined -fno-omit-frame-pointer
 CXX17FLAGS = -g -O1 -fno-sanitize-recover=undefined
 MK
 mkdir -p lib-asan
-R_MAKEVARS_USER="$flags" R CMD INSTALL --no-test-load -l lib-asan . >lib-asan/install.log 2>&1 ||
+R_MAKEVARS_USER="$flags" R CMD INSTALL --preclean --no-test-load -l lib-asan . >lib-asan/install.log 2>&1 ||
   { cat lib-asan/install.log; exit 1; }
 ASAN_OPTIONS="detect_leaks=0" \
 LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
