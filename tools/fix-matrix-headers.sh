@@ -4,6 +4,7 @@
 # and clang in C++17:
 #   - two dependent member-template calls in matrix.h lack `template`;
 #   - string literals are handed to `char*` parameters (-Wwrite-strings);
+#   - one iterator factory misses the call parentheses (clang rejects it);
 #   - std::iterator, binary_function, ptr_fun, bind1st and bind2nd are
 #     deprecated: replaced by equivalents in scythe_compat;
 #   - scythe_exception::what() writes one byte past its buffer, leaks it and
@@ -76,6 +77,7 @@ for f in "$src"/*.h; do
       -e 's/public std::iterator</public scythe_compat::iterator</g' \
       -e 's/void dgemm_ (char\* transa, char\* transb,/void dgemm_ (const char* transa, const char* transb,/' \
       -e 's/^\([[:space:]]*\)char\* jobz;/\1const char* jobz;/' \
+      -e 's/(begin_bd<I_ORDER>\.set_end())/(begin_bd<I_ORDER>().set_end())/' \
       "$f" > "$out/$name"
   if grep -q 'scythe_compat::' "$out/$name"; then
     sed -i '1i #include "compat.h"' "$out/$name"

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Builds a libFuzzer harness per family (clang, with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for a bounded time over its
+# corpus in tests/fuzz/corpus/<family>. Usage: fuzz.sh [seconds per family]
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-20}
+out="$top/build-fuzz"
+mkdir -p "$out"
+sh "$top/tools/fix-matrix-headers.sh" /usr/include/scythestat "$out/matrix-headers"
+flags="-std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+  -DSCYTHE_LAPACK -DSCYTHE_DEBUG=3 -I$top/src -I$top/inst/include -I$out/matrix-headers -I$top/tests/fuzz"
+objects=""
+for f in "$top"/src/host/*.cpp "$top"/src/electric/*.cpp "$top"/src/paths/*.cpp \
+         "$top"/src/projection/*.cpp "$top"/src/stats/*.cpp; do
+  [ -f "$f" ] || continue
+  case "$f" in */src/host/r_*) continue ;; esac
+  o="$out/$(echo "${f#$top/src/}" | tr / _).o"
+  if [ ! -f "$o" ] || [ "$f" -nt "$o" ]; then clang++ $flags -c "$f" -o "$o"; fi
+  objects="$objects $o"
+done
+status=0
+for harness in "$top"/tests/fuzz/fuzz_*.cpp; do
+  family=$(basename "$harness" .cpp | sed 's/^fuzz_//')
+  clang++ $flags -fsanitize=fuzzer "$harness" $objects -llapack -lblas -o "$out/fuzz_$family"
+  corpus="$top/tests/fuzz/corpus/$family"
+  mkdir -p "$corpus"
+  echo "fuzz: $family for $seconds s"
+  if ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$family" -max_total_time="$seconds" -max_len=4096 \
+       -timeout=10 -print_final_stats=1 "$corpus" >"$out/$family.log" 2>&1; then
+    grep -E 'stat::number_of_executed_units|stat::new_units_added' "$out/$family.log" | tr '\n' ' '
+    echo
+  else
+    status=1
+    tail -40 "$out/$family.log"
+    echo "fuzz: $family FAILED (crash input saved in $out)"
+  fi
+done
+exit $status
