@@ -94,8 +94,8 @@ test_that("bad arguments raise R errors that name them", {
 test_that("a failure inside the matrix library or an allocation reaches R as an error", {
   expect_error(.C("tarnwick_force_error_c", 1L, PACKAGE = "tarnwick"),
                "error in the matrix library: .*not multiplication-conformable")
-  # AddressSanitizer ends the process on a failed operator new instead of
-  # throwing, so the sanitizer run leaves the allocation case out.
+  # Under AddressSanitizer or valgrind a failed operator new ends the process
+  # instead of throwing, so those runs leave the allocation case out.
   if (!nzchar(Sys.getenv("TARNWICK_SANITIZED")))
     expect_error(.C("tarnwick_force_error_c", 2L, PACKAGE = "tarnwick"), "out of memory")
   # The session goes on working after both.
