@@ -60,14 +60,15 @@ struct lane_sums {
 void ratios_of_block(const double* x, const double* xt, int n, int i0, double* strip,
                      double* in_clustering, double* cycle_clustering) {
   for (int j = 0; j < n; ++j)
-    std::memcpy(strip + 4 * static_cast<std::size_t>(j), xt + at(i0, j, n), 4 * sizeof(double));
+    std::memcpy(strip + 4 * static_cast<std::size_t>(j), xt + socio_index(i0, j, n),
+                4 * sizeof(double));
   lane_sums low, high;  // nodes i0, i0 + 1 and i0 + 2, i0 + 3
   for (int k = 0; k < n; ++k) {
-    const lane_pair x_ik_low = load_pair(x + at(i0, k, n));
-    const lane_pair x_ik_high = load_pair(x + at(i0 + 2, k, n));
-    const lane_pair x_ki_low = load_pair(xt + at(i0, k, n));
-    const lane_pair x_ki_high = load_pair(xt + at(i0 + 2, k, n));
-    const double* row_k = xt + at(0, k, n);  // row_k[j] = x_kj
+    const lane_pair x_ik_low = load_pair(x + socio_index(i0, k, n));
+    const lane_pair x_ik_high = load_pair(x + socio_index(i0 + 2, k, n));
+    const lane_pair x_ki_low = load_pair(xt + socio_index(i0, k, n));
+    const lane_pair x_ki_high = load_pair(xt + socio_index(i0 + 2, k, n));
+    const double* row_k = xt + socio_index(0, k, n);  // row_k[j] = x_kj
     const double* x_j = strip;
     for (int j = 0; j < n; ++j, x_j += 4) {
       const lane_pair x_kj = {row_k[j], row_k[j]};
@@ -84,10 +85,10 @@ void ratios_of_one(const double* x, const double* xt, int n, int i, double* in_c
                    double* cycle_clustering) {
   double cycle_num = 0, cycle_den = 0, in_num = 0, in_den = 0;
   for (int k = 0; k < n; ++k) {
-    const double x_ik = x[at(i, k, n)], x_ki = xt[at(i, k, n)];
-    const double* row_k = xt + at(0, k, n);
+    const double x_ik = x[socio_index(i, k, n)], x_ki = xt[socio_index(i, k, n)];
+    const double* row_k = xt + socio_index(0, k, n);
     for (int j = 0; j < n; ++j) {
-      const double x_ji = xt[at(i, j, n)];
+      const double x_ji = xt[socio_index(i, j, n)];
       const double path = row_k[j] * x_ji;
       cycle_num += path * x_ik;
       cycle_den += x_ik * x_ji;
@@ -106,7 +107,8 @@ std::vector<double> transposed(const double* x, int n) {
   for (int b0 = 0; b0 < n; b0 += block)
     for (int a0 = 0; a0 < n; a0 += block)
       for (int b = b0; b < n && b < b0 + block; ++b)
-        for (int a = a0; a < n && a < a0 + block; ++a) t[at(b, a, n)] = x[at(a, b, n)];
+        for (int a = a0; a < n && a < a0 + block; ++a)
+          t[socio_index(b, a, n)] = x[socio_index(a, b, n)];
   return t;
 }
 
@@ -140,8 +142,8 @@ void short_length_statistics(const int* edges, const double* weights, int n, int
   std::vector<double> x(N * N, 0.0), xt(N * N, 0.0);
   for (std::size_t e = 0; e < E; ++e) {
     const int tail = edges[e], head = edges[E + e];
-    x[at(tail, head, n)] = weights[e];
-    xt[at(head, tail, n)] = weights[e];
+    x[socio_index(tail, head, n)] = weights[e];
+    xt[socio_index(head, tail, n)] = weights[e];
     out_strength[tail] += weights[e];
     in_strength[head] += weights[e];
   }

@@ -73,7 +73,7 @@ void network_components_socio(const double* socio, int n, int* labels) {
   // Storage order (column b, then row a): a tie in either direction joins.
   for (int b = 0; b < n; ++b) {
     if (b % 256 == 255) poll_interrupt();
-    const double* column = socio + at(0, b, n);
+    const double* column = socio + socio_index(0, b, n);
     for (int a = 0; a < n; ++a)
       if (column[a] > 0 && a != b) sets.join(a, b);
   }

@@ -13,7 +13,7 @@ void clustering_ratios(const double* x, const double* xt, int n, double* in_clus
                        double* cycle_clustering);
 
 // Entry (row, col) of an n-by-n column-major matrix.
-inline std::size_t at(int row, int col, int n) {
+inline std::size_t socio_index(int row, int col, int n) {
   return static_cast<std::size_t>(row) +
          static_cast<std::size_t>(n) * static_cast<std::size_t>(col);
 }
