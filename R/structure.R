@@ -1,0 +1,99 @@
+# Components, clustering ratios, strengths and the symmetry of a network.
+
+#' Weakly connected components
+#'
+#' Nodes joined by a path of ties, whatever their direction, share a
+#' component. A sociomatrix entry counts as a tie when it is positive; every
+#' edge of an edge list counts.
+#'
+#' @inheritParams voltages
+#' @return A list: `membership`, the component of each node (components are
+#'   numbered 1, 2, ... in the order of their lowest node), named by node;
+#'   `csize`, the size of each component; `no`, the number of components.
+#' @examples
+#' el <- data.frame(from = c("a", "b", "d"), to = c("b", "c", "e"))
+#' network_components(el)
+#' @export
+network_components <- function(network, weights = NULL) {
+  net <- read_network(network, weights)
+  labels <- if (net$n == 0) integer(0) else if (!is.null(net$socio))
+    network_components_socio_impl(net$socio) else network_components_edges_impl(net$edges, net$n)
+  membership <- match(labels, unique(labels))
+  list(membership = stats::setNames(membership, net$names),
+       csize = tabulate(membership, nbins = max(c(membership, 0L))),
+       no = length(unique(membership)))
+}
+
+#' Weighted directed clustering ratios and strengths
+#'
+#' For every node i, the cycle clustering is the weight of the closed
+#' three-step cycles through i, sum over k and j of x[i,k] x[k,j] x[j,i],
+#' relative to sum over k, j of x[i,k] x[j,i]; the in-clustering is sum over
+#' k, j of x[k,j] x[j,i] x[k,i] relative to sum over k, j of x[k,i] x[j,i].
+#' A denominator of exactly 0 is taken as 1.
+#'
+#' @inheritParams voltages
+#' @return A data frame with one row per node: `in_clustering`,
+#'   `cycle_clustering`, and, for an edge list or graph, `in_strength` and
+#'   `out_strength` (sums of the weights of the node's incoming and outgoing
+#'   edges).
+#' @examples
+#' x <- matrix(c(0, 1, 0,  0, 0, 1,  1, 0, 0), 3, byrow = TRUE)
+#' clustering_ratios(x)
+#' @export
+clustering_ratios <- function(network, weights = NULL) {
+  net <- read_network(network, weights)
+  if (!is.null(net$socio)) {
+    r <- clustering_statistics_socio_impl(net$socio)
+    out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering)
+  } else {
+    r <- short_length_statistics_impl(net$edges, net$n)
+    out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
+                      in_strength = r$in_strength, out_strength = r$out_strength)
+  }
+  if (!is.null(net$names)) rownames(out) <- net$names
+  out
+}
+
+#' Is an edge list symmetric?
+#'
+#' Pairs every edge, in list order, with the first later edge that runs the
+#' other way with an equal weight (one reverse edge may serve several edges);
+#' the list is symmetric when no edge is left over. A self-loop needs a
+#' second equal self-loop. The pairing stops at the first edge without a
+#' partner, so only a count of 0 has a definite meaning.
+#'
+#' @inheritParams voltages
+#' @return `TRUE` or `FALSE`, with the attribute `unmatched`: the number of
+#'   edges not yet paired when the pairing stopped.
+#' @examples
+#' is_symmetric_edges(data.frame(from = c(1, 2), to = c(2, 1), weight = c(3, 3)))
+#' @export
+is_symmetric_edges <- function(network, weights = NULL) {
+  net <- read_network(network, weights)
+  if (is.null(net$edges)) {
+    w <- net$socio
+    idx <- which(w != 0 | is.na(w), arr.ind = TRUE)
+    net$edges <- data.frame(from = idx[, 1], to = idx[, 2], weight = w[idx])
+  }
+  unmatched <- if (nrow(net$edges)) sym_test_impl(net$edges) else 0L
+  structure(unmatched == 0L, unmatched = unmatched)
+}
+
+#' All unordered pairs of nodes
+#'
+#' @param n the number of nodes.
+#' @return A two-column integer matrix (`source`, `sink`) of all pairs
+#'   u < v of the nodes 1..n, in the order (1,2), (1,3), ..., (2,3), ...
+#' @examples
+#' node_pairs(4)
+#' @export
+node_pairs <- function(n) {
+  if (!is.numeric(n) || length(n) != 1L || is.na(n) || n < 0 || n != round(n))
+    stop("n must be one whole number of nodes, at least 0", call. = FALSE)
+  if (n * (n - 1) > .Machine$integer.max)
+    stop(sprintf("%g nodes have too many pairs for one vector", n), call. = FALSE)
+  m <- if (n < 2) matrix(integer(0), ncol = 2) else pair_sequence_straight_impl(n)
+  colnames(m) <- c("source", "sink")
+  m
+}
