@@ -9,6 +9,11 @@
 #include <cmath>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define TARNWICK_TWO_LANES 1
+#endif
+
 #include "host/console.h"
 #include "tarnwick/host.h"
 #include "tarnwick/projection.h"
@@ -145,17 +150,28 @@ class sweeper {
     for (int l = 0; l < d; ++l) acc[l] = 0;
     if (lists_) {
       const int begin = lists_->offsets[j], end = lists_->offsets[j + 1];
-      for (int p = begin; p < end; ++p)
-        add_pair(xj, pos_ + static_cast<std::size_t>(lists_->nodes[p]) * d, weights_[p],
-                 targets_[p], acc, d);
+      const int* nodes = lists_->nodes;
+      int p = begin;
+#ifdef TARNWICK_TWO_LANES
+      if constexpr (D > 0)
+        for (; p + 1 < end; p += 2)
+          add_two_pairs(xj, node(nodes[p]), node(nodes[p + 1]), weights_ + p, targets_ + p, acc);
+#endif
+      for (; p < end; ++p) add_pair(xj, node(nodes[p]), weights_[p], targets_[p], acc, d);
     } else {
       const std::size_t row = static_cast<std::size_t>(j) * n_;
       const double* w = weights_ + row;
       const double* t = targets_ + row;
-      for (int k = 0; k < j; ++k)
-        add_pair(xj, pos_ + static_cast<std::size_t>(k) * d, w[k], t[k], acc, d);
-      for (int k = j + 1; k < n_; ++k)
-        add_pair(xj, pos_ + static_cast<std::size_t>(k) * d, w[k], t[k], acc, d);
+      // Every k but j, in increasing order.
+      for (int part = 0; part < 2; ++part) {
+        int k = part == 0 ? 0 : j + 1;
+        const int end = part == 0 ? j : n_;
+#ifdef TARNWICK_TWO_LANES
+        if constexpr (D > 0)
+          for (; k + 1 < end; k += 2) add_two_pairs(xj, node(k), node(k + 1), w + k, t + k, acc);
+#endif
+        for (; k < end; ++k) add_pair(xj, node(k), w[k], t[k], acc, d);
+      }
     }
     double m2 = 0;
     for (int l = 0; l < d; ++l) {
@@ -179,6 +195,36 @@ class sweeper {
     const double c = ForceMode ? r * r * target - 1.0 / r : (r - target) * weight;
     for (int l = 0; l < d; ++l) f[l] -= c * ((xj[l] - xk[l]) / r);
   }
+
+#ifdef TARNWICK_TWO_LANES
+  // Two pairs (xj, xa) and (xj, xb) at once, one per lane, with the very
+  // operations of add_pair; their contributions are then subtracted from F in
+  // pair order, so F is summed exactly as one pair at a time would sum it.
+  static inline void add_two_pairs(const double* xj, const double* xa, const double* xb,
+                                   const double* weight, const double* target, double* f) {
+    __m128d e[D > 0 ? D : 1];
+    __m128d r2 = _mm_setzero_pd();
+    for (int l = 0; l < D; ++l) {
+      e[l] = _mm_sub_pd(_mm_set1_pd(xj[l]), _mm_set_pd(xb[l], xa[l]));
+      r2 = _mm_add_pd(r2, _mm_mul_pd(e[l], e[l]));
+    }
+    const __m128d r = _mm_sqrt_pd(r2);
+    const __m128d t = _mm_loadu_pd(target);
+    const __m128d c =
+        ForceMode ? _mm_sub_pd(_mm_mul_pd(_mm_mul_pd(r, r), t), _mm_div_pd(_mm_set1_pd(1.0), r))
+                  : _mm_mul_pd(_mm_sub_pd(r, t), _mm_loadu_pd(weight));
+    double first[D > 0 ? D : 1], second[D > 0 ? D : 1];
+    for (int l = 0; l < D; ++l) {
+      const __m128d term = _mm_mul_pd(c, _mm_div_pd(e[l], r));
+      first[l] = _mm_cvtsd_f64(term);
+      second[l] = _mm_cvtsd_f64(_mm_unpackhi_pd(term, term));
+    }
+    for (int l = 0; l < D; ++l) f[l] -= first[l];
+    for (int l = 0; l < D; ++l) f[l] -= second[l];
+  }
+#endif
+
+  const double* node(int k) const { return pos_ + static_cast<std::size_t>(k) * d_; }
 
   const int n_, d_;
   double* pos_;
