@@ -106,6 +106,12 @@ class sweeper {
   double sweep(double trial, double move_threshold) {
     double largest = 0;
     for (int j = 0; j < n_; ++j) {
+      pending_ += lists_ ? 2 * static_cast<std::size_t>(lists_->offsets[j + 1] - lists_->offsets[j])
+                         : 2 * static_cast<std::size_t>(n_);
+      if (pending_ >= poll_every) {
+        pending_ = 0;
+        poll_interrupt();
+      }
       double* xj = pos_ + static_cast<std::size_t>(j) * d_;
       const double m1 = force_on(j, xj, force_);
       if (!(m1 > move_threshold)) continue;
@@ -123,12 +129,6 @@ class sweeper {
       if (step != 0)
         for (int l = 0; l < d_; ++l) xj[l] = xj[l] + direction_[l] * applied;
       if (step > largest) largest = step;
-      pending_ += lists_ ? 2 * static_cast<std::size_t>(lists_->offsets[j + 1] - lists_->offsets[j])
-                         : 2 * static_cast<std::size_t>(n_);
-      if (pending_ >= poll_every) {
-        pending_ = 0;
-        poll_interrupt();
-      }
     }
     return largest;
   }
