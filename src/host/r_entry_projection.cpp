@@ -35,7 +35,8 @@ extern "C" {
 
 // Argument 6 is never read.
 void network_projection_by_connectivity(double* c, int* n, int* sweep_limit, int* d, int* mode,
-                                        void*, double* x, int* verbose, int* result) {
+                                        int* /* unused */, double* x, int* verbose,
+                                        int* result) {
   const char* name = "network_projection_by_connectivity";
   tarnwick::projection_sizes sizes;
   tarnwick::run_entry(name, [&] {
@@ -48,7 +49,7 @@ void network_projection_by_connectivity(double* c, int* n, int* sweep_limit, int
 }
 
 void network_projection_by_connectivity_sparsish(double* c, int* n, int* sweep_limit, int* d,
-                                                 int* mode, void*, double* threshold, double* x,
+                                                 int* mode, int* /* unused */, double* threshold, double* x,
                                                  int* verbose, int* result) {
   const char* name = "network_projection_by_connectivity_sparsish";
   tarnwick::projection_sizes sizes;
@@ -71,7 +72,8 @@ void network_projection_by_connectivity_sparsish(double* c, int* n, int* sweep_l
 
 // Arguments 6 and 8 are never read.
 void network_projection_by_connectivity_trial(double* c, int* n, int* sweep_limit, int* d,
-                                              int* mode, void*, double* x, void*, int* result) {
+                                              int* mode, int* /* unused */, double* x,
+                                              int* /* unused */, int* result) {
   tarnwick::run_entry("network_projection_by_connectivity_trial", [&] {
     tarnwick::call_network_projection_by_connectivity_trial(c, n, sweep_limit, d, mode, x, result);
   });
@@ -80,16 +82,28 @@ void network_projection_by_connectivity_trial(double* c, int* n, int* sweep_limi
 }  // extern "C"
 
 namespace tarnwick {
-// No type arrays: .C refuses ANYSXP there, and argument 6 (and 8 of the
-// third) may be any vector.
+namespace {
+// The arguments that are never read (6, and 8 of the third variant) are
+// integer vectors (callers pass 0L): with a full type array R checks every
+// argument's type, so a double N or a character matrix is refused instead
+// of being misread.
+R_NativePrimitiveArgType all_pairs_types[] = {REALSXP, INTSXP, INTSXP, INTSXP, INTSXP,
+                                              INTSXP,  REALSXP, INTSXP, INTSXP};
+R_NativePrimitiveArgType sparsish_types[] = {REALSXP, INTSXP,  INTSXP,  INTSXP, INTSXP,
+                                             INTSXP,  REALSXP, REALSXP, INTSXP, INTSXP};
+R_NativePrimitiveArgType trial_types[] = {REALSXP, INTSXP,  INTSXP, INTSXP, INTSXP,
+                                          INTSXP,  REALSXP, INTSXP, INTSXP};
+}  // namespace
+
 std::vector<R_CMethodDef> projection_routines() {
   return {
       {"network_projection_by_connectivity",
-       reinterpret_cast<DL_FUNC>(&network_projection_by_connectivity), 9, nullptr},
+       reinterpret_cast<DL_FUNC>(&network_projection_by_connectivity), 9, all_pairs_types},
       {"network_projection_by_connectivity_sparsish",
-       reinterpret_cast<DL_FUNC>(&network_projection_by_connectivity_sparsish), 10, nullptr},
+       reinterpret_cast<DL_FUNC>(&network_projection_by_connectivity_sparsish), 10,
+       sparsish_types},
       {"network_projection_by_connectivity_trial",
-       reinterpret_cast<DL_FUNC>(&network_projection_by_connectivity_trial), 9, nullptr},
+       reinterpret_cast<DL_FUNC>(&network_projection_by_connectivity_trial), 9, trial_types},
   };
 }
 }  // namespace tarnwick

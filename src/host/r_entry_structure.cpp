@@ -32,10 +32,8 @@ void short_length_statistics(int* edges, double* weights, int* n, int* edge_coun
   });
 }
 
-// Registered without a type array (its third argument is never read and may
-// be any vector), so R does not check the types here: callers pass an int
-// edge list, a double weight vector and ints for E and the result.
-void sym_test(int* edges, double* weights, void* /* unused */, int* edge_count, int* unmatched) {
+// The third argument is never read.
+void sym_test(int* edges, double* weights, int* /* unused */, int* edge_count, int* unmatched) {
   tarnwick::run_entry("sym_test",
                       [&] { tarnwick::call_sym_test(edges, weights, edge_count, unmatched); });
 }
@@ -55,6 +53,9 @@ R_NativePrimitiveArgType clustering_types[] = {REALSXP, INTSXP, REALSXP, REALSXP
 R_NativePrimitiveArgType short_length_types[] = {INTSXP,  REALSXP, INTSXP,  INTSXP,
                                                  REALSXP, REALSXP, REALSXP, REALSXP};
 R_NativePrimitiveArgType pair_sequence_types[] = {INTSXP, INTSXP};
+// The third argument is never read; it is an integer vector, so that R
+// checks the types of the others.
+R_NativePrimitiveArgType sym_test_types[] = {INTSXP, REALSXP, INTSXP, INTSXP, INTSXP};
 }  // namespace
 
 std::vector<R_CMethodDef> structure_routines() {
@@ -67,7 +68,7 @@ std::vector<R_CMethodDef> structure_routines() {
        4, clustering_types},
       {"short_length_statistics", reinterpret_cast<DL_FUNC>(&short_length_statistics), 8,
        short_length_types},
-      {"sym_test", reinterpret_cast<DL_FUNC>(&sym_test), 5, nullptr},
+      {"sym_test", reinterpret_cast<DL_FUNC>(&sym_test), 5, sym_test_types},
       {"pair_sequence_straight", reinterpret_cast<DL_FUNC>(&pair_sequence_straight), 2,
        pair_sequence_types},
   };

@@ -1,5 +1,5 @@
 # Direct .C calls of the three layout entry points. Argument 6 (and 8 of the
-# trial variant) is never read; any vector serves.
+# trial variant) is never read; it is an integer vector.
 project_layout <- function(C, x, limit, mode = 0L, verbose = 0L,
                            variant = c("all", "sparsish", "trial"), threshold = 0,
                            n = nrow(C), d = ncol(x)) {
@@ -14,7 +14,7 @@ project_layout <- function(C, x, limit, mode = 0L, verbose = 0L,
                   PACKAGE = "tarnwick", NAOK = TRUE),
     trial = .C("network_projection_by_connectivity_trial", as.double(C), as.integer(n),
                as.integer(limit), as.integer(d), as.integer(mode), 0L, x = as.double(x),
-               "ignored", result = integer(1), PACKAGE = "tarnwick", NAOK = TRUE))
+               0L, result = integer(1), PACKAGE = "tarnwick", NAOK = TRUE))
 }
 
 layout_stress <- function(C, x) {

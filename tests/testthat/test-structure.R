@@ -103,9 +103,11 @@ test_that("sym_test pairs every edge with a reverse of equal weight", {
     # later 1 -> 0 once both 1 -> 0 edges have been paired with the first.
     list(rbind(c(1, 0), c(1, 0), c(0, 1), c(0, 1)), c(1, 1, 1, 1), 1L))
   for (case in cases) expect_identical(sym_test(case[[1]], case[[2]]), case[[3]])
-  # Any vector serves as the unread third argument.
-  expect_identical(.C("sym_test", c(0L, 1L), c(1, 1), "unused", 1L, unmatched = integer(1),
+  # The unread third argument is an integer vector; R checks every type.
+  expect_identical(.C("sym_test", c(0L, 1L), c(1, 1), 0L, 1L, unmatched = integer(1),
                       PACKAGE = "tarnwick")$unmatched, 1L)
+  expect_error(.C("sym_test", c(0, 1), c(1, 1), 0L, 1L, integer(1), PACKAGE = "tarnwick"),
+               "wrong type")
   set.seed(11)
   # Each edge followed at once by its reverse: symmetric, and found so.
   edges <- random_edges(30, 200)
