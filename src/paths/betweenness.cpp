@@ -160,6 +160,15 @@ void count_geodesics_socio(const socio_network& g, int source, const double* dis
   c.pred_start.push_back(static_cast<int>(c.pred_edge.size()));
 }
 
+void geodesic_table_edges(const edge_network& g, double tau, int source, int target,
+                          double* table, double* dist, search_scratch& search,
+                          geodesic_counts& counts) {
+  std::fill(table, table + static_cast<std::size_t>(g.E) * g.n, 0.0);
+  search_edges(g, source, target, dist, search);
+  processing_order(dist, g.n, source, target, counts.order);
+  count_geodesics_edges(g, source, dist, tau, counts, table);
+}
+
 namespace {
 
 // Sums over all destinations of one source, for either layout. `ties` is the
@@ -181,7 +190,7 @@ struct accumulator {
 
   template <class TailOf>
   void add_source(const geodesic_counts& c, const double* dist, int source, int k,
-                  std::size_t ties, int n, TailOf tail_of, double* tie_sums, double* node_sums) {
+                  std::size_t ties, TailOf tail_of, double* tie_sums, double* node_sums) {
     const int size = static_cast<int>(c.order.size());
     bad.clear();
     for (int idx = size - 1; idx >= 0; --idx) {
@@ -208,13 +217,12 @@ struct accumulator {
       }
     }
     acc[source] = 0;
-    for (int idx : bad) add_pair_directly(c, dist, source, k, idx, ties, n, tail_of, tie_sums,
-                                          node_sums);
+    for (int idx : bad) add_pair_directly(c, dist, source, k, idx, ties, tail_of, tie_sums, node_sums);
   }
 
   template <class TailOf>
   void add_pair_directly(const geodesic_counts& c, const double* dist, int source, int k,
-                         int idx_t, std::size_t ties, int n, TailOf tail_of, double* tie_sums,
+                         int idx_t, std::size_t ties, TailOf tail_of, double* tie_sums,
                          double* node_sums) {
     const int t = c.order[idx_t];
     const double sigma = c.count[t] == 0 ? 1.0 : c.count[t];
@@ -240,7 +248,6 @@ struct accumulator {
       for (int p = c.pred_start[idx]; p < c.pred_start[idx + 1]; ++p) T[c.pred_edge[p]] = 0;
     }
     P[source] = 0;
-    (void)n;
   }
 };
 
@@ -251,13 +258,10 @@ void betweenness_geodesic_single(const int* edges, const double* weights, double
                                  double* dist, int n, int E, int source, int target) {
   if (n <= 0) return;
   const double tau = 1.0 / paths::total_length(weights, static_cast<std::size_t>(E));
-  std::fill(table, table + static_cast<std::size_t>(E) * n, 0.0);
   const paths::edge_network g(edges, weights, n, E);
   paths::search_scratch search;
-  paths::search_edges(g, source, target, dist, search);
   paths::geodesic_counts c;
-  paths::processing_order(dist, n, source, target, c.order);
-  paths::count_geodesics_edges(g, source, dist, tau, c, table);
+  paths::geodesic_table_edges(g, tau, source, target, table, dist, search, c);
 }
 
 void betweenness_geodesic_single_socio(const double* socio, double* table, double* dist, int n,
@@ -295,8 +299,8 @@ void betweenness_geodesic_full(const int* edges, const double* weights,
       paths::count_geodesics_edges(g, s, dist.data(), tau, c, nullptr);
       for (int t = 0; t < n; ++t)
         if (t != s) N += 1.0 / (k * dist[t] + (1.0 - k));
-      acc.add_source(c, dist.data(), s, k, static_cast<std::size_t>(E), n, tail_of,
-                     edge_betweenness, node_betweenness);
+      acc.add_source(c, dist.data(), s, k, static_cast<std::size_t>(E), tail_of, edge_betweenness,
+                     node_betweenness);
     }
   }
   for (int e = 0; e < E; ++e) edge_betweenness[e] /= N;
@@ -323,7 +327,7 @@ void betweenness_geodesic_full_socio(const double* socio, double* tie_betweennes
     paths::count_geodesics_socio(g, s, dist.data(), tau, c, nullptr);
     for (int t = 0; t < n; ++t)
       if (t != s) N += k * dist[t] + (1.0 - k);
-    acc.add_source(c, dist.data(), s, k, N2, n, tail_of, tie_betweenness, node_betweenness);
+    acc.add_source(c, dist.data(), s, k, N2, tail_of, tie_betweenness, node_betweenness);
   }
   for (std::size_t x = 0; x < N2; ++x) tie_betweenness[x] /= N;
 }

@@ -111,6 +111,15 @@ void count_geodesics_edges(const edge_network& g, int source, const double* dist
 void count_geodesics_socio(const socio_network& g, int source, const double* dist, double tau,
                            geodesic_counts& c, double* table);
 
+// betweenness_geodesic_single on a prepared network, with the caller's
+// scratch: zeroes and fills the E-by-n table and the distances from
+// `source`, stopping at `target` when it is a node. tau is 1/L of the
+// weights the network was built from (total_length), so it stays fixed
+// while single weights are changed for later searches.
+void geodesic_table_edges(const edge_network& g, double tau, int source, int target,
+                          double* table, double* dist, search_scratch& search,
+                          geodesic_counts& counts);
+
 }  // namespace paths
 }  // namespace tarnwick
 

@@ -117,7 +117,7 @@ inline std::vector<double> random_socio(int n, double density, std::mt19937& rng
 
 // Bit-for-bit equality of two double arrays.
 inline bool same_bits(const double* a, const double* b, std::size_t count) {
-  return std::memcmp(a, b, count * sizeof(double)) == 0;
+  return count == 0 || std::memcmp(a, b, count * sizeof(double)) == 0;
 }
 
 }  // namespace paths_fixtures

@@ -8,6 +8,7 @@
 
 #include "host/calls_paths.h"
 #include "host/checks.h"
+#include "paths/paths_internal.h"
 #include "paths_fixtures.h"
 #include "paths_transcription.h"
 #include "tarnwick/paths.h"
@@ -221,4 +222,31 @@ TEST(PathCalls, BadNodesAndSizesAreRejectedBeforeAnyOutput) {
   const int target_big = 99;
   call_dijkstra_single(good_ends, w, out.data(), &n3, &E2, &s0, &target_big);
   EXPECT_EQ(out[2], 2);
+}
+
+TEST(Dijkstra, ReusedNetworkWithOneWeightChangedMatchesAFreshSearch) {
+  // Searches over one prepared network, reusing their scratch, with one edge
+  // penalised at a time (length 1/w + p, or removed for p = +Inf) and put
+  // back: each must equal a search over a changed copy of the weights.
+  std::mt19937 rng(9);
+  for (int trial = 0; trial < 30; ++trial) {
+    const int n = 2 + trial % 12;
+    edge_list g = random_edges(n, 4 * n, rng, false, trial % 2);
+    tarnwick::paths::edge_network net(g.data(), g.w.data(), n, g.E());
+    tarnwick::paths::search_scratch scratch;
+    std::vector<double> d(n);
+    for (int l = 0; l < g.E(); ++l)
+      for (double p : {0.0, 0.5, inf}) {
+        const double w = g.w[l];
+        const double penalised = 1 / (1 / w + p);
+        net.set_weight(l, penalised);
+        const int u = g.ends[l], t = (u + 1 + trial) % n;
+        tarnwick::paths::search_edges(net, u, t, d.data(), scratch);
+        g.w[l] = penalised;
+        const auto want = dijkstra_oracle(g, u, t);
+        g.w[l] = w;
+        net.set_weight(l, w);
+        ASSERT_TRUE(same_bits(d.data(), want.data(), n)) << "trial " << trial << " edge " << l;
+      }
+  }
 }
