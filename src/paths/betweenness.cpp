@@ -184,8 +184,10 @@ namespace {
 // infinite or NaN; such pairs are summed tie by tie as defined, from the
 // explicit T(x, t).
 struct accumulator {
-  accumulator(int n, std::size_t ties) : D(n), acc(n, 0.0), P(n, 0.0), T(ties, 0.0) {}
-  std::vector<double> D, acc, P, T;
+  accumulator(int n, std::size_t ties) : acc(n, 0.0), P(n, 0.0), T(ties, 0.0) {}
+  // acc(v): the sum of D over v's successors so far; P and T: scratch of
+  // the tie-by-tie pairs, all zero between uses.
+  std::vector<double> acc, P, T;
   std::vector<int> bad;
 
   template <class TailOf>
@@ -204,7 +206,6 @@ struct accumulator {
         bad.push_back(idx);
       const double Db = f + acc[b];
       acc[b] = 0;
-      D[b] = Db;
       // A node without shortest paths passes count 0 to every predecessor,
       // so they all have count 0 too and add nothing.
       if (c.count[b] == 0) continue;
