@@ -1,0 +1,39 @@
+// The shortest-path and geodesic-betweenness entry points as the host calls
+// them, minus R: each reads its sizes, checks every tail, head and source
+// against n (throwing bad_input before any output is written), then runs the
+// worker straight on the host's vectors. Targets are not checked: a target
+// that is no node number means "no early stop". The R shims
+// (r_entry_paths.cpp) and the C++ tests call these same functions.
+#ifndef TARNWICK_CALLS_PATHS_H
+#define TARNWICK_CALLS_PATHS_H
+
+namespace tarnwick {
+
+void call_floyd_warshall(double* dist, const int* n);
+
+void call_dijkstra_single(const int* edges, const double* weights, double* dist, const int* n,
+                          const int* E, const int* source, const int* target);
+
+void call_dijkstra_all(const int* edges, const double* weights, double* dist, const int* n,
+                       const int* E);
+
+void call_dijkstra_single_socio(const double* socio, double* dist, const int* n,
+                                const int* source);
+
+void call_betweenness_geodesic_single(const int* edges, const double* weights, double* table,
+                                      double* dist, const int* n, const int* E,
+                                      const int* source, const int* target);
+
+void call_betweenness_geodesic_full(const int* edges, const double* weights,
+                                    double* edge_betweenness, double* node_betweenness,
+                                    const int* n, const int* E, const int* k);
+
+void call_betweenness_geodesic_single_socio(const double* socio, double* table, double* dist,
+                                            const int* n, const int* source);
+
+void call_betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
+                                          double* node_betweenness, const int* n, const int* k);
+
+}  // namespace tarnwick
+
+#endif
