@@ -1,0 +1,33 @@
+# The only calls into the shortest-path and betweenness entry points. Edge
+# lists arrive as data frames with 1-based from/to and are passed 0-based.
+
+dijkstra_single_impl <- function(edges, n, source, target = 0L) {
+  .C("dijkstra_single", edge_matrix0(edges), as.double(edges$weight), dist = double(n),
+     as.integer(n), as.integer(nrow(edges)), as.integer(source - 1L), as.integer(target - 1L),
+     PACKAGE = "tarnwick", NAOK = TRUE)$dist
+}
+
+dijkstra_all_impl <- function(edges, n) {
+  matrix(.C("dijkstra_all", edge_matrix0(edges), as.double(edges$weight), dist = double(n * n),
+            as.integer(n), as.integer(nrow(edges)), PACKAGE = "tarnwick", NAOK = TRUE)$dist, n, n)
+}
+
+floyd_warshall_impl <- function(dist) {
+  n <- nrow(dist)
+  matrix(.C("floyd_warshall", dist = as.double(dist), as.integer(n), PACKAGE = "tarnwick",
+            NAOK = TRUE)$dist, n, n)
+}
+
+betweenness_geodesic_full_impl <- function(edges, n, k) {
+  r <- .C("betweenness_geodesic_full", edge_matrix0(edges), as.double(edges$weight),
+          edge = double(nrow(edges)), node = double(n), as.integer(n), as.integer(nrow(edges)),
+          as.integer(k), PACKAGE = "tarnwick", NAOK = TRUE)
+  r[c("edge", "node")]
+}
+
+betweenness_geodesic_full_socio_impl <- function(w, k) {
+  n <- nrow(w)
+  r <- .C("betweenness_geodesic_full_socio", w, tie = double(n * n), node = double(n),
+          as.integer(n), as.integer(k), PACKAGE = "tarnwick", NAOK = TRUE)
+  list(tie = matrix(r$tie, n, n), node = r$node)
+}

@@ -1,0 +1,83 @@
+# Shortest paths and geodesic betweenness. A tie of strength x has length
+# 1/x; ties of strength 0 or less are no ties.
+
+# The network as an edge list (sociomatrices by their positive entries).
+network_edges <- function(net) {
+  if (!is.null(net$edges)) return(net$edges)
+  w <- net$socio
+  idx <- which(w > 0, arr.ind = TRUE)
+  data.frame(from = idx[, 1], to = idx[, 2], weight = w[idx], sign = 1)
+}
+
+#' Shortest-path distances
+#'
+#' Lengths of the shortest directed paths, a tie of strength x being 1/x
+#' long (ties of strength 0 or less, or NaN, are left out; an infinitely
+#' strong tie has length 0).
+#'
+#' @inheritParams voltages
+#' @param from the nodes to measure from (numbers or names); all by default.
+#' @return A matrix with a row per node of `from` and a column per node:
+#'   entry `[s, v]` is the distance from s to v, `Inf` where v cannot be
+#'   reached. Named by node.
+#' @examples
+#' el <- data.frame(from = c("a", "b", "a"), to = c("b", "c", "c"), weight = c(1, 1, 0.25))
+#' shortest_distances(el)
+#' @export
+shortest_distances <- function(network, from = NULL, weights = NULL) {
+  net <- read_network(network, weights)
+  n <- net$n
+  edges <- network_edges(net)
+  if (is.null(from)) {
+    d <- if (n > 0) t(dijkstra_all_impl(edges, n)) else matrix(0, 0, 0)
+    rows <- seq_len(n)
+  } else {
+    rows <- resolve_nodes(from, n, net$names, "from")
+    d <- matrix(0, length(rows), n)
+    for (i in seq_along(rows)) d[i, ] <- dijkstra_single_impl(edges, n, rows[i], 0L)
+  }
+  d[d == .Machine$double.xmax] <- Inf
+  dimnames(d) <- if (!is.null(net$names)) list(net$names[rows], net$names)
+  d
+}
+
+#' Geodesic betweenness of nodes and ties
+#'
+#' For every ordered pair of nodes (s, t), the shortest s-t paths share one
+#' unit of traffic equally (or, with `weighting = "inverse distance"`, 1 / d(s,
+#' t)); a node's betweenness is the traffic passing through it, a tie's the
+#' share of all traffic it carries.
+#'
+#' @inheritParams voltages
+#' @param weighting `"none"`: every pair counts 1; `"inverse distance"`:
+#'   each pair counts in inverse proportion to its distance.
+#' @return A list: `node`, the raw betweenness sums, named by node; for a
+#'   sociomatrix `tie`, an n x n matrix of tie betweenness normalised by the
+#'   total traffic; for an edge list or graph `edge`, the edges (`from`,
+#'   `to`, `weight`) with their normalised `betweenness` (an undirected
+#'   graph's ties appear once per direction).
+#' @examples
+#' w <- matrix(0, 4, 4)
+#' w[cbind(1:3, 2:4)] <- 1
+#' w <- w + t(w)
+#' geodesic_betweenness(w)$node
+#' @export
+geodesic_betweenness <- function(network, weighting = c("none", "inverse distance"),
+                                 weights = NULL) {
+  weighting <- match.arg(weighting)
+  k <- if (weighting == "none") 0L else 1L
+  net <- read_network(network, weights)
+  n <- net$n
+  if (!is.null(net$socio)) {
+    r <- betweenness_geodesic_full_socio_impl(net$socio, k)
+    tie <- r$tie
+    if (!is.null(net$names)) dimnames(tie) <- list(net$names, net$names)
+    return(list(node = stats::setNames(r$node, net$names), tie = tie))
+  }
+  edges <- net$edges
+  r <- betweenness_geodesic_full_impl(edges, n, k)
+  list(node = stats::setNames(r$node, net$names),
+       edge = data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
+                         weight = edges$weight, betweenness = r$edge,
+                         stringsAsFactors = FALSE))
+}
