@@ -38,3 +38,14 @@ peak_memory_mb <- function(setup_text, expr_text) {
 blas_line <- function() {
   cat("BLAS/LAPACK in use:", La_library(), "\n")
 }
+
+# A directed random network of n nodes and E edges with integer lengths 1..4
+# (so that equal-length routes are exact ties for every program), seeded by
+# n: 0-based tails and heads, lengths, weights 1 / length.
+random_digraph <- function(n, E) {
+  set.seed(n)
+  tails <- sample.int(n, E, TRUE) - 1L
+  heads <- sample.int(n, E, TRUE) - 1L
+  len <- sample(1:4, E, TRUE)
+  list(n = as.integer(n), E = as.integer(E), tails = tails, heads = heads, len = len, w = 1 / len)
+}

@@ -5,11 +5,8 @@
 suppressPackageStartupMessages(library(igraph))
 for (size in list(c(2000, 10000, 3), c(5000, 25000, 1))) {
   n <- size[1]; E <- size[2]
-  set.seed(n)
-  tails <- sample.int(n, E, TRUE) - 1L
-  heads <- sample.int(n, E, TRUE) - 1L
-  len <- sample(1:4, E, TRUE)
-  w <- 1 / len
+  net <- random_digraph(n, E)
+  tails <- net$tails; heads <- net$heads; len <- net$len; w <- net$w
   g <- make_empty_graph(n) + edges(rbind(tails + 1, heads + 1))
   ours <- function() .C("betweenness_geodesic_full", c(tails, heads), w, edges = double(E),
                         nodes = double(n), as.integer(n), as.integer(E), 0L,
@@ -21,10 +18,9 @@ for (size in list(c(2000, 10000, 3), c(5000, 25000, 1))) {
             isTRUE(all.equal(a$edges * n * (n - 1), b$edges, tolerance = 1e-10)))
   compare(sprintf("betweenness_geodesic_full, n = %d, E = %d", n, E), ours, peer,
           "igraph betweenness + edge", reps = size[3])
-  setup <- sprintf(paste("suppressPackageStartupMessages(library(igraph)); set.seed(%d);",
-                         "n <- %dL; E <- %dL; tails <- sample.int(n, E, TRUE) - 1L;",
-                         "heads <- sample.int(n, E, TRUE) - 1L; len <- sample(1:4, E, TRUE)"),
-                   n, n, E)
+  setup <- sprintf(paste("suppressPackageStartupMessages(library(igraph)); source('bench/lib.R');",
+                         "net <- random_digraph(%d, %d); n <- net$n; E <- net$E;",
+                         "tails <- net$tails; heads <- net$heads; len <- net$len;"), n, E)
   m_ours <- peak_memory_mb(setup, paste("x <- .C('betweenness_geodesic_full', c(tails, heads),",
                                         "1 / len, double(E), double(n), n, E, 0L,",
                                         "PACKAGE = 'tarnwick')"))

@@ -5,11 +5,8 @@ suppressPackageStartupMessages(library(igraph))
 big <- .Machine$double.xmax
 for (size in list(c(2000, 10000, 3), c(5000, 25000, 2))) {
   n <- size[1]; E <- size[2]
-  set.seed(n)
-  tails <- sample.int(n, E, TRUE) - 1L
-  heads <- sample.int(n, E, TRUE) - 1L
-  len <- sample(1:4, E, TRUE)
-  w <- 1 / len
+  net <- random_digraph(n, E)
+  tails <- net$tails; heads <- net$heads; len <- net$len; w <- net$w
   g <- make_empty_graph(n) + edges(rbind(tails + 1, heads + 1))
   ours <- function() .C("dijkstra_all", c(tails, heads), w, dist = double(n * n), as.integer(n),
                         as.integer(E), PACKAGE = "tarnwick")$dist
@@ -20,10 +17,9 @@ for (size in list(c(2000, 10000, 3), c(5000, 25000, 2))) {
   rm(d)
   compare(sprintf("dijkstra_all, n = %d, E = %d", n, E), ours, peer,
           "igraph::distances", reps = size[3])
-  setup <- sprintf(paste("suppressPackageStartupMessages(library(igraph)); set.seed(%d);",
-                         "n <- %dL; E <- %dL; tails <- sample.int(n, E, TRUE) - 1L;",
-                         "heads <- sample.int(n, E, TRUE) - 1L; len <- sample(1:4, E, TRUE);",
-                         "g <- make_empty_graph(n) + edges(rbind(tails + 1, heads + 1))"), n, n, E)
+  setup <- sprintf(paste("suppressPackageStartupMessages(library(igraph)); source('bench/lib.R');",
+                         "net <- random_digraph(%d, %d); n <- net$n; E <- net$E;",
+                         "tails <- net$tails; heads <- net$heads; len <- net$len; g <- make_empty_graph(n) + edges(rbind(tails + 1, heads + 1));"), n, E)
   m_ours <- peak_memory_mb(setup, paste("x <- .C('dijkstra_all', c(tails, heads), 1 / len,",
                                         "dist = double(n * n), n, E, PACKAGE = 'tarnwick')"))
   m_peer <- peak_memory_mb(setup, "x <- distances(g, mode = 'out', weights = len)")
