@@ -20,6 +20,11 @@ void split_signed_currents(const dense_matrix& signs, const dense_matrix& volts,
                            dense_matrix& friends, dense_matrix& enemies, int source, int sink,
                            double& total, double& fidelity);
 
+// The processing order of split_signed_currents for a known source and sink
+// (both in 0 .. n-1): descending voltage, the source first among the nodes at
+// its voltage and the sink last among those at its own.
+std::vector<int> split_order(const double* volts, int n, int source, int sink);
+
 // process_without_enemies over the caller's matrix.
 void sum_without_enemies(const dense_matrix& friends, int sink, double& total, double& fidelity);
 

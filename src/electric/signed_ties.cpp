@@ -51,6 +51,15 @@ int infer_sink(const std::vector<int>& order, const double* volts, const dense_m
 
 }  // namespace
 
+std::vector<int> split_order(const double* volts, int n, int source, int sink) {
+  std::vector<int> order = descending_order(volts, n);
+  if (n > 0) {
+    move_within_tie(order, volts, source, 0);
+    move_within_tie(order, volts, sink, static_cast<std::size_t>(n - 1));
+  }
+  return order;
+}
+
 void split_signed_currents(const dense_matrix& signs, const dense_matrix& volts,
                            dense_matrix& friends, dense_matrix& enemies, int source, int sink,
                            double& total, double& fidelity) {
