@@ -149,11 +149,11 @@ int grounded_position(int s, int t, int size) {
   return g < size ? g : t;
 }
 
-// The signed split of split_signed_currents over the ties only. Returns the
+// The signed split of split_signed_currents_in_order over the ties only. Returns the
 // fidelity; `fr` and `en` hold the friendly and hostile current per slot.
 double split_over_ties(const dense_matrix& signs, const double* v, int n, int source, int sink,
                        const tie_lists& t, std::vector<double>& fr, std::vector<double>& en) {
-  const std::vector<int> order = split_order(v, n, source, sink);
+  const std::vector<int> order = pair_split_order(v, n, source, sink);
   const double* sg = signs.getArray();
   const std::size_t ls = signs.rows();
   const int last = order[n - 1];
@@ -384,7 +384,8 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
           }
         if (hostile) {
           double total = 0;
-          split_signed_currents(signs, volts, dense_friends, dense_enemies, s, t, total, q);
+          split_signed_currents_in_order(signs, dense_friends, dense_enemies,
+                                         pair_split_order(v, n, s, t), total, q);
         }
         for (std::size_t f = 0; f < N * N; ++f) {
           sum9[f] += e[f];

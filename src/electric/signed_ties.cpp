@@ -51,12 +51,11 @@ int infer_sink(const std::vector<int>& order, const double* volts, const dense_m
 
 }  // namespace
 
-std::vector<int> split_order(const double* volts, int n, int source, int sink) {
+std::vector<int> pair_split_order(const double* volts, int n, int source, int sink) {
   std::vector<int> order = descending_order(volts, n);
-  if (n > 0) {
-    move_within_tie(order, volts, source, 0);
-    move_within_tie(order, volts, sink, static_cast<std::size_t>(n - 1));
-  }
+  const auto at = [&](int node) { return std::find(order.begin(), order.end(), node); };
+  std::rotate(order.begin(), at(source), at(source) + 1);
+  std::rotate(at(sink), at(sink) + 1, order.end());
   return order;
 }
 
@@ -72,6 +71,13 @@ void split_signed_currents(const dense_matrix& signs, const dense_matrix& volts,
     if (sink < 0) sink = infer_sink(order, v, friends, enemies, n);
     if (sink >= 0) move_within_tie(order, v, sink, static_cast<std::size_t>(n - 1));
   }
+  split_signed_currents_in_order(signs, friends, enemies, order, total, fidelity);
+}
+
+void split_signed_currents_in_order(const dense_matrix& signs, dense_matrix& friends,
+                                    dense_matrix& enemies, const std::vector<int>& order,
+                                    double& total, double& fidelity) {
+  const int n = static_cast<int>(order.size());
   double* fr = friends.getArray();
   double* en = enemies.getArray();
   const double* s = signs.getArray();

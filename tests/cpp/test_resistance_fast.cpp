@@ -16,6 +16,7 @@
 
 #include <scythestat/ide.h>
 
+#include "electric/electric_internal.h"
 #include "fixtures.h"
 #include "host/calls_fast_resistance.h"
 #include "host/checks.h"
@@ -50,9 +51,10 @@ fast_result run_fast(const dense_matrix& a, const dense_matrix& signs, const pai
   return out;
 }
 
-// The defining dense procedure, step by step, with its two mended steps: a
-// pair whose source is its sink keeps R = 0, Q = 1 and adds nothing, and
-// the signed split leaves R as the voltages give it.
+// The defining dense procedure, step by step, with its mended steps: a pair
+// whose source is its sink keeps R = 0, Q = 1 and adds nothing, and the
+// signed split runs with the source first and the sink last and leaves R as
+// the voltages give it.
 fast_result transcription(const dense_matrix& a, const dense_matrix& signs,
                           const pair_list& pairs) {
   const int n = a.rows(), count = static_cast<int>(pairs.size());
@@ -104,7 +106,9 @@ fast_result transcription(const dense_matrix& a, const dense_matrix& signs,
       }
     if (below > 0) {
       double total;
-      process_for_enemies(signs, v, e, g, total, q);
+      tarnwick::split_signed_currents_in_order(signs, e, g,
+                                               tarnwick::pair_split_order(v.getArray(), n, s, t),
+                                               total, q);
     }
     out.r(p) = r;
     out.q(p) = q;
