@@ -12,6 +12,10 @@
 #include <stdexcept>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <scythestat/ide.h>
 
 #include "electric/electric_internal.h"
@@ -30,6 +34,11 @@ struct tie_lists {
   std::vector<std::size_t> flat;       // i + n j
   std::vector<std::size_t> col_start;  // column j: col_slot[col_start[j] .. col_start[j + 1] - 1]
   std::vector<std::size_t> col_slot;
+  // When every tie (i, j) has its mirror (j, i): the slot pairs (i, j),
+  // (j, i) with i < j, so that a pair's currents need one visit per tie.
+  bool mirrored = false;
+  std::vector<std::size_t> upper, lower;
+  std::vector<int> upper_row;  // i of each upper slot
 };
 
 tie_lists collect_ties(const dense_matrix& a) {
@@ -67,6 +76,32 @@ tie_lists collect_ties(const dense_matrix& a) {
       t.flat[slot] = i + n * j;
       t.col_slot[c] = slot;
     }
+  // Row i's slots and column i's slots list the same partners, in the same
+  // ascending order, exactly when the pattern is symmetric.
+  t.mirrored = true;
+  for (std::size_t i = 0; i < n && t.mirrored; ++i) {
+    if (t.row_start[i + 1] - t.row_start[i] != t.col_start[i + 1] - t.col_start[i]) {
+      t.mirrored = false;
+      break;
+    }
+    for (std::size_t k = 0; k < t.row_start[i + 1] - t.row_start[i]; ++k) {
+      const std::size_t out = t.row_start[i] + k, in = t.col_slot[t.col_start[i] + k];
+      if (static_cast<std::size_t>(t.head[out]) != t.flat[in] % n) {
+        t.mirrored = false;
+        break;
+      }
+      if (static_cast<std::size_t>(t.head[out]) > i) {
+        t.upper.push_back(out);  // (i, j), j > i
+        t.lower.push_back(in);   // (j, i)
+        t.upper_row.push_back(static_cast<int>(i));
+      }
+    }
+  }
+  if (!t.mirrored) {
+    t.upper.clear();
+    t.lower.clear();
+    t.upper_row.clear();
+  }
   return t;
 }
 
@@ -300,13 +335,33 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
   double* v = volts.getArray();
   const std::size_t slots = ties.head.size();
   std::vector<double> fr(slots, 0.0), en(slots, 0.0);
+  // The slots that carry current in the pair at hand (one spare entry: the
+  // listing loop writes one past the last kept slot).
+  std::vector<std::size_t> flow_slot(slots + 1);
+  std::vector<double> flow(slots + 1), flow_once(slots + 1), flow_twice(slots + 1);
   dense_matrix dense_friends, dense_enemies;  // only for pairs with non-finite voltages
-  double* sum9 = friend_unit_current.getArray();
-  double* sum10 = enemy_unit_current.getArray();
-  double* sum11 = friend_current.getArray();
-  double* sum12 = enemy_current.getArray();
-  double* sum13 = friend_unit_power.getArray();
-  double* sum14 = enemy_unit_power.getArray();
+  double* sums[6] = {friend_unit_current.getArray(), enemy_unit_current.getArray(),
+                     friend_current.getArray(),      enemy_current.getArray(),
+                     friend_unit_power.getArray(),   enemy_unit_power.getArray()};
+  // The sums at the tie entries are kept per slot, in contiguous arrays
+  // (six scattered n x n matrices would cost a cache miss per addition), and
+  // written back when a dense pair needs the matrices and at the end. Every
+  // entry still receives the same additions in the same order.
+  std::vector<double> tie_sums[6];
+  for (int k = 0; k < 6; ++k) {
+    tie_sums[k].resize(slots);
+    for (std::size_t slot = 0; slot < slots; ++slot) tie_sums[k][slot] = sums[k][ties.flat[slot]];
+  }
+  const auto store_tie_sums = [&] {
+    for (int k = 0; k < 6; ++k)
+      for (std::size_t slot = 0; slot < slots; ++slot) sums[k][ties.flat[slot]] = tie_sums[k][slot];
+  };
+  double* sum9 = tie_sums[0].data();
+  double* sum10 = tie_sums[1].data();
+  double* sum11 = tie_sums[2].data();
+  double* sum12 = tie_sums[3].data();
+  double* sum13 = tie_sums[4].data();
+  double* sum14 = tie_sums[5].data();
 
   for (int p = 0; p < count; ++p) {
     if (p % 128 == 0) poll_interrupt();
@@ -345,7 +400,11 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
       r = top - bottom;
       const double root = std::sqrt(r);
 
-      if (finite && r > 0 && std::isfinite(r) && (signs_finite || !hostile)) {
+      // The tie-wise loops need finite voltages and a finite positive R: an
+      // entry without a tie then carries exactly 0, also after the division
+      // by sqrt(R) and after a split with finite signs.
+      const bool regular = finite && r > 0 && std::isfinite(r);
+      if (regular && hostile && signs_finite) {
         for (int i = 0; i < n; ++i)
           for (std::size_t slot = ties.row_start[i]; slot < ties.row_start[i + 1]; ++slot) {
             const int j = ties.head[slot];
@@ -354,20 +413,76 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
           }
         // The resistance stays that of the voltages; the split gives the
         // fidelity and moves current between friend and enemy parts.
-        if (hostile) q = split_over_ties(signs, v, n, s, t, ties, fr, en);
+        q = split_over_ties(signs, v, n, s, t, ties, fr, en);
         for (std::size_t slot = 0; slot < slots; ++slot) {
-          const std::size_t f = ties.flat[slot];
           double e = fr[slot], h = en[slot];
-          sum9[f] += e;
-          sum10[f] += h;
+          sum9[slot] += e;
+          sum10[slot] += h;
           e /= root;
           h /= root;
-          sum13[f] += e;
-          sum14[f] += h;
+          sum13[slot] += e;
+          sum14[slot] += h;
           e /= root;
           h /= root;
-          sum11[f] += e;
-          sum12[f] += h;
+          sum11[slot] += e;
+          sum12[slot] += h;
+        }
+      } else if (regular && !hostile) {
+        // Without the split only the ties that carry current change a sum
+        // (the others add +0, and every enemy part is +0): list them,
+        // without branching on the direction of the current.
+        std::size_t flows = 0;
+        const double* __restrict cond = ties.conductance.data();
+        const int* __restrict head = ties.head.data();
+        if (ties.mirrored) {
+          for (std::size_t k = 0; k < ties.upper.size(); ++k) {
+            const std::size_t up = ties.upper[k], down = ties.lower[k];
+            const double vi = v[ties.upper_row[k]], vj = v[head[up]];
+            // Both candidates are computed and one is picked by index: a
+            // branch on the direction would be mispredicted half the time.
+            const int forward = vj < vi;
+            const double e[2] = {cond[down] * (vj - vi), cond[up] * (vi - vj)};
+            const std::size_t at[2] = {down, up};
+            flow_slot[flows] = at[forward];
+            flow[flows] = e[forward];
+            flows += static_cast<std::size_t>(forward | (vi < vj));
+          }
+        } else {
+          for (int i = 0; i < n; ++i) {
+            const double vi = v[i];
+            for (std::size_t slot = ties.row_start[i]; slot < ties.row_start[i + 1]; ++slot) {
+              const double vj = v[head[slot]];
+              flow_slot[flows] = slot;
+              flow[flows] = cond[slot] * (vi - vj);
+              flows += vj < vi ? 1 : 0;
+            }
+          }
+        }
+        double* __restrict a9 = sum9;
+        double* __restrict a11 = sum11;
+        double* __restrict a13 = sum13;
+        // The two divisions first, two lanes at a time where SSE2 is there
+        // (the same IEEE quotients), then the additions into the sums.
+        double* __restrict once = flow_once.data();
+        double* __restrict twice = flow_twice.data();
+        std::size_t k = 0;
+#ifdef __SSE2__
+        const __m128d root2 = _mm_set1_pd(root);
+        for (; k + 2 <= flows; k += 2) {
+          const __m128d q1 = _mm_div_pd(_mm_loadu_pd(flow.data() + k), root2);
+          _mm_storeu_pd(once + k, q1);
+          _mm_storeu_pd(twice + k, _mm_div_pd(q1, root2));
+        }
+#endif
+        for (; k < flows; ++k) {
+          once[k] = flow[k] / root;
+          twice[k] = once[k] / root;
+        }
+        for (k = 0; k < flows; ++k) {
+          const std::size_t slot = flow_slot[k];
+          a9[slot] += flow[k];
+          a13[slot] += once[k];
+          a11[slot] += twice[k];
         }
       } else {
         // Non-finite voltages: 0 * Inf is NaN, so every entry counts.
@@ -387,24 +502,29 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
           split_signed_currents_in_order(signs, dense_friends, dense_enemies,
                                          pair_split_order(v, n, s, t), total, q);
         }
+        store_tie_sums();
         for (std::size_t f = 0; f < N * N; ++f) {
-          sum9[f] += e[f];
-          sum10[f] += h[f];
+          sums[0][f] += e[f];
+          sums[1][f] += h[f];
           e[f] /= root;
           h[f] /= root;
-          sum13[f] += e[f];
-          sum14[f] += h[f];
+          sums[4][f] += e[f];
+          sums[5][f] += h[f];
           e[f] /= root;
           h[f] /= root;
-          sum11[f] += e[f];
-          sum12[f] += h[f];
+          sums[2][f] += e[f];
+          sums[3][f] += h[f];
         }
+        for (int k2 = 0; k2 < 6; ++k2)
+          for (std::size_t slot = 0; slot < slots; ++slot)
+            tie_sums[k2][slot] = sums[k2][ties.flat[slot]];
       }
     }
     resistances.getArray()[p] = r;
     fidelities.getArray()[p] = q;
     if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", count);
   }
+  store_tie_sums();
 }
 
 }  // namespace tarnwick
