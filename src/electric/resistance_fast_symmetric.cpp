@@ -347,21 +347,18 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
   // (six scattered n x n matrices would cost a cache miss per addition), and
   // written back when a dense pair needs the matrices and at the end. Every
   // entry still receives the same additions in the same order.
-  std::vector<double> tie_sums[6];
-  for (int k = 0; k < 6; ++k) {
-    tie_sums[k].resize(slots);
-    for (std::size_t slot = 0; slot < slots; ++slot) tie_sums[k][slot] = sums[k][ties.flat[slot]];
-  }
-  const auto store_tie_sums = [&] {
-    for (int k = 0; k < 6; ++k)
-      for (std::size_t slot = 0; slot < slots; ++slot) sums[k][ties.flat[slot]] = tie_sums[k][slot];
+  // Slot by slot, the six sums side by side: one cache line per tie.
+  std::vector<double> tie_sums(6 * slots);
+  double* const acc = tie_sums.data();
+  const auto load_tie_sums = [&] {
+    for (std::size_t slot = 0; slot < slots; ++slot)
+      for (int k = 0; k < 6; ++k) acc[6 * slot + k] = sums[k][ties.flat[slot]];
   };
-  double* sum9 = tie_sums[0].data();
-  double* sum10 = tie_sums[1].data();
-  double* sum11 = tie_sums[2].data();
-  double* sum12 = tie_sums[3].data();
-  double* sum13 = tie_sums[4].data();
-  double* sum14 = tie_sums[5].data();
+  const auto store_tie_sums = [&] {
+    for (std::size_t slot = 0; slot < slots; ++slot)
+      for (int k = 0; k < 6; ++k) sums[k][ties.flat[slot]] = acc[6 * slot + k];
+  };
+  load_tie_sums();
 
   for (int p = 0; p < count; ++p) {
     if (p % 128 == 0) poll_interrupt();
@@ -416,16 +413,16 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
         q = split_over_ties(signs, v, n, s, t, ties, fr, en);
         for (std::size_t slot = 0; slot < slots; ++slot) {
           double e = fr[slot], h = en[slot];
-          sum9[slot] += e;
-          sum10[slot] += h;
+          acc[6 * slot] += e;
+          acc[6 * slot + 1] += h;
           e /= root;
           h /= root;
-          sum13[slot] += e;
-          sum14[slot] += h;
+          acc[6 * slot + 4] += e;
+          acc[6 * slot + 5] += h;
           e /= root;
           h /= root;
-          sum11[slot] += e;
-          sum12[slot] += h;
+          acc[6 * slot + 2] += e;
+          acc[6 * slot + 3] += h;
         }
       } else if (regular && !hostile) {
         // Without the split only the ties that carry current change a sum
@@ -458,9 +455,7 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
             }
           }
         }
-        double* __restrict a9 = sum9;
-        double* __restrict a11 = sum11;
-        double* __restrict a13 = sum13;
+        double* __restrict sums_at = acc;
         // The two divisions first, two lanes at a time where SSE2 is there
         // (the same IEEE quotients), then the additions into the sums.
         double* __restrict once = flow_once.data();
@@ -480,9 +475,10 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
         }
         for (k = 0; k < flows; ++k) {
           const std::size_t slot = flow_slot[k];
-          a9[slot] += flow[k];
-          a13[slot] += once[k];
-          a11[slot] += twice[k];
+          double* __restrict at = sums_at + 6 * slot;
+          at[0] += flow[k];
+          at[4] += once[k];
+          at[2] += twice[k];
         }
       } else {
         // Non-finite voltages: 0 * Inf is NaN, so every entry counts.
@@ -515,9 +511,7 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
           sums[2][f] += e[f];
           sums[3][f] += h[f];
         }
-        for (int k2 = 0; k2 < 6; ++k2)
-          for (std::size_t slot = 0; slot < slots; ++slot)
-            tie_sums[k2][slot] = sums[k2][ties.flat[slot]];
+        load_tie_sums();
       }
     }
     resistances.getArray()[p] = r;
