@@ -159,16 +159,22 @@ pair_list all_pairs(int n) {
   return pairs;
 }
 
-enum class variant { friendly, hostile, odd_values };
+enum class variant { friendly, hostile, odd_values, one_way };
 
 // A connected random network; `hostile` marks some ties -1 and a few with
 // other signs; `odd_values` adds self-loops, a negative conductance, an
-// asymmetric entry, hostile ties and a sign far outside [-1, 1].
+// asymmetric entry, hostile ties and a sign far outside [-1, 1]; `one_way`
+// adds a tie present in one direction only (no mirror entry), friendly.
 std::pair<dense_matrix, dense_matrix> network(int n, variant kind, std::mt19937& rng) {
   dense_matrix w = random_connected(n, n + n / 2, rng);
   dense_matrix s = ones(n);
   std::uniform_int_distribution<int> node(0, n - 1);
-  if (kind != variant::friendly) {
+  if (kind == variant::one_way) {
+    int a = node(rng), b = node(rng);
+    while (a == b || w(a, b) != 0) a = node(rng), b = node(rng);
+    w(a, b) = 0.4;
+  }
+  if (kind == variant::hostile || kind == variant::odd_values) {
     for (int k = 0; k < n / 3 + 1; ++k) {
       const int a = node(rng), b = node(rng);
       if (a != b) make_hostile(s, a, b);
@@ -205,7 +211,13 @@ TEST_P(FastAgainstTranscription, EqualOnRandomNetworks) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, FastAgainstTranscription,
                          ::testing::Values(variant::friendly, variant::hostile,
-                                           variant::odd_values));
+                                           variant::odd_values, variant::one_way),
+                         [](const ::testing::TestParamInfo<variant>& info) {
+                           return info.param == variant::friendly  ? std::string("friendly")
+                                  : info.param == variant::hostile ? std::string("hostile")
+                                  : info.param == variant::one_way ? std::string("one_way")
+                                                                   : std::string("odd_values");
+                         });
 
 TEST(FastResistance, PathOfThreeUsesTheTableAndGivesTextbookValues) {
   const pair_list pairs = {{0, 2}, {0, 1}, {1, 2}, {2, 0}, {1, 1}};
