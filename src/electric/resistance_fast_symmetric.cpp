@@ -39,6 +39,14 @@ struct tie_lists {
   bool mirrored = false;
   std::vector<std::size_t> upper, lower;
   std::vector<int> upper_row;  // i of each upper slot
+  // The same, packed for the per-pair walk: nodes, slots and |A| of both
+  // directions.
+  struct undirected_tie {
+    int i, j;
+    std::uint32_t up, down;
+    double c_up, c_down;
+  };
+  std::vector<undirected_tie> packed;
 };
 
 tie_lists collect_ties(const dense_matrix& a) {
@@ -59,6 +67,7 @@ tie_lists collect_ties(const dense_matrix& a) {
   }
   t.col_start[n] = col_rows.size();
   const std::size_t ties = col_rows.size();
+  if (ties > UINT32_MAX) throw std::length_error("too many ties for the fast resistance path");
   t.row_start.assign(n + 1, 0);
   for (std::size_t i = 0; i < n; ++i) t.row_start[i + 1] = t.row_start[i] + row_count[i];
   std::vector<std::size_t> next(t.row_start.begin(), t.row_start.end() - 1);
@@ -97,6 +106,12 @@ tie_lists collect_ties(const dense_matrix& a) {
       }
     }
   }
+  if (t.mirrored)
+    for (std::size_t k = 0; k < t.upper.size(); ++k)
+      t.packed.push_back({t.upper_row[k], t.head[t.upper[k]],
+                          static_cast<std::uint32_t>(t.upper[k]),
+                          static_cast<std::uint32_t>(t.lower[k]), t.conductance[t.upper[k]],
+                          t.conductance[t.lower[k]]});
   if (!t.mirrored) {
     t.upper.clear();
     t.lower.clear();
@@ -337,7 +352,7 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
   std::vector<double> fr(slots, 0.0), en(slots, 0.0);
   // The slots that carry current in the pair at hand (one spare entry: the
   // listing loop writes one past the last kept slot).
-  std::vector<std::size_t> flow_slot(slots + 1);
+  std::vector<std::uint32_t> flow_slot(slots + 1);
   std::vector<double> flow(slots + 1), flow_once(slots + 1), flow_twice(slots + 1);
   dense_matrix dense_friends, dense_enemies;  // only for pairs with non-finite voltages
   double* sums[6] = {friend_unit_current.getArray(), enemy_unit_current.getArray(),
@@ -432,16 +447,20 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
         const double* __restrict cond = ties.conductance.data();
         const int* __restrict head = ties.head.data();
         if (ties.mirrored) {
-          for (std::size_t k = 0; k < ties.upper.size(); ++k) {
-            const std::size_t up = ties.upper[k], down = ties.lower[k];
-            const double vi = v[ties.upper_row[k]], vj = v[head[up]];
+          const tie_lists::undirected_tie* __restrict packed = ties.packed.data();
+          const std::size_t m_ties = ties.packed.size();
+          std::uint32_t* __restrict out_slot = flow_slot.data();
+          double* __restrict out_flow = flow.data();
+          for (std::size_t k = 0; k < m_ties; ++k) {
+            const tie_lists::undirected_tie& u = packed[k];
+            const double vi = v[u.i], vj = v[u.j];
             // Both candidates are computed and one is picked by index: a
             // branch on the direction would be mispredicted half the time.
             const int forward = vj < vi;
-            const double e[2] = {cond[down] * (vj - vi), cond[up] * (vi - vj)};
-            const std::size_t at[2] = {down, up};
-            flow_slot[flows] = at[forward];
-            flow[flows] = e[forward];
+            const double e[2] = {u.c_down * (vj - vi), u.c_up * (vi - vj)};
+            const std::uint32_t at[2] = {u.down, u.up};
+            out_slot[flows] = at[forward];
+            out_flow[flows] = e[forward];
             flows += static_cast<std::size_t>(forward | (vi < vj));
           }
         } else {
@@ -449,7 +468,7 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
             const double vi = v[i];
             for (std::size_t slot = ties.row_start[i]; slot < ties.row_start[i + 1]; ++slot) {
               const double vj = v[head[slot]];
-              flow_slot[flows] = slot;
+              flow_slot[flows] = static_cast<std::uint32_t>(slot);
               flow[flows] = cond[slot] * (vi - vj);
               flows += vj < vi ? 1 : 0;
             }
