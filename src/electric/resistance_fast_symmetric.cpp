@@ -358,11 +358,10 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
   double* sums[6] = {friend_unit_current.getArray(), enemy_unit_current.getArray(),
                      friend_current.getArray(),      enemy_current.getArray(),
                      friend_unit_power.getArray(),   enemy_unit_power.getArray()};
-  // The sums at the tie entries are kept per slot, in contiguous arrays
+  // The sums at the tie entries are kept per slot, the six side by side
   // (six scattered n x n matrices would cost a cache miss per addition), and
   // written back when a dense pair needs the matrices and at the end. Every
   // entry still receives the same additions in the same order.
-  // Slot by slot, the six sums side by side: one cache line per tie.
   std::vector<double> tie_sums(6 * slots);
   double* const acc = tie_sums.data();
   const auto load_tie_sums = [&] {
@@ -500,7 +499,8 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
           at[2] += twice[k];
         }
       } else {
-        // Non-finite voltages: 0 * Inf is NaN, so every entry counts.
+        // Non-finite voltages (0 * Inf is NaN), an R that is not finite and
+        // positive, or non-finite signs: every entry counts, as written.
         if (dense_friends.size() != N * N) {
           dense_friends = dense_matrix(static_cast<unsigned>(N), static_cast<unsigned>(N), true, 0.0);
           dense_enemies = dense_friends;
