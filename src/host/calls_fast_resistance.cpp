@@ -22,11 +22,14 @@ void call_get_resistances_fast_symmetric(const double* socio, const double* sign
   const int n = read_count(n_arg, "n", 3, 3);
   require_square_fits(n, "n", 3);
   const int count = read_count(count_arg, "count", 6, 0);
+  // The message names the pair (1-based, as the host counts); it is only
+  // built for an index that fails.
+  const auto in_range = [n](int node) { return node >= 0 && node < n; };
   for (int p = 0; p < count; ++p) {
-    const std::string source = "source of pair " + std::to_string(p + 1);
-    const std::string sink = "sink of pair " + std::to_string(p + 1);
-    read_node(sources + p, source.c_str(), 4, n);
-    read_node(sinks + p, sink.c_str(), 5, n);
+    if (!in_range(sources[p]))
+      read_node(sources + p, ("source of pair " + std::to_string(p + 1)).c_str(), 4, n);
+    if (!in_range(sinks[p]))
+      read_node(sinks + p, ("sink of pair " + std::to_string(p + 1)).c_str(), 5, n);
   }
 
   const dense_matrix w = dense_from_host(socio, n, n);

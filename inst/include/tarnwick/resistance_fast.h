@@ -30,6 +30,8 @@
 // Cost: three LU inversions, O(n^3); then per pair O(n log n + ties), the
 // dense O(n^2) loop only for pairs whose voltages are not all finite.
 // Throws std::invalid_argument on shapes or node indices that do not fit.
+// (With the matrix library's checks on, a matrix without elements cannot be
+// copied, so a call without pairs goes through the host entry point.)
 void get_resistances_fast_symmetric(dense_matrix socio, dense_matrix signs,
                                     dense_int_matrix sources, dense_int_matrix sinks,
                                     dense_matrix& resistances, dense_matrix& fidelities,
