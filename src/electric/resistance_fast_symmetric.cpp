@@ -419,7 +419,9 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
         for (int i = 0; i < n; ++i)
           for (std::size_t slot = ties.row_start[i]; slot < ties.row_start[i + 1]; ++slot) {
             const int j = ties.head[slot];
-            fr[slot] = v[j] < v[i] ? ties.conductance[slot] * (v[i] - v[j]) : 0.0;
+            // Picked by index rather than by a branch on the direction.
+            const double e[2] = {0.0, ties.conductance[slot] * (v[i] - v[j])};
+            fr[slot] = e[v[j] < v[i]];
             en[slot] = 0;
           }
         // The resistance stays that of the voltages; the split gives the

@@ -52,7 +52,19 @@ int infer_sink(const std::vector<int>& order, const double* volts, const dense_m
 }  // namespace
 
 std::vector<int> pair_split_order(const double* volts, int n, int source, int sink) {
-  std::vector<int> order = descending_order(volts, n);
+  // Without NaN, ranking by the number of smaller values orders exactly as a
+  // stable sort by value does; the sort alone is cheaper.
+  bool any_nan = false;
+  for (int i = 0; i < n; ++i) any_nan = any_nan || std::isnan(volts[i]);
+  std::vector<int> order;
+  if (any_nan) {
+    order = descending_order(volts, n);
+  } else {
+    order.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [volts](int a, int b) { return volts[a] > volts[b]; });
+  }
   const auto at = [&](int node) { return std::find(order.begin(), order.end(), node); };
   std::rotate(order.begin(), at(source), at(source) + 1);
   std::rotate(at(sink), at(sink) + 1, order.end());
