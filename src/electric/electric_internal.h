@@ -20,6 +20,19 @@ void split_signed_currents(const dense_matrix& signs, const dense_matrix& volts,
                            dense_matrix& friends, dense_matrix& enemies, int source, int sink,
                            double& total, double& fidelity);
 
+// split_signed_currents over a given processing order of all n nodes (n =
+// order.size()): order[0] enters with friend share 1, order[n-1] is where
+// total and fidelity are measured.
+void split_signed_currents_in_order(const dense_matrix& signs, dense_matrix& friends,
+                                    dense_matrix& enemies, const std::vector<int>& order,
+                                    double& total, double& fidelity);
+
+// Descending voltage with the source moved first and the sink moved last,
+// whatever their voltages: voltages read from an inverse can put a node
+// that only hangs off the sink a rounding error below it, which must not
+// take the sink's place where the fidelity is measured.
+std::vector<int> pair_split_order(const double* volts, int n, int source, int sink);
+
 // process_without_enemies over the caller's matrix.
 void sum_without_enemies(const dense_matrix& friends, int sink, double& total, double& fidelity);
 

@@ -51,6 +51,26 @@ int infer_sink(const std::vector<int>& order, const double* volts, const dense_m
 
 }  // namespace
 
+std::vector<int> pair_split_order(const double* volts, int n, int source, int sink) {
+  // Without NaN, ranking by the number of smaller values orders exactly as a
+  // stable sort by value does; the sort alone is cheaper.
+  bool any_nan = false;
+  for (int i = 0; i < n; ++i) any_nan = any_nan || std::isnan(volts[i]);
+  std::vector<int> order;
+  if (any_nan) {
+    order = descending_order(volts, n);
+  } else {
+    order.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [volts](int a, int b) { return volts[a] > volts[b]; });
+  }
+  const auto at = [&](int node) { return std::find(order.begin(), order.end(), node); };
+  std::rotate(order.begin(), at(source), at(source) + 1);
+  std::rotate(at(sink), at(sink) + 1, order.end());
+  return order;
+}
+
 void split_signed_currents(const dense_matrix& signs, const dense_matrix& volts,
                            dense_matrix& friends, dense_matrix& enemies, int source, int sink,
                            double& total, double& fidelity) {
@@ -63,6 +83,13 @@ void split_signed_currents(const dense_matrix& signs, const dense_matrix& volts,
     if (sink < 0) sink = infer_sink(order, v, friends, enemies, n);
     if (sink >= 0) move_within_tie(order, v, sink, static_cast<std::size_t>(n - 1));
   }
+  split_signed_currents_in_order(signs, friends, enemies, order, total, fidelity);
+}
+
+void split_signed_currents_in_order(const dense_matrix& signs, dense_matrix& friends,
+                                    dense_matrix& enemies, const std::vector<int>& order,
+                                    double& total, double& fidelity) {
+  const int n = static_cast<int>(order.size());
   double* fr = friends.getArray();
   double* en = enemies.getArray();
   const double* s = signs.getArray();
