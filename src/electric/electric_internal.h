@@ -13,9 +13,11 @@ namespace tarnwick {
 std::vector<int> descending_order(const double* values, int count);
 std::vector<int> ascending_order(const double* values, int count);
 
-// process_for_enemies with the source and the sink known: among nodes whose
-// voltage equals theirs, the source goes first and the sink last. Either
-// may be -1 (unknown): then it is inferred from the currents.
+// process_for_enemies with the source and the sink known: the source is
+// split first and the sink measured last, whatever the rounding of the
+// voltages around them (pair_split_order). With either unknown (-1), nodes
+// of equal voltage at the top and the bottom are ordered by the currents:
+// the one with outgoing current first, the one with incoming current last.
 void split_signed_currents(const dense_matrix& signs, const dense_matrix& volts,
                            dense_matrix& friends, dense_matrix& enemies, int source, int sink,
                            double& total, double& fidelity);

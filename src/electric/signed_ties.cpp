@@ -76,12 +76,20 @@ void split_signed_currents(const dense_matrix& signs, const dense_matrix& volts,
                            double& total, double& fidelity) {
   const int n = static_cast<int>(volts.rows());
   const double* v = volts.getArray();
-  std::vector<int> order = descending_order(v, n);
-  if (n > 0) {
-    if (source < 0) source = infer_source(order, v, friends, enemies, n);
-    if (source >= 0) move_within_tie(order, v, source, 0);
-    if (sink < 0) sink = infer_sink(order, v, friends, enemies, n);
-    if (sink >= 0) move_within_tie(order, v, sink, static_cast<std::size_t>(n - 1));
+  std::vector<int> order;
+  if (source >= 0 && sink >= 0 && source != sink) {
+    order = pair_split_order(v, n, source, sink);
+  } else {
+    // Unknown terminals: equal voltages at the top and the bottom are ordered
+    // so that the node where current enters comes first and the node where it
+    // leaves comes last.
+    order = descending_order(v, n);
+    if (n > 0) {
+      if (source < 0) source = infer_source(order, v, friends, enemies, n);
+      if (source >= 0) move_within_tie(order, v, source, 0);
+      if (sink < 0) sink = infer_sink(order, v, friends, enemies, n);
+      if (sink >= 0) move_within_tie(order, v, sink, static_cast<std::size_t>(n - 1));
+    }
   }
   split_signed_currents_in_order(signs, friends, enemies, order, total, fidelity);
 }

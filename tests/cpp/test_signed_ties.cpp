@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "electric/electric_internal.h"
 #include "fixtures.h"
 
 using namespace fixtures;
@@ -130,4 +131,27 @@ TEST(SmallHelpers, SymmetricAndAbso) {
   EXPECT_EQ(abso(3), 3);
   EXPECT_TRUE(std::isnan(abso(nan_value)));
   EXPECT_EQ(abso(-std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
+}
+
+TEST(SignedSplit, KnownTerminalsGoFirstAndLastDespiteRounding) {
+  // Node 2 hangs off the source 0 and came out of a solve one rounding step
+  // above it; node 3 hangs off the sink 1 one step below it. The source must
+  // still be split first (with the pendant's tie hostile, splitting the
+  // pendant first would turn the source's whole outflow), and the total and
+  // fidelity measured at the sink: everything reaching node 1 went through
+  // the hostile tie 0 - 1.
+  const dense_matrix w = undirected(4, {{0, 1, 1}, {0, 2, 1}, {1, 3, 1}});
+  const dense_matrix v = column({1, 0, std::nextafter(1.0, 2.0), std::nextafter(0.0, -1.0)});
+  for (bool pendant_hostile : {false, true}) {
+    dense_matrix signs = ones(4);
+    make_hostile(signs, 0, 1);
+    if (pendant_hostile) make_hostile(signs, 0, 2);
+    dense_matrix f = currents(w, v), e = zeros(4);
+    double total = 0, fidelity = 0;
+    tarnwick::split_signed_currents(signs, v, f, e, 0, 1, total, fidelity);
+    EXPECT_DOUBLE_EQ(e(0, 1), 1) << pendant_hostile;
+    EXPECT_EQ(f(0, 1), 0) << pendant_hostile;
+    EXPECT_DOUBLE_EQ(fidelity, -1) << pendant_hostile;
+    EXPECT_NEAR(total, 1, 1e-15) << pendant_hostile;
+  }
 }
