@@ -5,9 +5,10 @@
 // The network is built once per call. For a source, the geodesic table
 // gives the edges on shortest paths (its non-zero rows); each such edge is
 // penalised in turn and one search runs from its near endpoint. That search
-// serves every destination whose shortest paths use the edge: the near
-// endpoint depends on the source and the edge only, and a settled distance
-// is final, so d'(t) is the same double a search stopping at t would give.
+// serves every destination whose shortest paths use the edge and stops once
+// the last of them is settled: the near endpoint depends on the source and
+// the edge only, and a settled distance is final, so d'(t) is the same
+// double a search stopping at t would give.
 #include "tarnwick/recourse.h"
 
 #include <algorithm>
@@ -64,7 +65,8 @@ struct recourse_call {
         penalty(penalty_),
         poll(poll_),
         table(static_cast<std::size_t>(E) * n),
-        detour(n) {}
+        detour(n),
+        wanted(n, 0) {}
 
   edge_network g;
   const double tau;  // from the weights as passed, fixed while edges are penalised
@@ -75,6 +77,7 @@ struct recourse_call {
   geodesic_counts counts;
   std::vector<double> table;   // edge-path table of the current source
   std::vector<double> detour;  // distances from a near endpoint, one edge penalised
+  std::vector<unsigned char> wanted;  // destinations of the current search, all 0 between
   long searches = 0;
 
   double T(int l, int t) const { return table[l + static_cast<std::size_t>(g.E) * t]; }
@@ -114,11 +117,34 @@ struct recourse_call {
   }
 
   // Distances from u into `detour` with edge l penalised, stopping at
-  // `target` when it is a node; the weights are back when this returns.
+  // `target`; the weights are back when this returns.
   void recourse_search(int l, int u, int target) {
     const penalised_edge change(weights, g, l, penalty);
     search_edges(g, u, target, detour.data(), detour_search);
     if (++searches % poll.poll_every == 0) poll.poll();
+  }
+
+  // The same for every destination t != source whose shortest paths use l
+  // (T(l, t) != 0): the search stops once the last of them is settled.
+  // Returns false when there is none.
+  bool recourse_search_all(int l, int u, int source) {
+    const int n = g.n;
+    int needed = 0, last = -1;
+    for (int t = 0; t < n; ++t)
+      if (t != source && T(l, t) != 0) {
+        wanted[t] = 1;
+        ++needed, last = t;
+      }
+    if (needed == 0) return false;
+    if (needed == 1) {
+      recourse_search(l, u, last);
+    } else {
+      const penalised_edge change(weights, g, l, penalty);
+      search_edges_until(g, u, wanted.data(), needed, detour.data(), detour_search);
+      if (++searches % poll.poll_every == 0) poll.poll();
+    }
+    for (int t = 0; t < n; ++t) wanted[t] = 0;
+    return true;
   }
 
   // The recourse value; the share T/sigma (at most 1) is formed first, so
@@ -161,12 +187,8 @@ void recourse_one_source(const int* edges, double* weights, double* table, doubl
   std::vector<double> sigma(n);
   for (int t = 0; t < n; ++t) sigma[t] = c.path_total(t);
   for (int l : c.counts.rows) {
-    int needed = 0, last = -1;
-    for (int t = 0; t < n; ++t)
-      if (t != source && c.T(l, t) != 0) ++needed, last = t;
-    if (needed == 0) continue;
     const int u = c.near_end(l, dist);
-    c.recourse_search(l, u, needed == 1 ? last : -1);
+    if (!c.recourse_search_all(l, u, source)) continue;
     for (int t = 0; t < n; ++t) {
       const double x = c.T(l, t);
       if (t != source && x != 0) table[l + EE * t] = c.value(u, t, dist, x / sigma[t]);
@@ -196,12 +218,8 @@ void recourse_full(const int* edges, double* weights, double* recourse, int n, i
       }
       if (nan_pair) std::fill(done.begin(), done.end(), 0);
       for (int l : c.counts.rows) {
-        int needed = 0, last = -1;
-        for (int t = 0; t < n; ++t)
-          if (t != s && c.T(l, t) != 0) ++needed, last = t;
-        if (needed == 0) continue;
         const int u = c.near_end(l, dist.data());
-        c.recourse_search(l, u, needed == 1 ? last : -1);
+        if (!c.recourse_search_all(l, u, s)) continue;
         // Destinations in order, so each sum is added up as pair by pair.
         double sum = recourse[l];
         for (int t = 0; t < n; ++t) {

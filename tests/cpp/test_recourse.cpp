@@ -15,6 +15,7 @@
 #include "host/calls_recourse.h"
 #include "host/checks.h"
 #include "host/console.h"
+#include "paths/paths_internal.h"
 #include "paths/recourse_internal.h"
 #include "paths_fixtures.h"
 #include "recourse_transcription.h"
@@ -178,6 +179,31 @@ TEST(Recourse, SmallNetworks) {
 // 2,333,606,220 > 2^31 - 1 shortest corner-to-corner paths. Each of the two
 // edges into the far corner carries half of them; penalised by 1 it costs 1
 // more, as the way round costs 2 more.
+// The search the recourse routines share between destinations: it stops
+// once every wanted node is settled, with the distances of a full search.
+TEST(Recourse, SearchUntilWantedNodesAreSettled) {
+  std::mt19937 rng(3);
+  int stopped_early = 0;
+  for (int trial = 0; trial < 30; ++trial) {
+    const edge_list g = random_edges(20, 60, rng, trial % 2 == 0, 2);
+    const tarnwick::paths::edge_network net(g.data(), g.w.data(), g.n, g.E());
+    tarnwick::paths::search_scratch scratch;
+    std::vector<double> all(g.n), some(g.n);
+    const int source = trial % g.n;
+    tarnwick::paths::search_edges(net, source, -1, all.data(), scratch);
+    const std::size_t settled_all = scratch.settled.size();
+    std::vector<unsigned char> wanted(g.n, 0);
+    int count = 0;
+    for (int v = 0; v < g.n; ++v)
+      if ((v * 7 + trial) % 5 == 0 && all[v] < DBL_MAX) wanted[v] = 1, ++count;
+    tarnwick::paths::search_edges_until(net, source, wanted.data(), count, some.data(), scratch);
+    for (int v = 0; v < g.n; ++v)
+      if (wanted[v]) EXPECT_TRUE(same_bits(&all[v], &some[v], 1)) << trial << " node " << v;
+    stopped_early += scratch.settled.size() < settled_all;
+  }
+  EXPECT_GT(stopped_early, 5);
+}
+
 TEST(RecourseRepairs, PathTotalsDoNotOverflow) {
   edge_list g = grid(18, 18);
   const int far = g.n - 1;
