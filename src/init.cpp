@@ -7,8 +7,8 @@ extern "C" void R_init_tarnwick(DllInfo* dll) {
   std::vector<R_CMethodDef> all;
   for (auto family : {tarnwick::electric_routines, tarnwick::resistance_routines,
                       tarnwick::fast_resistance_routines, tarnwick::paths_routines,
-                      tarnwick::structure_routines, tarnwick::projection_routines,
-                      tarnwick::diagnostic_routines}) {
+                      tarnwick::recourse_routines, tarnwick::structure_routines,
+                      tarnwick::projection_routines, tarnwick::diagnostic_routines}) {
     const std::vector<R_CMethodDef> routines = family();
     all.insert(all.end(), routines.begin(), routines.end());
   }

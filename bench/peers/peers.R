@@ -1,10 +1,10 @@
-# Compiles the transcription peer (bench/peers/transcription.cpp, the test
-# oracle as a .C routine) into a temporary folder, loads it and returns the
-# path of the shared object.
-load_transcription_peer <- function() {
-  dir <- file.path(tempdir(), "transcription-peer")
+# Compiles a transcription peer (by default bench/peers/transcription.cpp,
+# the test oracle as a .C routine) into a temporary folder, loads it and
+# returns the path of the shared object.
+load_transcription_peer <- function(file = "transcription.cpp") {
+  dir <- file.path(tempdir(), paste0(sub("[.]cpp$", "", file), "-peer"))
   dir.create(dir, showWarnings = FALSE)
-  file.copy("bench/peers/transcription.cpp", dir, overwrite = TRUE)
+  file.copy(file.path("bench/peers", file), file.path(dir, "transcription.cpp"), overwrite = TRUE)
   writeLines(c("CXX_STD = CXX17",
                sprintf("PKG_CPPFLAGS = -I%s -I%s", normalizePath("src"),
                        normalizePath("tests/cpp"))),

@@ -34,4 +34,24 @@ void require_square_fits(int n, const char* name, int argument) {
     fail_input("%s (argument %d) is %d; n*n exceeds the longest vector .C can pass", name, argument, n);
 }
 
+edge_list_sizes read_edge_list(const int* edges, const int* n_arg, int n_argument,
+                               const int* E_arg, int E_argument) {
+  const int n = read_count(n_arg, "n", n_argument, 0);
+  const int E = read_count(E_arg, "E", E_argument, 0);
+  if (E > INT_MAX / 2)
+    fail_input("E (argument %d) is %d; the 2E entries of the edge list exceed the longest vector "
+               ".C can pass", E_argument, E);
+  for (int e = 0; e < E; ++e)
+    for (int end = 0; end < 2; ++end) {
+      const int v = edges[e + static_cast<long long>(E) * end];
+      const char* which = end == 0 ? "tail" : "head";
+      if (v == na_integer)
+        fail_input("edge list (argument 1): edge %d (row %d) has %s NA", e, e + 1, which);
+      if (v < 0 || v >= n)
+        fail_input("edge list (argument 1): edge %d (row %d) has %s %d; node numbers must lie "
+                   "in 0..%d (0-based, n = %d)", e, e + 1, which, v, n - 1, n);
+    }
+  return {n, E};
+}
+
 }  // namespace tarnwick

@@ -31,6 +31,15 @@ int read_node(const int* value, const char* name, int argument, int n);
 // n·n must fit a host vector (R's .C vectors hold at most INT_MAX entries).
 void require_square_fits(int n, const char* name, int argument);
 
+// n and E of an edge-list call (E at most INT_MAX / 2, so that the 2E node
+// numbers fit a host vector), and every tail and head of the edge list
+// (argument 1) against n; the message names the offending edge.
+struct edge_list_sizes {
+  int n, E;
+};
+edge_list_sizes read_edge_list(const int* edges, const int* n, int n_argument, const int* E,
+                               int E_argument);
+
 }  // namespace tarnwick
 
 #endif

@@ -13,6 +13,7 @@ std::vector<R_CMethodDef> electric_routines();
 std::vector<R_CMethodDef> resistance_routines();
 std::vector<R_CMethodDef> fast_resistance_routines();
 std::vector<R_CMethodDef> paths_routines();
+std::vector<R_CMethodDef> recourse_routines();
 std::vector<R_CMethodDef> structure_routines();
 std::vector<R_CMethodDef> projection_routines();
 std::vector<R_CMethodDef> diagnostic_routines();

@@ -94,8 +94,11 @@ inline entry heap_pop(std::vector<entry>& h) {
 }
 }  // namespace
 
-void search_edges(const edge_network& g, int source, int target, double* dist,
-                  search_scratch& s) {
+namespace {
+// The search itself; `wanted` (or null) marks nodes that end it once the
+// last of `remaining` of them is settled.
+void run_search(const edge_network& g, int source, int target, const unsigned char* wanted,
+                int remaining, double* dist, search_scratch& s) {
   const int n = g.n;
   std::fill(dist, dist + n, edge_unreached_mark);
   s.visited.assign(n, 0);
@@ -122,7 +125,19 @@ void search_edges(const edge_network& g, int source, int target, double* dist,
     s.visited[u] = 1;
     s.settled.push_back(u);
     if (u == target || ++settled > n) break;
+    if (wanted && wanted[u] && --remaining == 0) break;
   }
+}
+}  // namespace
+
+void search_edges(const edge_network& g, int source, int target, double* dist,
+                  search_scratch& s) {
+  run_search(g, source, target, nullptr, 0, dist, s);
+}
+
+void search_edges_until(const edge_network& g, int source, const unsigned char* wanted,
+                        int wanted_count, double* dist, search_scratch& s) {
+  run_search(g, source, -1, wanted, wanted_count, dist, s);
 }
 
 void search_socio(const socio_network& g, int source, double* dist, search_scratch& s) {

@@ -69,6 +69,12 @@ struct search_scratch {
 void search_edges(const edge_network& g, int source, int target, double* dist,
                   search_scratch& scratch);
 
+// The same search stopping once every node marked in `wanted` (n flags,
+// `wanted_count` of them set) is settled: the distances of those nodes are
+// the doubles a complete search gives.
+void search_edges_until(const edge_network& g, int source, const unsigned char* wanted,
+                        int wanted_count, double* dist, search_scratch& scratch);
+
 // The same over a sociomatrix, no target; unreached nodes hold S. Only
 // nodes below S are settled.
 void search_socio(const socio_network& g, int source, double* dist, search_scratch& scratch);

@@ -1,0 +1,48 @@
+// Recourse betweenness over an edge list, for programs that link the
+// library. For a source s and destination t, every edge l on a shortest s-t
+// path is penalised in turn (its length 1/w becomes 1/w + p, so p = +Inf
+// removes it); a traveller who finds the penalty at l's near endpoint u
+// re-plans from there. The recourse value of l for (s, t) is
+//   (dist(u) + d'(t) - dist(t)) * (T(l, t) / sigma(t)),
+// with dist the distances from s, d' those from u with l penalised, T the
+// edge-path table of betweenness_geodesic_single and sigma(t) the number of
+// shortest s-t paths. The near endpoint is the tail when dist(head) >
+// dist(tail), the head otherwise. A recourse search that cannot reach t
+// leaves d'(t) at edge_unreached_mark, so the value is of that order (and
+// finite: the share T/sigma <= 1 is formed first).
+//
+// Layouts as in paths.h. The weight vector is changed one entry at a time
+// while a call runs and is bit for bit what the caller passed once the call
+// returns or throws. These functions trust their arguments: every tail,
+// head, source and target must be a node number in 0..n-1. The R entry
+// points check all of that before they call them.
+//
+// Cost: one search from the near endpoint per source and edge that lies on
+// a shortest path from that source, O((n + E) log n) each.
+#ifndef TARNWICK_RECOURSE_H
+#define TARNWICK_RECOURSE_H
+
+namespace tarnwick {
+
+// Recourse values of every edge for the pair (source, target) into
+// `recourse` (E entries, 0 for edges on no shortest path), and into `dist`
+// (n) the distances from the source of a search that stops at the target.
+void recourse_betweenness_single_sd(const int* edges, double* weights, double* recourse,
+                                    double* dist, int n, int E, int source, int target,
+                                    double penalty);
+
+// The recourse table from one source: `table` is E-by-n, entry (l, t) at
+// l + E*t the value of edge l for destination t (column `source` and edges on
+// no shortest path to t are 0); `dist` (n) the distances from the source.
+void recourse_betweenness_one_source(const int* edges, double* weights, double* table,
+                                     double* dist, int n, int E, int source, double penalty);
+
+// Over all ordered pairs (s, t), s != t, with pair divisor
+// q = k*d(s, t) + (1 - k): `recourse` (E) receives the sum of the values
+// divided by q, normalised by N = sum of 1/q (NaN everywhere when n < 2).
+void recourse_betweenness_full(const int* edges, double* weights, double* recourse, int n, int E,
+                               int k, double penalty);
+
+}  // namespace tarnwick
+
+#endif

@@ -1,0 +1,43 @@
+#include "host/calls_recourse.h"
+
+#include <climits>
+
+#include "host/checks.h"
+#include "tarnwick/recourse.h"
+
+namespace tarnwick {
+
+void call_recourse_betweenness_single_sd(const int* edges, double* weights, double* recourse,
+                                         double* dist, const int* n_arg, const int* E_arg,
+                                         const int* source_arg, const int* target_arg,
+                                         const double* penalty) {
+  const edge_list_sizes z = read_edge_list(edges, n_arg, 5, E_arg, 6);
+  if (z.n == 0) return;  // no node, nothing to write
+  const int source = read_node(source_arg, "source", 7, z.n);
+  const int target = read_node(target_arg, "target", 8, z.n);
+  recourse_betweenness_single_sd(edges, weights, recourse, dist, z.n, z.E, source, target,
+                                 *penalty);
+}
+
+void call_recourse_betweenness_one_source(const int* edges, double* weights, double* table,
+                                          double* dist, const int* n_arg, const int* E_arg,
+                                          const int* source_arg, const double* penalty) {
+  const edge_list_sizes z = read_edge_list(edges, n_arg, 5, E_arg, 6);
+  const long long entries = static_cast<long long>(z.E) * z.n;
+  if (entries > INT_MAX)
+    fail_input("the recourse table (E*n) has %lld entries, more than the longest vector .C can "
+               "pass", entries);
+  if (z.n == 0) return;
+  const int source = read_node(source_arg, "source", 7, z.n);
+  recourse_betweenness_one_source(edges, weights, table, dist, z.n, z.E, source, *penalty);
+}
+
+void call_recourse_betweenness_full(const int* edges, double* weights, double* recourse,
+                                    const int* n_arg, const int* E_arg, const int* k_arg,
+                                    const double* penalty) {
+  const edge_list_sizes z = read_edge_list(edges, n_arg, 4, E_arg, 5);
+  if (*k_arg == na_integer) fail_input("weighting switch k (argument 6) is NA");
+  recourse_betweenness_full(edges, weights, recourse, z.n, z.E, *k_arg, *penalty);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,26 @@
+// The recourse-betweenness entry points as the host calls them, minus R:
+// each reads its sizes, checks every tail, head, source and target against n
+// and the weighting switch (throwing bad_input before any output is written
+// or any weight is touched), then runs the worker on the host's vectors. The
+// R shims (r_entry_recourse.cpp) and the C++ tests call these same functions.
+#ifndef TARNWICK_CALLS_RECOURSE_H
+#define TARNWICK_CALLS_RECOURSE_H
+
+namespace tarnwick {
+
+void call_recourse_betweenness_single_sd(const int* edges, double* weights, double* recourse,
+                                         double* dist, const int* n, const int* E,
+                                         const int* source, const int* target,
+                                         const double* penalty);
+
+void call_recourse_betweenness_one_source(const int* edges, double* weights, double* table,
+                                          double* dist, const int* n, const int* E,
+                                          const int* source, const double* penalty);
+
+void call_recourse_betweenness_full(const int* edges, double* weights, double* recourse,
+                                    const int* n, const int* E, const int* k,
+                                    const double* penalty);
+
+}  // namespace tarnwick
+
+#endif
