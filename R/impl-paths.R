@@ -31,3 +31,24 @@ betweenness_geodesic_full_socio_impl <- function(w, k) {
           as.integer(n), as.integer(k), PACKAGE = "tarnwick", NAOK = TRUE)
   list(tie = matrix(r$tie, n, n), node = r$node)
 }
+
+recourse_betweenness_full_impl <- function(edges, n, k, penalty) {
+  .C("recourse_betweenness_full", edge_matrix0(edges), as.double(edges$weight),
+     recourse = double(nrow(edges)), as.integer(n), as.integer(nrow(edges)), as.integer(k),
+     as.double(penalty), PACKAGE = "tarnwick", NAOK = TRUE)$recourse
+}
+
+recourse_betweenness_one_source_impl <- function(edges, n, source, penalty) {
+  E <- nrow(edges)
+  r <- .C("recourse_betweenness_one_source", edge_matrix0(edges), as.double(edges$weight),
+          table = double(E * n), dist = double(n), as.integer(n), as.integer(E),
+          as.integer(source - 1L), as.double(penalty), PACKAGE = "tarnwick", NAOK = TRUE)
+  list(table = matrix(r$table, E, n), dist = r$dist)
+}
+
+recourse_betweenness_single_sd_impl <- function(edges, n, source, target, penalty) {
+  .C("recourse_betweenness_single_sd", edge_matrix0(edges), as.double(edges$weight),
+     recourse = double(nrow(edges)), dist = double(n), as.integer(n), as.integer(nrow(edges)),
+     as.integer(source - 1L), as.integer(target - 1L), as.double(penalty),
+     PACKAGE = "tarnwick", NAOK = TRUE)$recourse
+}

@@ -81,3 +81,54 @@ geodesic_betweenness <- function(network, weighting = c("none", "inverse distanc
                          weight = edges$weight, betweenness = r$edge,
                          stringsAsFactors = FALSE))
 }
+
+#' Recourse betweenness of edges
+#'
+#' How much a traveller loses when an edge on a shortest route turns out to
+#' be `penalty` longer than expected and the route must be re-planned from
+#' the edge's near end: for each pair (s, t) and each edge on a shortest s-t
+#' path, the extra length of the detour, weighted by the share of shortest
+#' paths that use the edge. `penalty = Inf` removes the edge.
+#'
+#' @inheritParams voltages
+#' @param source,target a node each (number or name), or `NULL`. Both
+#'   given: the values of the one pair; only `source`: one column per
+#'   destination; neither: the values summed over all pairs and normalised
+#'   as geodesic betweenness is.
+#' @param penalty the length added to one edge at a time.
+#' @param weighting as for [geodesic_betweenness()], for the all-pairs sum.
+#' @return The edges (`from`, `to`, `weight`) with their `recourse` values;
+#'   with only `source` given, a matrix with a row per edge and a column per
+#'   destination instead.
+#' @examples
+#' el <- data.frame(from = c(1, 2, 1), to = c(2, 3, 3), weight = c(1, 1, 0.5))
+#' recourse_betweenness(el, source = 1, target = 3, penalty = 1)
+#' @export
+recourse_betweenness <- function(network, source = NULL, target = NULL, penalty = Inf,
+                                 weighting = c("none", "inverse distance"), weights = NULL) {
+  weighting <- match.arg(weighting)
+  if (!is.numeric(penalty) || length(penalty) != 1L || is.na(penalty))
+    stop("penalty must be one number", call. = FALSE)
+  net <- read_network(network, weights)
+  edges <- network_edges(net)
+  n <- net$n
+  one <- function(x, what) {
+    if (length(x) != 1L) stop(sprintf("%s must be one node", what), call. = FALSE)
+    resolve_nodes(x, n, net$names, what)
+  }
+  if (!is.null(target) && is.null(source))
+    stop("a target needs a source", call. = FALSE)
+  if (!is.null(source) && is.null(target)) {
+    r <- recourse_betweenness_one_source_impl(edges, n, one(source, "source"), penalty)
+    dimnames(r$table) <- list(NULL, net$names)
+    return(r$table)
+  }
+  values <- if (is.null(source)) {
+    recourse_betweenness_full_impl(edges, n, if (weighting == "none") 0L else 1L, penalty)
+  } else {
+    recourse_betweenness_single_sd_impl(edges, n, one(source, "source"), one(target, "target"),
+                                        penalty)
+  }
+  data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
+             weight = edges$weight, recourse = values, stringsAsFactors = FALSE)
+}

@@ -47,3 +47,20 @@ test_that("path functions refuse what they cannot use", {
   expect_error(geodesic_betweenness(el, weighting = "sideways"), "should be one of")
   expect_error(shortest_distances(data.frame(from = c(1, NA), to = c(2, 3))), "contain NA")
 })
+
+test_that("recourse_betweenness() gives the entry points' values for one pair, one source and all", {
+  el <- data.frame(from = c(1, 2, 1), to = c(2, 3, 3), weight = c(1, 1, 0.5))
+  expect_equal(recourse_betweenness(el, source = 1, target = 3, penalty = 1)$recourse,
+               c(0, 0.5, 0))
+  big <- random_digraph(15, 40, 4)
+  all <- recourse_betweenness(big, penalty = 2)
+  direct <- .C("recourse_betweenness_full", c(big$from - 1L, big$to - 1L), big$weight,
+               r = double(nrow(big)), 15L, nrow(big), 0L, 2, PACKAGE = "tarnwick")$r
+  expect_equal(all$recourse, direct)
+  one <- recourse_betweenness(big, source = 2, penalty = 2)
+  expect_equal(dim(one), c(nrow(big), 15L))
+  for (t in c(5, 9))
+    expect_equal(one[, t], recourse_betweenness(big, source = 2, target = t, penalty = 2)$recourse)
+  expect_error(recourse_betweenness(big, target = 3), "a target needs a source")
+  expect_error(recourse_betweenness(big, penalty = NA), "penalty must be one number")
+})
