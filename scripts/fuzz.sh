@@ -1,10 +1,13 @@
 #!/bin/sh
 # Builds a libFuzzer harness per family (clang, with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for a bounded time over its
-# corpus in tests/fuzz/corpus/<family>. Usage: fuzz.sh [seconds per family]
+# corpus in tests/fuzz/corpus/<family>.
+# Usage: fuzz.sh [seconds per family] [family ...] (default: every harness)
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
+if [ $# -gt 0 ]; then shift; fi
+families="$*"
 out="$top/build-fuzz"
 mkdir -p "$out"
 sh "$top/tools/fix-matrix-headers.sh" /usr/include/scythestat "$out/matrix-headers"
@@ -22,6 +25,9 @@ done
 status=0
 for harness in "$top"/tests/fuzz/fuzz_*.cpp; do
   family=$(basename "$harness" .cpp | sed 's/^fuzz_//')
+  if [ -n "$families" ]; then
+    case " $families " in *" $family "*) ;; *) continue ;; esac
+  fi
   clang++ $flags -fsanitize=fuzzer "$harness" $objects -llapack -lblas -o "$out/fuzz_$family"
   corpus="$top/tests/fuzz/corpus/$family"
   mkdir -p "$corpus"
