@@ -33,7 +33,7 @@ for harness in "$top"/tests/fuzz/fuzz_*.cpp; do
   mkdir -p "$corpus"
   echo "fuzz: $family for $seconds s"
   if ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$family" -max_total_time="$seconds" -max_len=4096 \
-       -timeout=10 -print_final_stats=1 "$corpus" >"$out/$family.log" 2>&1; then
+       -timeout=10 -print_final_stats=1 -artifact_prefix="$out/" "$corpus" >"$out/$family.log" 2>&1; then
     grep -E 'stat::number_of_executed_units|stat::new_units_added' "$out/$family.log" | tr '\n' ' '
     echo
   else

@@ -20,6 +20,21 @@ huge_cube <- 1291L                          # n^3 > .Machine$integer.max, n*n fi
 expect_dist <- function(expected, at = 3L) function(r) expect_equal(head(r[[at]], length(expected)), expected)
 
 c_rows <- list(
+  # Whole numbers stored as doubles, and a wrong argument count: R refuses
+  # them against the registered types before the library runs.
+  c_row("network_components_edges: labels stored as doubles", "network_components_edges",
+        list(e0(0, 1), c(0, 1), 2L, 1L), "wrong type for argument 2"),
+  c_row("process_for_enemies_c: n stored as a double", "process_for_enemies_c",
+        list(triangle, triangle, c(1, 0.5, 0), double(9), double(9), double(1), double(1), 3),
+        "wrong type for argument 8"),
+  c_row("pair_sequence_straight: n stored as a double", "pair_sequence_straight",
+        list(3, integer(6)), "wrong type for argument 1"),
+  c_row("network_projection_by_connectivity: D stored as a double",
+        "network_projection_by_connectivity",
+        list(triangle, 3L, 5L, 2, 0L, 0L, double(6), 0L, integer(1)), "wrong type for argument 4"),
+  c_row("betweenness_geodesic_full: one argument missing", "betweenness_geodesic_full",
+        list(e0(0, 1), 1, double(1), double(2), 2L, 1L),
+        "Incorrect number of arguments \\(6\\), expecting 7"),
   # Shortest paths.
   c_row("floyd_warshall: n NA", "floyd_warshall", list(guarded(1), NA_integer_),
         "floyd_warshall: n \\(argument 2\\) is NA"),
