@@ -7,6 +7,7 @@ sh "$top/scripts/setup.sh"
 sh "$top/scripts/install-package.sh"
 cd "$top"
 jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >build.log 2>&1 || { cat build.log; exit 1; }
 cmake --build build -j "$jobs" >>build.log 2>&1 || { cat build.log; exit 1; }
 status=0

@@ -29,7 +29,8 @@ void call_floyd_warshall(double* dist, const int* n_arg) {
 
 void call_dijkstra_single(const int* edges, const double* weights, double* dist, const int* n_arg,
                           const int* E_arg, const int* source_arg, const int* target) {
-  const edge_list_sizes z = read_edge_list(edges, n_arg, 4, E_arg, 5);
+  const edge_list_sizes z = read_edge_sizes(n_arg, 4, E_arg, 5);
+  check_edge_nodes(edges, z);
   if (z.n == 0) return;  // no node, nothing to write
   const int source = read_node(source_arg, "source", 6, z.n);
   dijkstra_single(edges, weights, dist, z.n, z.E, source, *target);
@@ -37,8 +38,9 @@ void call_dijkstra_single(const int* edges, const double* weights, double* dist,
 
 void call_dijkstra_all(const int* edges, const double* weights, double* dist, const int* n_arg,
                        const int* E_arg) {
-  const edge_list_sizes z = read_edge_list(edges, n_arg, 4, E_arg, 5);
+  const edge_list_sizes z = read_edge_sizes(n_arg, 4, E_arg, 5);
   require_square_fits(z.n, "n", 4);
+  check_edge_nodes(edges, z);
   dijkstra_all(edges, weights, dist, z.n, z.E);
 }
 
@@ -54,8 +56,9 @@ void call_dijkstra_single_socio(const double* socio, double* dist, const int* n_
 void call_betweenness_geodesic_single(const int* edges, const double* weights, double* table,
                                       double* dist, const int* n_arg, const int* E_arg,
                                       const int* source_arg, const int* target) {
-  const edge_list_sizes z = read_edge_list(edges, n_arg, 5, E_arg, 6);
+  const edge_list_sizes z = read_edge_sizes(n_arg, 5, E_arg, 6);
   require_product_fits(static_cast<long long>(z.E) * z.n, "edge-path table (E*n)");
+  check_edge_nodes(edges, z);
   if (z.n == 0) return;
   const int source = read_node(source_arg, "source", 7, z.n);
   betweenness_geodesic_single(edges, weights, table, dist, z.n, z.E, source, *target);
@@ -64,7 +67,8 @@ void call_betweenness_geodesic_single(const int* edges, const double* weights, d
 void call_betweenness_geodesic_full(const int* edges, const double* weights,
                                     double* edge_betweenness, double* node_betweenness,
                                     const int* n_arg, const int* E_arg, const int* k_arg) {
-  const edge_list_sizes z = read_edge_list(edges, n_arg, 5, E_arg, 6);
+  const edge_list_sizes z = read_edge_sizes(n_arg, 5, E_arg, 6);
+  check_edge_nodes(edges, z);
   const int k = read_switch(k_arg, 7);
   betweenness_geodesic_full(edges, weights, edge_betweenness, node_betweenness, z.n, z.E, k);
 }

@@ -22,11 +22,14 @@ void call_recourse_betweenness_single_sd(const int* edges, double* weights, doub
 void call_recourse_betweenness_one_source(const int* edges, double* weights, double* table,
                                           double* dist, const int* n_arg, const int* E_arg,
                                           const int* source_arg, const double* penalty) {
-  const edge_list_sizes z = read_edge_list(edges, n_arg, 5, E_arg, 6);
+  // The table's size is checked before the edge list is read: with an E*n
+  // beyond any vector, the edge list passed may be shorter than 2E.
+  const edge_list_sizes z = read_edge_sizes(n_arg, 5, E_arg, 6);
   const long long entries = static_cast<long long>(z.E) * z.n;
   if (entries > INT_MAX)
     fail_input("the recourse table (E*n) has %lld entries, more than the longest vector .C can "
                "pass", entries);
+  check_edge_nodes(edges, z);
   if (z.n == 0) return;
   const int source = read_node(source_arg, "source", 7, z.n);
   recourse_betweenness_one_source(edges, weights, table, dist, z.n, z.E, source, *penalty);

@@ -34,24 +34,34 @@ void require_square_fits(int n, const char* name, int argument) {
     fail_input("%s (argument %d) is %d; n*n exceeds the longest vector .C can pass", name, argument, n);
 }
 
-edge_list_sizes read_edge_list(const int* edges, const int* n_arg, int n_argument,
-                               const int* E_arg, int E_argument) {
+edge_list_sizes read_edge_sizes(const int* n_arg, int n_argument, const int* E_arg,
+                                int E_argument) {
   const int n = read_count(n_arg, "n", n_argument, 0);
   const int E = read_count(E_arg, "E", E_argument, 0);
   if (E > INT_MAX / 2)
     fail_input("E (argument %d) is %d; the 2E entries of the edge list exceed the longest vector "
                ".C can pass", E_argument, E);
-  for (int e = 0; e < E; ++e)
+  return {n, E};
+}
+
+void check_edge_nodes(const int* edges, const edge_list_sizes& sizes) {
+  for (int e = 0; e < sizes.E; ++e)
     for (int end = 0; end < 2; ++end) {
-      const int v = edges[e + static_cast<long long>(E) * end];
+      const int v = edges[e + static_cast<long long>(sizes.E) * end];
       const char* which = end == 0 ? "tail" : "head";
       if (v == na_integer)
         fail_input("edge list (argument 1): edge %d (row %d) has %s NA", e, e + 1, which);
-      if (v < 0 || v >= n)
+      if (v < 0 || v >= sizes.n)
         fail_input("edge list (argument 1): edge %d (row %d) has %s %d; node numbers must lie "
-                   "in 0..%d (0-based, n = %d)", e, e + 1, which, v, n - 1, n);
+                   "in 0..%d (0-based, n = %d)", e, e + 1, which, v, sizes.n - 1, sizes.n);
     }
-  return {n, E};
+}
+
+edge_list_sizes read_edge_list(const int* edges, const int* n_arg, int n_argument,
+                               const int* E_arg, int E_argument) {
+  const edge_list_sizes sizes = read_edge_sizes(n_arg, n_argument, E_arg, E_argument);
+  check_edge_nodes(edges, sizes);
+  return sizes;
 }
 
 }  // namespace tarnwick

@@ -40,6 +40,11 @@ struct edge_list_sizes {
 edge_list_sizes read_edge_list(const int* edges, const int* n, int n_argument, const int* E,
                                int E_argument);
 
+// The two halves of read_edge_list, for calls that check products of the
+// sizes (E*n, n*n) before the edge list is read at all.
+edge_list_sizes read_edge_sizes(const int* n, int n_argument, const int* E, int E_argument);
+void check_edge_nodes(const int* edges, const edge_list_sizes& sizes);
+
 }  // namespace tarnwick
 
 #endif
