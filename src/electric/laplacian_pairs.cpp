@@ -1,0 +1,316 @@
+// Pair solves of a symmetric network from one factorisation of its
+// Laplacian. With the source at 1 volt and the sink at 0, the free nodes'
+// equations are Kirchhoff's law of the network with those two nodes fixed;
+// their solution is x = G (e_source - e_sink), shifted so that the sink sits
+// at 0 and scaled so that the source sits at 1, where G is the inverse of
+// the Laplacian plus a constant block per component (the constant adds the
+// same amount to every entry of a column within the component, so it cancels
+// in the difference). Nodes outside the pair's component sit at 0 volts, as
+// in the literal solve.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "electric/resistance_internal.h"
+#include "host/console.h"
+
+// dpotrf_ and dpotri_ (Cholesky factorisation and inverse) come with the
+// matrix library's LAPACK declarations.
+using scythe::lapack::dpotrf_;
+using scythe::lapack::dpotri_;
+
+namespace tarnwick {
+namespace {
+
+// Moves `node` to position `to` of `order` if it has the voltage of the node
+// there, keeping the others' relative order (as the dense split does).
+void move_within_tie(std::vector<int>& order, const double* volts, int node, std::size_t to) {
+  const double level = volts[order[to]];
+  if (!(volts[node] == level)) return;
+  auto at = std::find(order.begin(), order.end(), node);
+  const std::size_t from = static_cast<std::size_t>(at - order.begin());
+  if (from < to)
+    std::rotate(order.begin() + from, order.begin() + from + 1, order.begin() + to + 1);
+  else if (from > to)
+    std::rotate(order.begin() + to, order.begin() + from, order.begin() + from + 1);
+}
+
+}  // namespace
+
+bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& signs) {
+  const int n = static_cast<int>(socio.rows());
+  const std::size_t N = socio.rows();
+  if (n < 1 || socio.cols() != N || signs.rows() != N || signs.cols() != N) return false;
+  const double* w = socio.getArray();
+  for (std::size_t j = 0; j < N; ++j)
+    for (std::size_t i = 0; i < N; ++i) {
+      const double x = w[i + N * j];
+      if (!std::isfinite(x)) return false;
+      if (i == j ? x != 0 : !(x >= 0 && x == w[j + N * i])) return false;
+    }
+  const double* s = signs.getArray();
+  hostile_ = false;
+  bool finite_signs = true;
+  for (std::size_t k = 0; k < N * N; ++k) {
+    if (s[k] < 1) hostile_ = true;
+    if (!std::isfinite(s[k])) finite_signs = false;
+  }
+  // A non-finite sign turns even tie-less entries into NaN in the dense
+  // split; leave such networks to the literal solve.
+  if (hostile_ && !finite_signs) return false;
+  n_ = n;
+
+  row_start_.assign(N + 1, 0);
+  column_.clear();
+  conductance_.clear();
+  sign_.clear();
+  for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t j = 0; j < N; ++j)
+      if (w[i + N * j] > 0) {
+        column_.push_back(static_cast<int>(j));
+        conductance_.push_back(w[i + N * j]);
+        sign_.push_back(s[i + N * j]);
+      }
+    row_start_[i + 1] = static_cast<int>(column_.size());
+  }
+  const std::size_t slots = column_.size();
+  reverse_.assign(slots, 0);
+  for (std::size_t i = 0; i < N; ++i)
+    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
+      const int j = column_[e];
+      const auto first = column_.begin() + row_start_[j], last = column_.begin() + row_start_[j + 1];
+      reverse_[e] = static_cast<int>(std::lower_bound(first, last, static_cast<int>(i)) -
+                                     column_.begin());
+    }
+
+  // Components, each node's members listed in ascending index order.
+  component_.assign(N, -1);
+  std::vector<std::vector<int>> groups;
+  std::vector<int> queue;
+  for (int root = 0; root < n; ++root) {
+    if (component_[root] >= 0) continue;
+    const int c = static_cast<int>(groups.size());
+    queue.assign(1, root);
+    component_[root] = c;
+    for (std::size_t head = 0; head < queue.size(); ++head)
+      for (int e = row_start_[queue[head]]; e < row_start_[queue[head] + 1]; ++e)
+        if (component_[column_[e]] < 0) {
+          component_[column_[e]] = c;
+          queue.push_back(column_[e]);
+        }
+    std::sort(queue.begin(), queue.end());
+    groups.push_back(queue);
+  }
+  members_start_.assign(1, 0);
+  members_.clear();
+  for (const auto& g : groups) {
+    members_.insert(members_.end(), g.begin(), g.end());
+    members_start_.push_back(static_cast<int>(members_.size()));
+  }
+
+  // M = L + sum_C (alpha_C / |C|) 1_C 1_C', alpha_C the mean weighted degree
+  // of C (1 for a single node), so that the added block is of the scale of
+  // the Laplacian. M is positive definite; factorise and invert it.
+  inverse_.assign(N * N, 0.0);
+  double* m = inverse_.data();
+  for (std::size_t i = 0; i < N; ++i) {
+    double degree = 0;
+    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
+      degree += conductance_[e];
+      m[i + N * column_[e]] = -conductance_[e];
+    }
+    m[i + N * i] = degree;
+  }
+  for (std::size_t c = 0; c + 1 < members_start_.size(); ++c) {
+    const int first = members_start_[c], last = members_start_[c + 1];
+    const double size = last - first;
+    double total_degree = 0;
+    for (int a = first; a < last; ++a) total_degree += m[members_[a] * (N + 1)];
+    const double alpha = total_degree > 0 ? total_degree / size : 1.0;
+    for (int a = first; a < last; ++a)
+      for (int b = first; b < last; ++b) m[members_[a] + N * members_[b]] += alpha / size;
+  }
+  int info = 0;
+  dpotrf_("L", &n, m, &n, &info);
+  if (info != 0) return false;
+  dpotri_("L", &n, m, &n, &info);
+  if (info != 0) return false;
+  for (std::size_t j = 0; j < N; ++j)
+    for (std::size_t i = 0; i < j; ++i) m[i + N * j] = m[j + N * i];
+  for (std::size_t k = 0; k < N * N; ++k)
+    if (!std::isfinite(m[k])) return false;
+
+  for (auto& sum : sums_) sum.assign(slots, 0.0);
+  volts_.assign(N, 0.0);
+  friends_.assign(hostile_ ? slots : 0, 0.0);
+  enemies_.assign(hostile_ ? slots : 0, 0.0);
+  order_.reserve(N);
+  return true;
+}
+
+bool laplacian_pairs::add_pair(int source, int sink, double& resistance, double& fidelity) {
+  const std::size_t N = static_cast<std::size_t>(n_);
+  const int c = component_[source];
+  if (component_[sink] != c) {
+    // The source's side sits at 1 volt, everything else at 0: no current.
+    const double total = 0;
+    resistance = 1 / total;
+    if (hostile_) {
+      fidelity = std::numeric_limits<double>::quiet_NaN();  // (0 - 0) / (0 + 0)
+    } else {
+      fidelity = 1;
+      if (debug_mode > 2) console_stream_line("wo ", sink, ":", total);
+    }
+    return true;
+  }
+
+  const double* gs = inverse_.data() + N * source;
+  const double* gt = inverse_.data() + N * sink;
+  const double xt = gs[sink] - gt[sink];
+  const double span = (gs[source] - gt[source]) - xt;
+  if (!(span > 0) || !std::isfinite(span)) return false;
+  double* v = volts_.data();
+  const int first = members_start_[c], last = members_start_[c + 1];
+  // With non-negative conductances every voltage lies within [0, 1]; the
+  // clamp keeps rounding from putting a node beyond a terminal, where the
+  // split would take it for the source or the sink.
+  for (int a = first; a < last; ++a) {
+    const int i = members_[a];
+    const double x = ((gs[i] - gt[i]) - xt) / span;
+    if (!std::isfinite(x)) return false;
+    v[i] = x < 0 ? 0.0 : x > 1 ? 1.0 : x;
+  }
+  v[source] = 1;
+  v[sink] = 0;
+
+  const double* w = conductance_.data();
+  const int* col = column_.data();
+  double total;
+  if (!hostile_) {
+    // Inflow of the sink, summed over its ties in ascending order of the
+    // other end, as the dense column sum adds them.
+    total = 0;
+    for (int e = row_start_[sink]; e < row_start_[sink + 1]; ++e) {
+      const int j = col[e];
+      if (v[sink] < v[j]) total += (v[j] - v[sink]) * w[reverse_[e]];
+    }
+    resistance = 1 / total;
+    fidelity = 1;
+    if (debug_mode > 2) console_stream_line("wo ", sink, ":", total);
+    const bool weighted = 1 / resistance > 0;
+    const double root = weighted ? std::sqrt(resistance) : 0;
+    double* plain = sums_[2].data();
+    double* by_root = sums_[4].data();
+    double* by_resistance = sums_[0].data();
+    for (int a = first; a < last; ++a) {
+      const int i = members_[a];
+      const double vi = v[i];
+      for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
+        const double vj = v[col[e]];
+        if (!(vj < vi)) continue;
+        const double current = (vi - vj) * w[e];
+        plain[e] += current;
+        if (weighted) {
+          const double scaled = current * root;
+          by_root[e] += scaled;
+          by_resistance[e] += scaled * root;
+        }
+      }
+    }
+    return true;
+  }
+
+  // Hostile ties: the split of the dense routine over the ties only. Nodes
+  // outside the component carry nothing and would be skipped there.
+  double* fr = friends_.data();
+  double* en = enemies_.data();
+  order_.assign(members_.begin() + first, members_.begin() + last);
+  for (int a = first; a < last; ++a) {
+    const int i = members_[a];
+    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
+      const double vj = v[col[e]];
+      fr[e] = vj < v[i] ? (v[i] - vj) * w[e] : 0.0;
+      en[e] = 0;
+    }
+  }
+  std::sort(order_.begin(), order_.end(),
+            [v](int a, int b) { return v[a] > v[b] || (v[a] == v[b] && a < b); });
+  const std::size_t count = order_.size();
+  move_within_tie(order_, v, source, 0);
+  move_within_tie(order_, v, sink, count - 1);
+  const int bottom = order_[count - 1];
+  const auto inflow = [&](int g, double& p, double& q) {
+    p = 0;
+    q = 0;
+    for (int e = row_start_[g]; e < row_start_[g + 1]; ++e) {
+      p += fr[reverse_[e]];
+      q += en[reverse_[e]];
+    }
+  };
+  double f = 0, unused = 0;
+  inflow(bottom, f, unused);
+  const double* sg = sign_.data();
+  for (std::size_t k = 0; k + 1 < count; ++k) {
+    const int g = order_[k];
+    double h;
+    if (k == 0) {
+      if (!(f > 0)) continue;
+      h = 1;
+    } else {
+      double p, q;
+      inflow(g, p, q);
+      if (!(p + q > 0)) continue;
+      h = p / (p + q);
+    }
+    for (int e = row_start_[g]; e < row_start_[g + 1]; ++e) {
+      const double t = fr[e] + en[e], s = sg[e];
+      const double wf = h * t, u = (1 - h) * t;
+      fr[e] = 0.5 * (1 + s) * wf + 0.5 * (1 - s) * u;
+      en[e] = 0.5 * (1 - s) * wf + 0.5 * (1 + s) * u;
+    }
+  }
+  double p, q;
+  inflow(bottom, p, q);
+  total = p + q;
+  fidelity = (p - q) / (p + q);
+  resistance = 1 / total;
+  const bool weighted = 1 / resistance > 0;
+  const double root = weighted ? std::sqrt(resistance) : 0;
+  for (int a = first; a < last; ++a) {
+    const int i = members_[a];
+    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
+      sums_[2][e] += fr[e];
+      sums_[3][e] += en[e];
+      if (weighted) {
+        const double fs = fr[e] * root, es = en[e] * root;
+        sums_[4][e] += fs;
+        sums_[5][e] += es;
+        sums_[0][e] += fs * root;
+        sums_[1][e] += es * root;
+      }
+    }
+  }
+  return true;
+}
+
+void laplacian_pairs::load(dense_matrix* const sums[6]) {
+  const std::size_t N = static_cast<std::size_t>(n_);
+  for (int k = 0; k < 6; ++k) {
+    const double* m = sums[k]->getArray();
+    for (std::size_t i = 0; i < N; ++i)
+      for (int e = row_start_[i]; e < row_start_[i + 1]; ++e)
+        sums_[k][e] = m[i + N * column_[e]];
+  }
+}
+
+void laplacian_pairs::flush(dense_matrix* const sums[6]) const {
+  const std::size_t N = static_cast<std::size_t>(n_);
+  for (int k = 0; k < 6; ++k) {
+    double* m = sums[k]->getArray();
+    for (std::size_t i = 0; i < N; ++i)
+      for (int e = row_start_[i]; e < row_start_[i + 1]; ++e)
+        m[i + N * column_[e]] = sums_[k][e];
+  }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,87 @@
+// Internal pieces of the directed solve and of the resistances over pair
+// lists: inputs by reference, so that loops over pairs copy nothing.
+#ifndef TARNWICK_RESISTANCE_INTERNAL_H
+#define TARNWICK_RESISTANCE_INTERNAL_H
+
+#include <vector>
+
+#include "tarnwick/resistance.h"
+
+namespace tarnwick {
+
+// The unordered pairs l < m whose entries (l, m) and (m, l) compare unequal
+// (NaN on either side counts as unequal; the diagonal is not looked at), in
+// order of l, then m: max(K, 1) rows x 2, a single zero row when K = 0.
+dense_int_matrix asymmetric_pair_list(const dense_matrix& socio, int& count);
+
+// 1e-9 times the smallest positive entry of `socio` (NaN ignored); 0 when
+// no entry is positive.
+double floor_conductance(const dense_matrix& socio);
+
+// `socio` with every exact zero of a listed pair raised to the floor
+// conductance. Rows with l == m are not pairs and are skipped.
+dense_matrix floored_conductances(const dense_matrix& socio, const dense_int_matrix& pairs);
+
+// Throws std::invalid_argument unless every row of `pairs` holds two node
+// indices within 0 .. n - 1.
+void check_pair_list(const dense_int_matrix& pairs, int n);
+
+// The passes of the directed solve over conductances already floored.
+// Returns true when the last pass changed no direction; false when the
+// pass limit was exceeded (every voltage is then -1).
+bool solve_directed_passes(const dense_matrix& floored, const dense_matrix& signs, int source,
+                           int sink, const dense_int_matrix& pairs, double& resistance,
+                           double& fidelity, dense_matrix& volts, dense_matrix& totals,
+                           dense_matrix& reduced, dense_matrix& friends, dense_matrix& enemies);
+
+// Pair solves of a symmetric network of non-negative finite conductances
+// with a zero diagonal, from one factorisation of its Laplacian. Set up in
+// O(n^3) time and n^2 doubles; each pair then costs O(n + ties) (with
+// hostile ties O(n log n + ties)). Results equal those of
+// solve_symmetric_pair up to rounding.
+struct laplacian_pairs {
+  // False (and the object unusable) unless `socio` meets the conditions
+  // above and its Laplacian factorises.
+  bool prepare(const dense_matrix& socio, const dense_matrix& signs);
+
+  // Solves the pair and adds its currents into the six sums kept per tie
+  // (see flush). Returns false, adding nothing, when the voltages are not
+  // all finite: the caller then solves the pair the literal way.
+  bool add_pair(int source, int sink, double& resistance, double& fidelity);
+
+  // Loads the six n x n sums (in the order of get_resistances) into the
+  // per-tie accumulators; flush writes them back. Between the two, every
+  // tie's sum sees the same additions, in the same order, as a dense sum.
+  void load(dense_matrix* const sums[6]);
+  void flush(dense_matrix* const sums[6]) const;
+
+  int n_ = 0;
+  bool hostile_ = false;
+  std::vector<int> component_;       // component of each node
+  std::vector<int> members_start_;   // nodes of component c: members_[start[c] .. start[c+1])
+  std::vector<int> members_;
+  std::vector<double> inverse_;      // n x n, inverse of L + sum_C alpha_C 1_C 1_C' / |C|
+  std::vector<int> row_start_;       // ties of node i: slots row_start_[i] .. row_start_[i+1]
+  std::vector<int> column_;          // the other end of each slot, ascending within a row
+  std::vector<double> conductance_;  // w(i, j) of each slot
+  std::vector<int> reverse_;         // slot of (j, i) for the slot of (i, j)
+  std::vector<double> sign_;         // tie sign s(i, j) of each slot
+  std::vector<double> sums_[6];      // per-slot accumulators
+  // Scratch reused by every pair.
+  std::vector<double> volts_, friends_, enemies_;
+  std::vector<int> order_;
+};
+
+// get_resistances over references. With `shortcuts` false every pair takes
+// the literal solve (symmetric, or directed when any pair is asymmetric).
+void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs,
+                            const int* sources, const int* sinks, int pair_count,
+                            dense_matrix& resistances, dense_matrix& fidelities,
+                            dense_matrix& weighted_friends, dense_matrix& weighted_enemies,
+                            dense_matrix& friend_sum, dense_matrix& enemy_sum,
+                            dense_matrix& root_friends, dense_matrix& root_enemies,
+                            bool shortcuts = true);
+
+}  // namespace tarnwick
+
+#endif
