@@ -11,6 +11,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "electric/resistance_internal.h"
 #include "host/console.h"
 
@@ -33,6 +37,40 @@ void move_within_tie(std::vector<int>& order, const double* volts, int node, std
     std::rotate(order.begin() + from, order.begin() + from + 1, order.begin() + to + 1);
   else if (from > to)
     std::rotate(order.begin() + to, order.begin() + from, order.begin() + from + 1);
+}
+
+// max(d, 0) without a branch, exactly: for d > 0, (d + d) / 2 is d (no
+// overflow: voltage differences lie within [-1, 1]); otherwise d + |d| is 0.
+// So positive_part(v[i] - v[j]) * w is the current the dense loop sets
+// where v[j] < v[i], and +0 elsewhere.
+inline double positive_part(double d) { return 0.5 * (d + std::fabs(d)); }
+
+// Over the ties e in [begin, end) with voltage drop d[e]: current
+// c = max(d, 0) * w, plain += c, by_root += c * root, by_resistance +=
+// (c * root) * root. Two ties at a time where SSE2 is there (the same IEEE
+// operations, so the same values as the scalar form).
+void add_weighted_currents(const double* __restrict d, const double* __restrict w,
+                           double* __restrict plain, double* __restrict by_root,
+                           double* __restrict by_resistance, double root, int begin, int end) {
+  int e = begin;
+#if defined(__SSE2__)
+  const __m128d zero = _mm_setzero_pd(), r = _mm_set1_pd(root);
+  for (; e + 2 <= end; e += 2) {
+    const __m128d c = _mm_mul_pd(_mm_max_pd(_mm_loadu_pd(d + e), zero), _mm_loadu_pd(w + e));
+    _mm_storeu_pd(plain + e, _mm_add_pd(_mm_loadu_pd(plain + e), c));
+    const __m128d scaled = _mm_mul_pd(c, r);
+    _mm_storeu_pd(by_root + e, _mm_add_pd(_mm_loadu_pd(by_root + e), scaled));
+    _mm_storeu_pd(by_resistance + e,
+                  _mm_add_pd(_mm_loadu_pd(by_resistance + e), _mm_mul_pd(scaled, r)));
+  }
+#endif
+  for (; e < end; ++e) {
+    const double c = positive_part(d[e]) * w[e];
+    plain[e] += c;
+    const double scaled = c * root;
+    by_root[e] += scaled;
+    by_resistance[e] += scaled * root;
+  }
 }
 
 }  // namespace
@@ -74,6 +112,9 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
     row_start_[i + 1] = static_cast<int>(column_.size());
   }
   const std::size_t slots = column_.size();
+  row_of_.resize(slots);
+  for (std::size_t i = 0; i < N; ++i)
+    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) row_of_[e] = static_cast<int>(i);
   reverse_.assign(slots, 0);
   for (std::size_t i = 0; i < N; ++i)
     for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
@@ -142,6 +183,7 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
 
   for (auto& sum : sums_) sum.assign(slots, 0.0);
   volts_.assign(N, 0.0);
+  drops_.assign(slots, 0.0);
   friends_.assign(hostile_ ? slots : 0, 0.0);
   enemies_.assign(hostile_ ? slots : 0, 0.0);
   order_.reserve(N);
@@ -173,12 +215,16 @@ bool laplacian_pairs::add_pair(int source, int sink, double& resistance, double&
   const int first = members_start_[c], last = members_start_[c + 1];
   // With non-negative conductances every voltage lies within [0, 1]; the
   // clamp keeps rounding from putting a node beyond a terminal, where the
-  // split would take it for the source or the sink.
-  for (int a = first; a < last; ++a) {
-    const int i = members_[a];
-    const double x = ((gs[i] - gt[i]) - xt) / span;
-    if (!std::isfinite(x)) return false;
-    v[i] = x < 0 ? 0.0 : x > 1 ? 1.0 : x;
+  // split would take it for the source or the sink. (The entries of G are
+  // finite and span > 0, so no voltage is NaN.)
+  const auto clamp = [](double x) { return x < 0 ? 0.0 : x > 1 ? 1.0 : x; };
+  if (last - first == n_) {
+    for (std::size_t i = 0; i < N; ++i) v[i] = clamp(((gs[i] - gt[i]) - xt) / span);
+  } else {
+    for (int a = first; a < last; ++a) {
+      const int i = members_[a];
+      v[i] = clamp(((gs[i] - gt[i]) - xt) / span);
+    }
   }
   v[source] = 1;
   v[sink] = 0;
@@ -202,20 +248,33 @@ bool laplacian_pairs::add_pair(int source, int sink, double& resistance, double&
     double* plain = sums_[2].data();
     double* by_root = sums_[4].data();
     double* by_resistance = sums_[0].data();
-    for (int a = first; a < last; ++a) {
-      const int i = members_[a];
-      const double vi = v[i];
-      for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
-        const double vj = v[col[e]];
-        if (!(vj < vi)) continue;
-        const double current = (vi - vj) * w[e];
-        plain[e] += current;
-        if (weighted) {
-          const double scaled = current * root;
-          by_root[e] += scaled;
-          by_resistance[e] += scaled * root;
-        }
+    // Every tie of the component, with 0 added where no current runs: first
+    // the voltage drop along each tie, then the currents and sums in one
+    // loop free of data-dependent branches (the ties' directions are random
+    // and would be mispredicted half of the time).
+    double* drop = drops_.data();
+    if (last - first == n_) {
+      // One flat loop: short rows would cost a mispredicted exit each.
+      const int* row = row_of_.data();
+      for (int e = 0; e < row_start_[n_]; ++e) drop[e] = v[row[e]] - v[col[e]];
+    } else {
+      for (int a = first; a < last; ++a) {
+        const int i = members_[a];
+        const double vi = v[i];
+        for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) drop[e] = vi - v[col[e]];
       }
+    }
+    const auto add_range = [&](int begin, int end) {
+      if (weighted)
+        add_weighted_currents(drop, w, plain, by_root, by_resistance, root, begin, end);
+      else
+        for (int e = begin; e < end; ++e) plain[e] += positive_part(drop[e]) * w[e];
+    };
+    if (last - first == n_) {
+      add_range(0, row_start_[n_]);
+    } else {
+      for (int a = first; a < last; ++a)
+        add_range(row_start_[members_[a]], row_start_[members_[a] + 1]);
     }
     return true;
   }

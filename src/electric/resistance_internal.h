@@ -63,12 +63,13 @@ struct laplacian_pairs {
   std::vector<double> inverse_;      // n x n, inverse of L + sum_C alpha_C 1_C 1_C' / |C|
   std::vector<int> row_start_;       // ties of node i: slots row_start_[i] .. row_start_[i+1]
   std::vector<int> column_;          // the other end of each slot, ascending within a row
+  std::vector<int> row_of_;          // the row of each slot
   std::vector<double> conductance_;  // w(i, j) of each slot
   std::vector<int> reverse_;         // slot of (j, i) for the slot of (i, j)
   std::vector<double> sign_;         // tie sign s(i, j) of each slot
   std::vector<double> sums_[6];      // per-slot accumulators
   // Scratch reused by every pair.
-  std::vector<double> volts_, friends_, enemies_;
+  std::vector<double> volts_, drops_, friends_, enemies_;
   std::vector<int> order_;
 };
 
