@@ -153,6 +153,7 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
   // of C (1 for a single node), so that the added block is of the scale of
   // the Laplacian. M is positive definite; factorise and invert it.
   inverse_.assign(N * N, 0.0);
+  block_.clear();
   double* m = inverse_.data();
   for (std::size_t i = 0; i < N; ++i) {
     double degree = 0;
@@ -168,6 +169,7 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
     double total_degree = 0;
     for (int a = first; a < last; ++a) total_degree += m[members_[a] * (N + 1)];
     const double alpha = total_degree > 0 ? total_degree / size : 1.0;
+    block_.push_back(alpha / size);
     for (int a = first; a < last; ++a)
       for (int b = first; b < last; ++b) m[members_[a] + N * members_[b]] += alpha / size;
   }
@@ -184,8 +186,8 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
   for (auto& sum : sums_) sum.assign(slots, 0.0);
   volts_.assign(N, 0.0);
   drops_.assign(slots, 0.0);
-  friends_.assign(hostile_ ? slots : 0, 0.0);
-  enemies_.assign(hostile_ ? slots : 0, 0.0);
+  friends_.assign(slots, 0.0);
+  enemies_.assign(slots, 0.0);
   order_.reserve(N);
   return true;
 }
@@ -228,11 +230,18 @@ bool laplacian_pairs::add_pair(int source, int sink, double& resistance, double&
   }
   v[source] = 1;
   v[sink] = 0;
+  return finish_pair(source, sink, conductance_.data(), sign_.data(), hostile_, resistance,
+                     fidelity);
+}
 
-  const double* w = conductance_.data();
+bool laplacian_pairs::finish_pair(int source, int sink, const double* w, const double* sg,
+                                  bool hostile, double& resistance, double& fidelity) {
+  const int c = component_[source];
+  const int first = members_start_[c], last = members_start_[c + 1];
+  const double* v = volts_.data();
   const int* col = column_.data();
   double total;
-  if (!hostile_) {
+  if (!hostile) {
     // Inflow of the sink, summed over its ties in ascending order of the
     // other end, as the dense column sum adds them.
     total = 0;
@@ -308,7 +317,6 @@ bool laplacian_pairs::add_pair(int source, int sink, double& resistance, double&
   };
   double f = 0, unused = 0;
   inflow(bottom, f, unused);
-  const double* sg = sign_.data();
   for (std::size_t k = 0; k + 1 < count; ++k) {
     const int g = order_[k];
     double h;

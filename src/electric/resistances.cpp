@@ -50,6 +50,75 @@ void add_dense_currents(double resistance, dense_matrix& friends, dense_matrix& 
   }
 }
 
+// One pair of a directed network: the passes of the directed solve, each
+// solved from the factorisation where the correction is well conditioned
+// and the literal way otherwise. The results of the last pass go into the
+// sums. False (nothing added) for
+// a pair across components, which the caller solves the literal way.
+bool directed_pair_from_factorisation(laplacian_pairs& fast, const dense_matrix& floored,
+                                      const dense_matrix& signs, const dense_int_matrix& pairs,
+                                      int source, int sink, double& resistance, double& fidelity,
+                                      dense_matrix& volts, dense_matrix& totals,
+                                      dense_matrix& reduced, dense_matrix& friends,
+                                      dense_matrix& enemies, dense_matrix* const sums[6],
+                                      std::vector<char>& flags, std::vector<char>& ran_with,
+                                      dense_matrix& W, dense_matrix& S) {
+  if (!fast.same_component(source, sink)) return false;
+  const std::size_t N = floored.rows(), K = pairs.rows();
+  const int* p = pairs.getArray();
+  const double* w = floored.getArray();
+  const int n = static_cast<int>(N);
+  const double limit = n * std::sqrt(static_cast<double>(n));
+  flags.assign(K, 1);
+  fast.start_pair();
+  long passes = 0;
+  bool last_fast = false;
+  for (;;) {
+    const bool fast_pass = fast.pass_voltages(source, sink, flags);
+    bool changed = false;
+    if (fast_pass) {
+      // A drop within 1e-11 volts counts as none: there (a dead end, say)
+      // the current is zero but for rounding, and the literal solve would
+      // turn the flag on the sign of its rounding error, which changes no
+      // current but costs passes.
+      ran_with = flags;
+      const double* v = fast.voltages();
+      for (std::size_t k = 0; k < K; ++k) {
+        const std::size_t l = static_cast<std::size_t>(p[k]), m = static_cast<std::size_t>(p[k + K]);
+        if (l == m) continue;
+        double d = v[l] - v[m];
+        if (std::fabs(d) <= 1e-11) d = 0;
+        if (flags[k] && d * w[l + N * m] < 0) {
+          flags[k] = 0;
+          changed = true;
+        } else if (!flags[k] && d * w[m + N * l] > 0) {
+          flags[k] = 1;
+          changed = true;
+        }
+      }
+    } else {
+      apply_direction_flags(floored, signs, pairs, flags, W, S);
+      solve_symmetric_pair(W, S, source, sink, resistance, fidelity, volts, totals, reduced,
+                           friends, enemies);
+      changed = update_direction_flags(volts.getArray(), floored, pairs, flags);
+    }
+    last_fast = fast_pass;
+    ++passes;
+    if (passes > limit || !changed) break;
+  }
+  // (A pass limit exceeded only sets the voltages to -1, which are not
+  // returned here.) The results are those of the last pass, with the flags
+  // it ran with.
+  if (last_fast) {
+    fast.finish_pass(source, sink, ran_with, resistance, fidelity);
+  } else {
+    fast.flush(sums);
+    add_dense_currents(resistance, friends, enemies, sums);
+    fast.load(sums);
+  }
+  return true;
+}
+
 }  // namespace
 
 void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs,
@@ -84,9 +153,17 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
   const dense_matrix floored =
       asymmetric > 0 ? floored_conductances(socio, pairs) : dense_matrix(1, 1, true, 0.0);
 
+  // The factorised forms print none of the per-pass lines of the directed
+  // solve, so the directed one steps aside when those lines are asked for.
   laplacian_pairs fast;
-  const bool use_fast = shortcuts && asymmetric == 0 && fast.prepare(socio, signs);
+  bool use_fast = false, directed_fast = false;
+  if (shortcuts && asymmetric == 0) use_fast = fast.prepare(socio, signs);
+  if (shortcuts && asymmetric > 0 && debug_mode <= 2)
+    use_fast = directed_fast = fast.prepare_directed(floored, signs, pairs);
   if (use_fast) fast.load(sums);
+  std::vector<char> flags, ran_with;
+  dense_matrix W = directed_fast ? floored : dense_matrix(1, 1, true, 0.0);
+  dense_matrix S = directed_fast ? signs : dense_matrix(1, 1, true, 0.0);
 
   dense_matrix volts(N, 1, true, 0.0), totals(N, 1, true, 0.0);
   dense_matrix reduced(N - 2, N - 2, true, 0.0);
@@ -97,7 +174,12 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
   for (int i = 0; i < pair_count; ++i) {
     const int s = sources[i], t = sinks[i];
     double resistance = 0, fidelity = 0;
-    if (use_fast && fast.add_pair(s, t, resistance, fidelity)) {
+    if (directed_fast &&
+        directed_pair_from_factorisation(fast, floored, signs, pairs, s, t, resistance, fidelity,
+                                         volts, totals, reduced, friends, enemies, sums, flags,
+                                         ran_with, W, S)) {
+      if (debug_mode > 2) console_stream_line("g-res ", s, " ", t, " ", resistance);
+    } else if (!directed_fast && use_fast && fast.add_pair(s, t, resistance, fidelity)) {
       if (debug_mode > 2) console_stream_line("g-res ", s, " ", t, " ", resistance);
     } else {
       if (asymmetric > 0)
@@ -115,7 +197,7 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
     f_out[i] = fidelity;
     const int done = i + 1;
     if (done % 1000 == 0) console_stream_line("Done: ", done, " ", n);
-    if (!use_fast || done % 256 == 0) poll_interrupt();
+    if (!use_fast || directed_fast || done % 256 == 0) poll_interrupt();
   }
   if (use_fast) fast.flush(sums);
 }

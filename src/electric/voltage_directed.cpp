@@ -73,43 +73,16 @@ bool solve_directed_passes(const dense_matrix& floored, const dense_matrix& sign
   check_pair_solve_shapes(floored, signs, source, sink, volts, totals, reduced, friends, enemies);
   const int n = static_cast<int>(floored.rows());
   check_pair_list(pairs, n);
-  const std::size_t N = floored.rows(), K = pairs.rows();
-  const int* p = pairs.getArray();
-  const double* w = floored.getArray();
-  const double* s = signs.getArray();
-
+  const std::size_t K = pairs.rows();
   std::vector<char> flag(K, 1);  // 1: conducts with w(l, m); 0: with w(m, l)
   dense_matrix W = floored, S = signs;
-  double* wa = W.getArray();
-  double* sa = S.getArray();
   const double limit = n * std::sqrt(static_cast<double>(n));
   long passes = 0;
   for (;;) {
-    // The chosen entry is taken as it stands (rather than as f*a + (1-f)*b),
-    // so that an infinite or NaN entry of the other direction stays out.
-    for (std::size_t k = 0; k < K; ++k) {
-      const std::size_t l = static_cast<std::size_t>(p[k]), m = static_cast<std::size_t>(p[k + K]);
-      if (l == m) continue;
-      const std::size_t lm = l + N * m, ml = m + N * l;
-      wa[lm] = wa[ml] = flag[k] ? w[lm] : w[ml];
-      sa[lm] = sa[ml] = flag[k] ? s[lm] : s[ml];
-    }
+    apply_direction_flags(floored, signs, pairs, flag, W, S);
     solve_symmetric_pair(W, S, source, sink, resistance, fidelity, volts, totals, reduced,
                          friends, enemies);
-    const double* v = volts.getArray();
-    bool changed = false;
-    for (std::size_t k = 0; k < K; ++k) {
-      const std::size_t l = static_cast<std::size_t>(p[k]), m = static_cast<std::size_t>(p[k + K]);
-      if (l == m) continue;
-      const double d = v[l] - v[m];
-      if (flag[k] && d * w[l + N * m] < 0) {
-        flag[k] = 0;
-        changed = true;
-      } else if (!flag[k] && d * w[m + N * l] > 0) {
-        flag[k] = 1;
-        changed = true;
-      }
-    }
+    const bool changed = update_direction_flags(volts.getArray(), floored, pairs, flag);
     ++passes;
     if (passes > limit) {
       double* out = volts.getArray();
@@ -118,6 +91,47 @@ bool solve_directed_passes(const dense_matrix& floored, const dense_matrix& sign
     }
     if (!changed) return true;
   }
+}
+
+void apply_direction_flags(const dense_matrix& floored, const dense_matrix& signs,
+                           const dense_int_matrix& pairs, const std::vector<char>& flag,
+                           dense_matrix& W, dense_matrix& S) {
+  const std::size_t N = floored.rows(), K = pairs.rows();
+  const int* p = pairs.getArray();
+  const double* w = floored.getArray();
+  const double* s = signs.getArray();
+  double* wa = W.getArray();
+  double* sa = S.getArray();
+  // The chosen entry is taken as it stands (rather than as f*a + (1-f)*b),
+  // so that an infinite or NaN entry of the other direction stays out.
+  for (std::size_t k = 0; k < K; ++k) {
+    const std::size_t l = static_cast<std::size_t>(p[k]), m = static_cast<std::size_t>(p[k + K]);
+    if (l == m) continue;
+    const std::size_t lm = l + N * m, ml = m + N * l;
+    wa[lm] = wa[ml] = flag[k] ? w[lm] : w[ml];
+    sa[lm] = sa[ml] = flag[k] ? s[lm] : s[ml];
+  }
+}
+
+bool update_direction_flags(const double* v, const dense_matrix& floored,
+                            const dense_int_matrix& pairs, std::vector<char>& flag) {
+  const std::size_t N = floored.rows(), K = pairs.rows();
+  const int* p = pairs.getArray();
+  const double* w = floored.getArray();
+  bool changed = false;
+  for (std::size_t k = 0; k < K; ++k) {
+    const std::size_t l = static_cast<std::size_t>(p[k]), m = static_cast<std::size_t>(p[k + K]);
+    if (l == m) continue;
+    const double d = v[l] - v[m];
+    if (flag[k] && d * w[l + N * m] < 0) {
+      flag[k] = 0;
+      changed = true;
+    } else if (!flag[k] && d * w[m + N * l] > 0) {
+      flag[k] = 1;
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 }  // namespace tarnwick

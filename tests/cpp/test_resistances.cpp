@@ -519,3 +519,71 @@ TEST(Resistances, NodesHangingOnTheSourceDoNotDisplaceIt) {
   EXPECT_EQ(got.fidelities[0], -1);
   EXPECT_EQ(got.fidelities[1], -1);
 }
+
+TEST(Resistances, DirectedPassFromTheFactorisationEqualsTheLiteralPass) {
+  // A connected network with four asymmetric pairs: every choice of flags,
+  // corrected from the one factorisation, gives the literal pass's voltages.
+  std::mt19937 rng(9);
+  dense_matrix w = random_connected(12, 14, rng);
+  w(0, 1) = w(1, 0) = 1;
+  w(0, 1) = 0;           // one-way, raised to the floor
+  w(3, 7) = w(7, 3) = 0.5;
+  w(7, 3) = 2;           // unequal directions
+  w(5, 9) = w(9, 5) = 1;
+  w(9, 5) = 0;
+  w(2, 11) = w(11, 2) = 0.8;
+  w(2, 11) = 0.1;
+  dense_matrix s = ones(12);
+  make_hostile(s, 3, 7);
+  int K = 0;
+  const dense_int_matrix pairs = tarnwick::asymmetric_pair_list(w, K);
+  ASSERT_GE(K, 4);
+  const dense_matrix floored = tarnwick::floored_conductances(w, pairs);
+  tarnwick::laplacian_pairs fast;
+  ASSERT_TRUE(fast.prepare_directed(floored, s, pairs));
+  dense_matrix W = floored, S = s;
+  solve_result literal(12);
+  for (int mask = 0; mask < (1 << K); ++mask) {
+    std::vector<char> flags(K);
+    for (int k = 0; k < K; ++k) flags[k] = (mask >> k) & 1;
+    fast.start_pair();
+    ASSERT_TRUE(fast.pass_voltages(4, 10, flags)) << "mask " << mask;
+    tarnwick::apply_direction_flags(floored, s, pairs, flags, W, S);
+    solve_votes_symmetric(W, S, 4, 10, literal.resistance, literal.fidelity, literal.volts,
+                          literal.totals, literal.reduced, literal.friends, literal.enemies);
+    for (int i = 0; i < 12; ++i)
+      EXPECT_NEAR(fast.voltages()[i], literal.volts(i), 1e-12) << "mask " << mask << " node " << i;
+  }
+  // Many asymmetric pairs: a pass far from all-ones factorises its own
+  // network, and the pair's next passes are corrected from that factor.
+  dense_matrix many = random_connected(14, 20, rng);
+  for (int i = 0; i < 14; ++i)
+    for (int j = i + 1; j < 14; ++j) many(i, j) *= 0.5;
+  int KM = 0;
+  const dense_int_matrix many_pairs = tarnwick::asymmetric_pair_list(many, KM);
+  ASSERT_GT(KM, 10);
+  const dense_matrix many_floored = tarnwick::floored_conductances(many, many_pairs);
+  tarnwick::laplacian_pairs directed;
+  ASSERT_TRUE(directed.prepare_directed(many_floored, ones(14), many_pairs));
+  dense_matrix W2 = many_floored, S2 = ones(14);
+  solve_result lit(14);
+  std::vector<char> flags(KM, 0);
+  directed.start_pair();
+  for (int step = 0; step < 4; ++step) {
+    if (step > 0) flags[step * 3 % KM] = 1;  // one pair back, relative to the base
+    ASSERT_TRUE(directed.pass_voltages(0, 13, flags)) << "step " << step;
+    tarnwick::apply_direction_flags(many_floored, ones(14), many_pairs, flags, W2, S2);
+    solve_votes_symmetric(W2, S2, 0, 13, lit.resistance, lit.fidelity, lit.volts, lit.totals,
+                          lit.reduced, lit.friends, lit.enemies);
+    for (int i = 0; i < 14; ++i)
+      EXPECT_NEAR(directed.voltages()[i], lit.volts(i), 1e-12) << "step " << step << " node " << i;
+  }
+
+  // A NaN of either direction, or a negative one, leaves directed networks
+  // to the literal solve.
+  for (double bad : {nan_value, -1.0}) {
+    dense_matrix v = floored;
+    v(9, 5) = bad;
+    EXPECT_FALSE(fast.prepare_directed(v, s, pairs));
+  }
+}
