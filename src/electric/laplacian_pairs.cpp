@@ -23,7 +23,32 @@
 using scythe::lapack::dpotrf_;
 using scythe::lapack::dpotri_;
 
+extern "C" void dpocon_(const char* uplo, const int* n, const double* a, const int* lda,
+                        const double* anorm, double* rcond, double* work, int* iwork, int* info,
+                        std::size_t uplo_length);
+
 namespace tarnwick {
+
+double one_norm(const double* m, int n) {
+  const std::size_t N = static_cast<std::size_t>(n);
+  double norm = 0;
+  for (std::size_t j = 0; j < N; ++j) {
+    double column = 0;
+    for (std::size_t i = 0; i < N; ++i) column += std::fabs(m[i + N * j]);
+    norm = std::max(norm, column);
+  }
+  return norm;
+}
+
+double cholesky_rcond(const double* factor, int n, double norm) {
+  std::vector<double> work(3 * static_cast<std::size_t>(n));
+  std::vector<int> iwork(static_cast<std::size_t>(n));
+  double rcond = 0;
+  int info = 0;
+  dpocon_("L", &n, factor, &n, &norm, &rcond, work.data(), iwork.data(), &info, 1);
+  return info == 0 ? rcond : 0.0;
+}
+
 namespace {
 
 // Moves `node` to position `to` of `order` if it has the voltage of the node
@@ -173,9 +198,10 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
     for (int a = first; a < last; ++a)
       for (int b = first; b < last; ++b) m[members_[a] + N * members_[b]] += alpha / size;
   }
+  const double norm = one_norm(m, n);
   int info = 0;
   dpotrf_("L", &n, m, &n, &info);
-  if (info != 0) return false;
+  if (info != 0 || !(cholesky_rcond(m, n, norm) >= min_rcond)) return false;
   dpotri_("L", &n, m, &n, &info);
   if (info != 0) return false;
   for (std::size_t j = 0; j < N; ++j)

@@ -92,8 +92,9 @@ bool laplacian_pairs::factorise_base(int source, int sink, const std::vector<cha
       for (int b = members_start_[c]; b < members_start_[c + 1]; ++b)
         m[members_[a] + N * members_[b]] += block_[c];
   int info = 0, one = 1;
+  const double norm = one_norm(m, n_);
   scythe::lapack::dpotrf_("L", &n_, m, &n_, &info);
-  if (info != 0) return false;
+  if (info != 0 || !(cholesky_rcond(m, n_, norm) >= min_rcond)) return false;
   base_solution_.assign(N, 0.0);
   base_solution_[source] = 1;
   base_solution_[sink] = -1;

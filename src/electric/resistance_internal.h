@@ -34,6 +34,20 @@ bool solve_directed_passes(const dense_matrix& floored, const dense_matrix& sign
                            double& fidelity, dense_matrix& volts, dense_matrix& totals,
                            dense_matrix& reduced, dense_matrix& friends, dense_matrix& enemies);
 
+// The reciprocal condition number (1-norm estimate) of the symmetric
+// positive definite n x n matrix whose lower Cholesky factor is `factor`,
+// given the 1-norm of the matrix itself.
+double cholesky_rcond(const double* factor, int n, double norm);
+
+// The 1-norm (largest column sum of absolute values) of an n x n matrix.
+double one_norm(const double* m, int n);
+
+// Below this the factorised solves may lose more than about 1e-10 against
+// the literal ones, which work on better conditioned reduced systems: a
+// weak cut (a tie of tiny conductance between two parts, such as the floor
+// of a one-way tie) leaves the Laplacian nearly singular.
+constexpr double min_rcond = 1e-6;
+
 // One pass's working matrices: W and S (copies of `floored` and `signs`)
 // with every listed pair made symmetric by its flag (1: the (l, m) entries,
 // 0: the (m, l) entries).
