@@ -318,17 +318,21 @@ bool laplacian_pairs::finish_pair(int source, int sink, const double* w, const d
   // outside the component carry nothing and would be skipped there.
   double* fr = friends_.data();
   double* en = enemies_.data();
-  order_.assign(members_.begin() + first, members_.begin() + last);
   for (int a = first; a < last; ++a) {
     const int i = members_[a];
+    const double vi = v[i];
     for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
-      const double vj = v[col[e]];
-      fr[e] = vj < v[i] ? (v[i] - vj) * w[e] : 0.0;
+      fr[e] = positive_part(vi - v[col[e]]) * w[e];
       en[e] = 0;
     }
   }
-  std::sort(order_.begin(), order_.end(),
-            [v](int a, int b) { return v[a] > v[b] || (v[a] == v[b] && a < b); });
+  // Descending voltage, equal voltages in ascending node order; sorted by
+  // value rather than through the node index.
+  keyed_.clear();
+  for (int a = first; a < last; ++a) keyed_.push_back({-v[members_[a]], members_[a]});
+  std::sort(keyed_.begin(), keyed_.end());
+  order_.clear();
+  for (const auto& k : keyed_) order_.push_back(k.second);
   const std::size_t count = order_.size();
   move_within_tie(order_, v, source, 0);
   move_within_tie(order_, v, sink, count - 1);
@@ -369,17 +373,23 @@ bool laplacian_pairs::finish_pair(int source, int sink, const double* w, const d
   resistance = 1 / total;
   const bool weighted = 1 / resistance > 0;
   const double root = weighted ? std::sqrt(resistance) : 0;
+  double* const plain_f = sums_[2].data();
+  double* const plain_e = sums_[3].data();
+  double* const root_f = sums_[4].data();
+  double* const root_e = sums_[5].data();
+  double* const weighted_f = sums_[0].data();
+  double* const weighted_e = sums_[1].data();
   for (int a = first; a < last; ++a) {
     const int i = members_[a];
     for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
-      sums_[2][e] += fr[e];
-      sums_[3][e] += en[e];
+      plain_f[e] += fr[e];
+      plain_e[e] += en[e];
       if (weighted) {
         const double fs = fr[e] * root, es = en[e] * root;
-        sums_[4][e] += fs;
-        sums_[5][e] += es;
-        sums_[0][e] += fs * root;
-        sums_[1][e] += es * root;
+        root_f[e] += fs;
+        root_e[e] += es;
+        weighted_f[e] += fs * root;
+        weighted_e[e] += es * root;
       }
     }
   }

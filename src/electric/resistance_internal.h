@@ -3,6 +3,7 @@
 #ifndef TARNWICK_RESISTANCE_INTERNAL_H
 #define TARNWICK_RESISTANCE_INTERNAL_H
 
+#include <utility>
 #include <vector>
 
 #include "tarnwick/resistance.h"
@@ -130,6 +131,7 @@ struct laplacian_pairs {
   // Scratch reused by every pair.
   std::vector<double> volts_, drops_, friends_, enemies_;
   std::vector<int> order_;
+  std::vector<std::pair<double, int>> keyed_;
   // Directed form: per asymmetric pair its ends, its slots (l, m) and (m, l)
   // (-1 when absent), its conductances and signs of both directions.
   std::vector<int> pair_l_, pair_m_, slot_lm_, slot_ml_;
