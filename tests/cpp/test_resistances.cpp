@@ -240,7 +240,7 @@ TEST(Resistances, InfiniteResistanceAddsToThePlainSumsOnly) {
 namespace {
 
 enum class kind { connected, hostile, isolated, components, self_loops, negative, directed,
-                  directed_hostile, nan_tie };
+                  directed_hostile, directed_unequal, nan_tie };
 
 const char* kind_name(kind k) {
   switch (k) {
@@ -252,6 +252,7 @@ const char* kind_name(kind k) {
     case kind::negative: return "negative";
     case kind::directed: return "directed";
     case kind::directed_hostile: return "directed_hostile";
+    case kind::directed_unequal: return "directed_unequal";
     case kind::nan_tie: return "nan_tie";
   }
   return "";
@@ -303,8 +304,12 @@ network random_network(kind k, int n, std::mt19937& rng) {
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
         if (i != j && net.w(i, j) > 0 && u(rng) < 0.3) net.w(i, j) = u(rng) < 0.5 ? 0 : 0.1 + u(rng);
+  if (k == kind::directed_unequal)
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if (i != j && net.w(i, j) > 0 && u(rng) < 0.4) net.w(i, j) *= 0.2 + 2 * u(rng);
   if (k == kind::hostile || k == kind::components || k == kind::isolated ||
-      k == kind::directed_hostile)
+      k == kind::directed_hostile || k == kind::directed_unequal)
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
         if (u(rng) < 0.25) net.s(i, j) = u(rng) < 0.8 ? -1 : 0;
@@ -344,7 +349,8 @@ class ResistancesMatchLiteral : public testing::TestWithParam<kind> {};
 TEST_P(ResistancesMatchLiteral, OnRandomNetworks) {
   const kind k = GetParam();
   std::mt19937 rng(1000 + static_cast<int>(k));
-  const bool directed = k == kind::directed || k == kind::directed_hostile;
+  const bool directed =
+      k == kind::directed || k == kind::directed_hostile || k == kind::directed_unequal;
   for (int trial = 0; trial < (directed ? 4 : 8); ++trial) {
     const int n = 5 + 3 * trial % 14;
     const network net = random_network(k, n, rng);
@@ -360,6 +366,13 @@ TEST_P(ResistancesMatchLiteral, OnRandomNetworks) {
     if (!directed) drop_rounding_sensitive_pairs(net.w, net.s, sources, sinks);
     sources.push_back(sources[0]);  // a repeated pair adds twice
     sinks.push_back(sinks[0]);
+    if (k == kind::directed_unequal) {
+      // Both directions positive: the passes come from the factorisation.
+      int K = 0;
+      const dense_int_matrix pairs = tarnwick::asymmetric_pair_list(net.w, K);
+      tarnwick::laplacian_pairs fast;
+      EXPECT_TRUE(fast.prepare_directed(tarnwick::floored_conductances(net.w, pairs), net.s, pairs));
+    }
     const auto want = oracle::resistances(net.w, net.s, sources, sinks);
     const auto got = oracle::worker(net.w, net.s, sources, sinks);
     expect_same(got, want, std::string(kind_name(k)) + " trial " + std::to_string(trial));
@@ -370,7 +383,8 @@ TEST_P(ResistancesMatchLiteral, OnRandomNetworks) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ResistancesMatchLiteral,
                          testing::Values(kind::connected, kind::hostile, kind::isolated,
                                          kind::components, kind::self_loops, kind::negative,
-                                         kind::directed, kind::directed_hostile, kind::nan_tie),
+                                         kind::directed, kind::directed_hostile,
+                                         kind::directed_unequal, kind::nan_tie),
                          [](const testing::TestParamInfo<kind>& info) {
                            return std::string(kind_name(info.param));
                          });
