@@ -1,0 +1,239 @@
+// The passes of the directed solve from one factorisation: every pass
+// differs from the network with all direction flags at 1 only in the pairs
+// whose flag is 0, each a change of one conductance, that is a rank-one
+// change of the Laplacian; a Sherman-Morrison-Woodbury correction solves
+// the pass without a new factorisation.
+#include <algorithm>
+#include <cmath>
+
+#include "electric/lapack.h"
+#include "electric/resistance_internal.h"
+
+namespace tarnwick {
+namespace {
+
+int slot_of(const std::vector<int>& row_start, const std::vector<int>& column, int i, int j) {
+  const auto first = column.begin() + row_start[i], last = column.begin() + row_start[i + 1];
+  const auto at = std::lower_bound(first, last, j);
+  return at != last && *at == j ? static_cast<int>(at - column.begin()) : -1;
+}
+
+}  // namespace
+
+bool laplacian_pairs::prepare_directed(const dense_matrix& floored, const dense_matrix& signs,
+                                       const dense_int_matrix& pairs) {
+  const std::size_t N = floored.rows(), K = pairs.rows();
+  const int* p = pairs.getArray();
+  const double* w = floored.getArray();
+  const double* s = signs.getArray();
+  for (std::size_t k = 0; k < signs.size(); ++k)
+    if (!std::isfinite(s[k])) return false;
+  dense_matrix w0 = floored, s0 = signs;
+  double* a = w0.getArray();
+  double* b = s0.getArray();
+  for (std::size_t k = 0; k < K; ++k) {
+    const std::size_t l = static_cast<std::size_t>(p[k]), m = static_cast<std::size_t>(p[k + K]);
+    if (l == m) continue;
+    const double wlm = w[l + N * m], wml = w[m + N * l];
+    // The other direction must keep the pattern of ties (so that the
+    // components, and the factorised block per component, stay valid).
+    if (!(std::isfinite(wml) && wml >= 0) || (wlm > 0) != (wml > 0)) return false;
+    a[l + N * m] = a[m + N * l] = wlm;
+    b[l + N * m] = b[m + N * l] = s[l + N * m];
+  }
+  if (!prepare(w0, s0)) return false;
+  hostile_entries_ = 0;
+  for (std::size_t k = 0; k < s0.size(); ++k)
+    if (b[k] < 1) ++hostile_entries_;
+  pair_l_.clear();
+  pair_m_.clear();
+  slot_lm_.clear();
+  slot_ml_.clear();
+  w_lm_.clear();
+  w_ml_.clear();
+  s_lm_.clear();
+  s_ml_.clear();
+  for (std::size_t k = 0; k < K; ++k) {
+    const int l = p[k], m = p[k + K];
+    pair_l_.push_back(l);
+    pair_m_.push_back(m);
+    slot_lm_.push_back(l == m ? -1 : slot_of(row_start_, column_, l, m));
+    slot_ml_.push_back(l == m ? -1 : slot_of(row_start_, column_, m, l));
+    w_lm_.push_back(w[l + N * m]);
+    w_ml_.push_back(w[m + N * l]);
+    s_lm_.push_back(s[l + N * m]);
+    s_ml_.push_back(s[m + N * l]);
+  }
+  pass_w_ = conductance_;
+  pass_s_ = sign_;
+  return true;
+}
+
+bool laplacian_pairs::factorise_base(int source, int sink, const std::vector<char>& flags) {
+  const std::size_t N = static_cast<std::size_t>(n_);
+  // M of the pass's network: its Laplacian plus the constant block per
+  // component.
+  for (std::size_t k = 0; k < flags.size(); ++k)
+    if (!flags[k] && slot_lm_[k] >= 0) pass_w_[slot_lm_[k]] = pass_w_[slot_ml_[k]] = w_ml_[k];
+  base_factor_.assign(N * N, 0.0);
+  double* m = base_factor_.data();
+  for (std::size_t i = 0; i < N; ++i) {
+    double degree = 0;
+    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
+      degree += pass_w_[e];
+      m[i + N * column_[e]] = -pass_w_[e];
+    }
+    m[i + N * i] = degree;
+  }
+  for (std::size_t k = 0; k < flags.size(); ++k)
+    if (!flags[k] && slot_lm_[k] >= 0) pass_w_[slot_lm_[k]] = pass_w_[slot_ml_[k]] = w_lm_[k];
+  for (std::size_t c = 0; c + 1 < members_start_.size(); ++c)
+    for (int a = members_start_[c]; a < members_start_[c + 1]; ++a)
+      for (int b = members_start_[c]; b < members_start_[c + 1]; ++b)
+        m[members_[a] + N * members_[b]] += block_[c];
+  int info = 0, one = 1;
+  const double norm = one_norm(m, n_);
+  scythe::lapack::dpotrf_("L", &n_, m, &n_, &info);
+  if (info != 0 || !(cholesky_rcond(m, n_, norm) >= min_rcond)) return false;
+  base_solution_.assign(N, 0.0);
+  base_solution_[source] = 1;
+  base_solution_[sink] = -1;
+  scythe::lapack::dpotrs_("L", &n_, &one, m, &n_, base_solution_.data(), &n_, &info);
+  if (info != 0) return false;
+  base_flags_ = flags;
+  base_is_all_ones_ = false;
+  return true;
+}
+
+bool laplacian_pairs::pass_voltages(int source, int sink, const std::vector<char>& flags) {
+  const std::size_t N = static_cast<std::size_t>(n_);
+  const int c = component_[source];
+  if (component_[sink] != c) return false;
+  const auto base_flag = [&](std::size_t k) { return base_is_all_ones_ ? 1 : base_flags_[k]; };
+  const auto collect_changes = [&] {
+    changed_.clear();
+    for (std::size_t k = 0; k < flags.size(); ++k)
+      if (flags[k] != base_flag(k) && pair_l_[k] != pair_m_[k] && w_ml_[k] != w_lm_[k])
+        changed_.push_back(static_cast<int>(k));
+  };
+  collect_changes();
+  int k = static_cast<int>(changed_.size());
+  // Corrections from the explicit inverse cost O(n k + k^3), from a factor
+  // O(n^2 k + k^3); beyond these bounds the pass factorises its own network.
+  const bool too_many = base_is_all_ones_
+                            ? (k > n_ / 2 || 8.0 * k * k * k > static_cast<double>(n_) * n_ * n_)
+                            : 6 * k > n_;
+  if (too_many) {
+    if (!factorise_base(source, sink, flags)) return false;
+    collect_changes();
+    k = 0;
+  }
+  const std::size_t KC = changed_.size();
+
+  const double* g = inverse_.data();
+  const int first = members_start_[c], last = members_start_[c + 1];
+  double* x = volts_.data();
+  if (last - first < n_) std::fill(volts_.begin(), volts_.end(), 0.0);
+  if (base_is_all_ones_) {
+    const double* gs = g + N * source;
+    const double* gt = g + N * sink;
+    for (int a = first; a < last; ++a) {
+      const int i = members_[a];
+      x[i] = gs[i] - gt[i];
+    }
+  } else {
+    for (int a = first; a < last; ++a) x[members_[a]] = base_solution_[members_[a]];
+  }
+  if (k > 0) {
+    // M' = M + U C U' with U = [e_l - e_m], C = diag(new - base conductance):
+    // x' = x - Z (C^-1 + U' Z)^-1 U' x, Z = M^-1 U.
+    z_.assign(N * KC, 0.0);
+    for (std::size_t j = 0; j < KC; ++j) {
+      const int l = pair_l_[changed_[j]], m = pair_m_[changed_[j]];
+      double* zj = z_.data() + N * j;
+      if (base_is_all_ones_) {
+        const double* gl = g + N * l;
+        const double* gm = g + N * m;
+        for (int a = first; a < last; ++a) {
+          const int i = members_[a];
+          zj[i] = gl[i] - gm[i];
+        }
+      } else {
+        zj[l] = 1;
+        zj[m] = -1;
+      }
+    }
+    if (!base_is_all_ones_) {
+      int info = 0, columns = k;
+      scythe::lapack::dpotrs_("L", &n_, &columns, base_factor_.data(), &n_, z_.data(), &n_,
+                              &info);
+      if (info != 0) return false;
+    }
+    small_.assign(KC * KC + KC, 0.0);
+    double* sm = small_.data();
+    double* rhs = sm + KC * KC;
+    double scale = 0;
+    for (std::size_t i = 0; i < KC; ++i) {
+      const int pi = changed_[i], l = pair_l_[pi], m = pair_m_[pi];
+      for (std::size_t j = 0; j < KC; ++j) {
+        const double* zj = z_.data() + N * j;
+        sm[i + KC * j] = zj[l] - zj[m];
+      }
+      const double now = flags[pi] ? w_lm_[pi] : w_ml_[pi];
+      const double before = base_flag(pi) ? w_lm_[pi] : w_ml_[pi];
+      sm[i + KC * i] += 1 / (now - before);
+      rhs[i] = x[l] - x[m];
+    }
+    for (std::size_t e = 0; e < KC * KC; ++e) scale = std::max(scale, std::fabs(sm[e]));
+    pivots_.assign(KC, 0);
+    int info = 0, one = 1;
+    dgetrf_(&k, &k, sm, &k, pivots_.data(), &info);
+    if (info != 0 || !std::isfinite(scale)) return false;
+    // A small pivot means cancellation (a conductance dropping to the floor
+    // across a near-bridge, say): the corrected solve would lose digits.
+    for (std::size_t i = 0; i < KC; ++i)
+      if (!(std::fabs(sm[i + KC * i]) >= 1e-4 * scale)) return false;
+    dgetrs_("N", &k, &one, sm, &k, pivots_.data(), rhs, &k, &info, 1);
+    for (std::size_t j = 0; j < KC; ++j) {
+      const double* zj = z_.data() + N * j;
+      const double zc = rhs[j];
+      for (int a = first; a < last; ++a) {
+        const int i = members_[a];
+        x[i] -= zj[i] * zc;
+      }
+    }
+  }
+  const double xt = x[sink];
+  const double span = x[source] - xt;
+  if (!(span > 0) || !std::isfinite(span)) return false;
+  for (int a = first; a < last; ++a) {
+    const int i = members_[a];
+    const double y = (x[i] - xt) / span;
+    if (!std::isfinite(y)) return false;
+    x[i] = y < 0 ? 0.0 : y > 1 ? 1.0 : y;
+  }
+  x[source] = 1;
+  x[sink] = 0;
+  return true;
+}
+
+void laplacian_pairs::finish_pass(int source, int sink, const std::vector<char>& flags,
+                                  double& resistance, double& fidelity) {
+  long hostile = hostile_entries_;
+  for (std::size_t k = 0; k < flags.size(); ++k) {
+    if (flags[k] || pair_l_[k] == pair_m_[k]) continue;
+    if (slot_lm_[k] >= 0) {
+      pass_w_[slot_lm_[k]] = pass_w_[slot_ml_[k]] = w_ml_[k];
+      pass_s_[slot_lm_[k]] = pass_s_[slot_ml_[k]] = s_ml_[k];
+    }
+    hostile += 2 * ((s_ml_[k] < 1) - (s_lm_[k] < 1));
+  }
+  finish_pair(source, sink, pass_w_.data(), pass_s_.data(), hostile > 0, resistance, fidelity);
+  for (std::size_t k = 0; k < flags.size(); ++k) {
+    if (flags[k] || slot_lm_[k] < 0) continue;
+    pass_w_[slot_lm_[k]] = pass_w_[slot_ml_[k]] = w_lm_[k];
+    pass_s_[slot_lm_[k]] = pass_s_[slot_ml_[k]] = s_lm_[k];
+  }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,23 @@
+// The directed voltage solve and the resistances over pair lists as the host
+// calls them, minus R: each checks its arguments (throwing bad_input before
+// any output is written), copies the host vectors into dense matrices, runs
+// the worker and copies the results back. The R shims
+// (r_entry_resistance.cpp) and the C++ tests call these functions.
+#ifndef TARNWICK_CALLS_RESISTANCE_H
+#define TARNWICK_CALLS_RESISTANCE_H
+
+namespace tarnwick {
+
+void call_solve_volts_notsymmetric(const double* socio, const double* signs, const int* n,
+                                   const int* source, const int* sink, double* resistance,
+                                   double* fidelity, double* volts, double* totals);
+
+void call_get_resistances(const double* socio, const double* signs, const int* n,
+                          const int* sources, const int* sinks, const int* pair_count,
+                          double* resistances, double* fidelities, double* weighted_friends,
+                          double* weighted_enemies, double* friend_sum, double* enemy_sum,
+                          double* root_friends, double* root_enemies);
+
+}  // namespace tarnwick
+
+#endif
