@@ -36,7 +36,6 @@ test_that("chunks and a two-worker cluster give the results of one call", {
   whole <- effective_resistance(w, pairs, signs = s)
   chunked <- effective_resistance(w, pairs, signs = s, chunk_size = 2)
   expect_equal(chunked, whole)
-  skip_on_cran()
   cl <- parallel::makeCluster(2)
   on.exit(parallel::stopCluster(cl))
   spread <- effective_resistance(w, pairs, signs = s, chunk_size = 2, cl = cl)
