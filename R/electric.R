@@ -153,26 +153,33 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
             class = "tarnwick_resistance")
 }
 
+# The network a cluster worker holds while it solves chunks of pairs.
+worker_job <- local({
+  job <- NULL
+  list(set = function(w, s) { job <<- list(w = w, s = s); invisible(NULL) },
+       get = function() job,
+       clear = function() { job <<- NULL; invisible(NULL) })
+})
+
 run_chunks <- function(chunks, impl, w, s, sources, sinks, progress, cl) {
   if (!length(chunks)) return(list())
   if (!is.null(cl)) {
     if (!inherits(cl, "cluster")) stop("cl must be a cluster from parallel::makeCluster()", call. = FALSE)
     lib <- dirname(system.file(package = "tarnwick"))
+    # The network travels to each worker once; the chunks then carry only
+    # their pairs.
     parallel::clusterCall(cl, function(lib, w, s) {
       .libPaths(c(lib, .libPaths()))
-      loadNamespace("tarnwick")
-      assign(".tarnwick_job", list(w = w, s = s), envir = globalenv())
-      NULL
+      get("worker_job", envir = asNamespace("tarnwick"))$set(w, s)
     }, lib, w, s)
     on.exit(parallel::clusterCall(cl, function() {
-      if (exists(".tarnwick_job", envir = globalenv())) rm(".tarnwick_job", envir = globalenv())
-      NULL
+      get("worker_job", envir = asNamespace("tarnwick"))$clear()
     }), add = TRUE)
     return(parallel::clusterApplyLB(cl, lapply(chunks, function(i) list(sources[i], sinks[i])),
                                     function(pair, impl) {
-                                      job <- get(".tarnwick_job", envir = globalenv())
-                                      f <- get(impl, envir = asNamespace("tarnwick"))
-                                      f(job$w, job$s, pair[[1]], pair[[2]])
+                                      ns <- asNamespace("tarnwick")
+                                      job <- get("worker_job", envir = ns)$get()
+                                      get(impl, envir = ns)(job$w, job$s, pair[[1]], pair[[2]])
                                     }, impl))
   }
   f <- get(impl, mode = "function")
