@@ -1,9 +1,11 @@
 // Uses the tarnwick library from a C++ program without R: a log normal
-// density over a matrix, and the voltage solve of a small network. Each
+// density over a matrix, the voltage solve of a small network and the
+// resistances of a list of pairs. Each
 // demonstration is one function listed in main().
 #include <iostream>
 
 #include <tarnwick/electric.h>
+#include <tarnwick/resistance.h>
 #include <tarnwick/stats.h>
 
 namespace {
@@ -39,12 +41,38 @@ void show_voltage_solve() {
             << ", fidelity " << fidelity << ", middle node at " << volts(1, 0) << " V\n";
 }
 
+// Resistances of two pairs of a triangle with unit conductances, the tie
+// between 1 and 2 hostile: each pair's resistance is 2/3.
+void show_resistances() {
+  const int n = 3;
+  dense_matrix w(n, n, true, 1.0);
+  for (int i = 0; i < n; ++i) w(i, i) = 0;
+  dense_matrix signs(n, n, true, 1.0);
+  signs(1, 2) = signs(2, 1) = -1;
+  dense_int_matrix sources(1, 2, false), sinks(1, 2, false);
+  sources(0, 0) = 0;
+  sinks(0, 0) = 1;
+  sources(0, 1) = 1;
+  sinks(0, 1) = 2;
+  dense_matrix resistances(1, 2, true, 0.0), fidelities(1, 2, true, 0.0);
+  dense_matrix sums[6] = {dense_matrix(n, n, true, 0.0), dense_matrix(n, n, true, 0.0),
+                          dense_matrix(n, n, true, 0.0), dense_matrix(n, n, true, 0.0),
+                          dense_matrix(n, n, true, 0.0), dense_matrix(n, n, true, 0.0)};
+  get_resistances(w, signs, sources, sinks, resistances, fidelities, sums[0], sums[1], sums[2],
+                  sums[3], sums[4], sums[5]);
+  std::cout.precision(12);
+  for (int p = 0; p < 2; ++p)
+    std::cout << "get_resistances pair " << sources(0, p) << "-" << sinks(0, p) << ": resistance "
+              << resistances(0, p) << ", fidelity " << fidelities(0, p) << "\n";
+}
+
 }  // namespace
 
 int main() {
   try {
     show_log_density();
     show_voltage_solve();
+    show_resistances();
   } catch (const std::exception& e) {
     std::cerr << "tarnwick_example: " << e.what() << "\n";
     return 1;
