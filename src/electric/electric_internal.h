@@ -35,6 +35,10 @@ void split_signed_currents_in_order(const dense_matrix& signs, dense_matrix& fri
 // take the sink's place where the fidelity is measured.
 std::vector<int> pair_split_order(const double* volts, int n, int source, int sink);
 
+// Moves the source to the front of a processing order and the sink to its
+// end, keeping the others' relative order. Both must be in `order`.
+void move_terminals_to_ends(std::vector<int>& order, int source, int sink);
+
 // process_without_enemies over the caller's matrix.
 void sum_without_enemies(const dense_matrix& friends, int sink, double& total, double& fidelity);
 

@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "electric/electric_internal.h"
 #include "electric/resistance_internal.h"
 #include "host/console.h"
 
@@ -50,19 +51,6 @@ double cholesky_rcond(const double* factor, int n, double norm) {
 }
 
 namespace {
-
-// Moves `node` to position `to` of `order` if it has the voltage of the node
-// there, keeping the others' relative order (as the dense split does).
-void move_within_tie(std::vector<int>& order, const double* volts, int node, std::size_t to) {
-  const double level = volts[order[to]];
-  if (!(volts[node] == level)) return;
-  auto at = std::find(order.begin(), order.end(), node);
-  const std::size_t from = static_cast<std::size_t>(at - order.begin());
-  if (from < to)
-    std::rotate(order.begin() + from, order.begin() + from + 1, order.begin() + to + 1);
-  else if (from > to)
-    std::rotate(order.begin() + to, order.begin() + from, order.begin() + from + 1);
-}
 
 // max(d, 0) without a branch, exactly: for d > 0, (d + d) / 2 is d (no
 // overflow: voltage differences lie within [-1, 1]); otherwise d + |d| is 0.
@@ -334,8 +322,8 @@ bool laplacian_pairs::finish_pair(int source, int sink, const double* w, const d
   order_.clear();
   for (const auto& k : keyed_) order_.push_back(k.second);
   const std::size_t count = order_.size();
-  move_within_tie(order_, v, source, 0);
-  move_within_tie(order_, v, sink, count - 1);
+  // As the dense split does: the source first and the sink last.
+  move_terminals_to_ends(order_, source, sink);
   const int bottom = order_[count - 1];
   const auto inflow = [&](int g, double& p, double& q) {
     p = 0;

@@ -65,10 +65,14 @@ std::vector<int> pair_split_order(const double* volts, int n, int source, int si
     std::stable_sort(order.begin(), order.end(),
                      [volts](int a, int b) { return volts[a] > volts[b]; });
   }
+  move_terminals_to_ends(order, source, sink);
+  return order;
+}
+
+void move_terminals_to_ends(std::vector<int>& order, int source, int sink) {
   const auto at = [&](int node) { return std::find(order.begin(), order.end(), node); };
   std::rotate(order.begin(), at(source), at(source) + 1);
   std::rotate(at(sink), at(sink) + 1, order.end());
-  return order;
 }
 
 void split_signed_currents(const dense_matrix& signs, const dense_matrix& volts,

@@ -34,23 +34,11 @@ void call_process_for_enemies(const double* socio, const double* signs, const do
 void call_solve_volts_symmetric(const double* socio, const double* signs, const int* n_arg,
                                 const int* source_arg, const int* sink_arg, double* resistance,
                                 double* fidelity, double* volts, double* totals) {
-  const int n = read_count(n_arg, "n", 3, 3);
-  require_square_fits(n, "n", 3);
-  const int source = read_node(source_arg, "source", 4, n);
-  const int sink = read_node(sink_arg, "sink", 5, n);
-  if (source == sink) fail_input("source and sink (arguments 4 and 5) are both node %d", source);
-
-  const dense_matrix w = dense_from_host(socio, n, n);
-  const dense_matrix s = dense_from_host(signs, n, n);
-  dense_matrix v = dense_zeros(n, 1), tot = dense_zeros(n, 1);
-  dense_matrix reduced = dense_zeros(n - 2, n - 2);
-  dense_matrix fr = dense_zeros(n, n), en = dense_zeros(n, n);
-  double r = 0, f = 0;
-  solve_symmetric_pair(w, s, source, sink, r, f, v, tot, reduced, fr, en);
-  *resistance = r;
-  *fidelity = f;
-  dense_to_host(v, volts);
-  dense_to_host(tot, totals);
+  run_pair_solve(socio, signs, n_arg, source_arg, sink_arg, resistance, fidelity, volts, totals,
+                 [](pair_solve& p) {
+                   solve_symmetric_pair(p.w, p.s, p.source, p.sink, p.resistance, p.fidelity,
+                                        p.volts, p.totals, p.reduced, p.friends, p.enemies);
+                 });
 }
 
 }  // namespace tarnwick

@@ -316,32 +316,6 @@ network random_network(kind k, int n, std::mt19937& rng) {
   return net;
 }
 
-// Pairs whose literal solve puts some node above the source or below the
-// sink by rounding alone (with non-negative conductances no voltage leaves
-// [0, 1] in exact arithmetic). There the literal split takes that node for
-// the source or the sink, and its fidelity and currents hinge on the
-// rounding; the factorised path keeps the terminals at the ends. Such pairs
-// are left out of the comparison (at most a few of them).
-void drop_rounding_sensitive_pairs(const dense_matrix& w, const dense_matrix& s,
-                                   std::vector<int>& sources, std::vector<int>& sinks) {
-  for (unsigned e = 0; e < w.size(); ++e)
-    if (!(w(e) >= 0)) return;
-  std::vector<int> kept_sources, kept_sinks;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    const auto r = solve(w, s, sources[i], sinks[i]);
-    // (Across components nothing reaches the sink either way.)
-    bool beyond = false;
-    if (std::isfinite(r.resistance))
-      for (unsigned k = 0; k < r.volts.size(); ++k) beyond |= r.volts(k) > 1 || r.volts(k) < 0;
-    if (beyond) continue;
-    kept_sources.push_back(sources[i]);
-    kept_sinks.push_back(sinks[i]);
-  }
-  EXPECT_GE(kept_sources.size(), sources.size() * 9 / 10);
-  sources = kept_sources;
-  sinks = kept_sinks;
-}
-
 }  // namespace
 
 class ResistancesMatchLiteral : public testing::TestWithParam<kind> {};
@@ -363,7 +337,6 @@ TEST_P(ResistancesMatchLiteral, OnRandomNetworks) {
       sources.push_back(a);
       sinks.push_back(b);
     }
-    if (!directed) drop_rounding_sensitive_pairs(net.w, net.s, sources, sinks);
     sources.push_back(sources[0]);  // a repeated pair adds twice
     sinks.push_back(sinks[0]);
     if (k == kind::directed_unequal) {
