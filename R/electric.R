@@ -179,7 +179,9 @@ run_chunks <- function(chunks, impl, w, s, sources, sinks, progress, cl) {
                                     function(pair, impl) {
                                       ns <- asNamespace("tarnwick")
                                       job <- get("worker_job", envir = ns)$get()
-                                      get(impl, envir = ns)(job$w, job$s, pair[[1]], pair[[2]])
+                                      utils::capture.output(
+                                        r <- get(impl, envir = ns)(job$w, job$s, pair[[1]], pair[[2]]))
+                                      r
                                     }, impl))
   }
   f <- get(impl, mode = "function")
@@ -189,7 +191,8 @@ run_chunks <- function(chunks, impl, w, s, sources, sinks, progress, cl) {
   out <- vector("list", length(chunks))
   for (k in seq_along(chunks)) {
     i <- chunks[[k]]
-    out[[k]] <- f(w, s, sources[i], sinks[i])
+    # The progress bar replaces the routines' own "Done:" lines.
+    utils::capture.output(out[[k]] <- f(w, s, sources[i], sinks[i]))
     if (!is.null(bar)) utils::setTxtProgressBar(bar, k)
   }
   out

@@ -9,7 +9,7 @@ is_edge_list <- function(x) {
 
 check_numeric_matrix <- function(x, what) {
   if (!is.numeric(x) && !is.logical(x))
-    stop(sprintf("%s must be numeric, not %s", what, class(x)[1]), call. = FALSE)
+    stop(sprintf("%s must be numeric, not %s", what, typeof(x)), call. = FALSE)
   if (nrow(x) != ncol(x))
     stop(sprintf("%s must be square: it has %d rows and %d columns", what, nrow(x), ncol(x)),
          call. = FALSE)
@@ -31,7 +31,8 @@ resolve_nodes <- function(nodes, n, names, what) {
   if (is.factor(nodes)) nodes <- as.character(nodes)
   if (is.character(nodes)) {
     if (is.null(names))
-      stop(sprintf("%s are given by name, but the network's nodes have no names", what), call. = FALSE)
+      stop(sprintf("%s: nodes are given by name, but the network's nodes have no names", what),
+           call. = FALSE)
     idx <- match(nodes, names)
     if (anyNA(idx))
       stop(sprintf("node '%s' in %s does not exist in the network", nodes[is.na(idx)][1], what),

@@ -73,6 +73,16 @@ test_that("bad networks and nodes are refused with a message that says why", {
     list(quote(effective_resistance(w, pairs = rbind(c(1, 2), c(3, 3)))),
          "source and sink are the same node \\(Cleo\\) in pair 2"),
     list(quote(effective_resistance(w, pairs = 1:3)), "two-column matrix"),
-    list(quote(effective_resistance(w, chunk_size = 0)), "chunk_size must be a positive"))
+    list(quote(effective_resistance(w, chunk_size = 0)), "chunk_size must be a positive"),
+    list(quote(effective_resistance(w, cl = 1)), "cl must be a cluster from parallel::makeCluster"),
+    list(quote(voltages(unname(w), "Ana", 2)),
+         "source: nodes are given by name, but the network's nodes have no names"),
+    list(quote(voltages(`colnames<-`(w, letters[1:5]), 1, 2)), "has different row and column names"),
+    list(quote(voltages(w, TRUE, 2)), "source must be node numbers or node names"),
+    list(quote(voltages(matrix("x", 4, 4), 1, 2)), "the sociomatrix must be numeric, not character"),
+    list(quote(voltages(data.frame(a = c(TRUE, FALSE), b = c(1, 2)), 1, 2)),
+         "the edge list's first two columns must be node numbers or node names"),
+    list(quote(recourse_betweenness(data.frame(1:2, 2:3), source = 1:2, target = 3)),
+         "source must be one node"))
   for (case in cases) expect_error(eval(case[[1]]), case[[2]], info = deparse(case[[1]]))
 })

@@ -36,3 +36,29 @@ test_that("plot_network() draws and returns its layout", {
   xy <- matrix(c(0, 1, 2, 3, 0, 0, 1, 1), 4)
   expect_identical(plot_network(w, layout = xy, signs = s, current = w), xy)
 })
+
+test_that("project_network() and clustering_ratios() take edge lists, graphs and sparse matrices alike", {
+  w <- matrix(0, 5, 5, dimnames = list(letters[1:5], letters[1:5]))
+  w[cbind(c(1, 2, 3, 4, 1), c(2, 3, 4, 5, 3))] <- c(1, 2, 1, 3, 1)
+  w <- w + t(w)
+  idx <- which(w > 0, arr.ind = TRUE)
+  el <- data.frame(from = rownames(w)[idx[, 1]], to = rownames(w)[idx[, 2]], weight = w[idx])
+  start <- matrix(seq(0.1, 1, length.out = 10), 5, 2)
+  ref <- project_network(w, start = start)
+  # Nodes move one at a time in node order, so the edge list keeps the
+  # numbering (an edge list of names numbers nodes by first appearance).
+  el_numbers <- data.frame(from = idx[, 1], to = idx[, 2], weight = w[idx])
+  expect_equal(project_network(el_numbers, start = start), unname(ref), ignore_attr = TRUE)
+  ref_c <- clustering_ratios(w)
+  expect_equal(clustering_ratios(el)[rownames(w), 1:2], ref_c)
+  if (requireNamespace("igraph", quietly = TRUE)) {
+    g <- igraph::graph_from_adjacency_matrix(w, mode = "undirected", weighted = TRUE)
+    expect_equal(project_network(g, start = start), ref)
+    expect_equal(clustering_ratios(g)[rownames(w), 1:2], ref_c)
+  }
+  if (requireNamespace("Matrix", quietly = TRUE)) {
+    sp <- Matrix::Matrix(w, sparse = TRUE)
+    expect_equal(project_network(sp, start = start), ref)
+    expect_equal(geodesic_betweenness(sp)$node, geodesic_betweenness(w)$node)
+  }
+})
