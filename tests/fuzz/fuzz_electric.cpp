@@ -3,6 +3,7 @@
 // anything else must run without a crash, a sanitizer report or a write past
 // an output's end.
 #include <cstdint>
+#include <cstring>
 #include <exception>
 
 #include "fuzz_input.h"
@@ -18,9 +19,13 @@ void run(Call call, Outputs&... outputs) {
   bool refused = false;
   try {
     call();
-  } catch (const std::exception&) {
-    // A refusal (bad_input) or a failure of the matrix library (a singular
-    // Laplacian): R reports either as an error; no output may change.
+  } catch (const tarnwick::bad_input&) {
+    refused = true;
+  } catch (const std::exception& e) {
+    // A singular Laplacian is an error R reports, with no output changed;
+    // any other failure (a bounds check of the matrix library, say) is a
+    // fault of the checks.
+    if (std::strstr(e.what(), "Matrix is singular") == nullptr) std::abort();
     refused = true;
   }
   (outputs.check(refused), ...);

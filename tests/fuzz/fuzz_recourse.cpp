@@ -22,9 +22,13 @@ void run(const std::vector<double>& weights, const std::vector<double>& passed, 
   bool refused = false;
   try {
     call();
-  } catch (const std::exception&) {
-    // A refusal (bad_input) or a failure of the matrix library (a singular
-    // Laplacian): R reports either as an error; no output may change.
+  } catch (const tarnwick::bad_input&) {
+    refused = true;
+  } catch (const std::exception& e) {
+    // A singular Laplacian is an error R reports, with no output changed;
+    // any other failure (a bounds check of the matrix library, say) is a
+    // fault of the checks.
+    if (std::strstr(e.what(), "Matrix is singular") == nullptr) std::abort();
     refused = true;
   }
   (outputs.check(refused), ...);
