@@ -6,7 +6,7 @@ network_edges <- function(net) {
   if (!is.null(net$edges)) return(net$edges)
   w <- net$socio
   idx <- which(w > 0, arr.ind = TRUE)
-  data.frame(from = idx[, 1], to = idx[, 2], weight = w[idx], sign = 1)
+  data.frame(from = idx[, 1], to = idx[, 2], weight = w[idx], sign = rep(1, nrow(idx)))
 }
 
 #' Shortest-path distances

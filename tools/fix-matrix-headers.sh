@@ -9,7 +9,8 @@
 #     deprecated: replaced by equivalents in scythe_compat;
 #   - scythe_exception::what() writes one byte past its buffer, leaks it and
 #     walks its caller list with ++i; every exception also installs a
-#     process-wide terminate handler that aborts the host: all mended.
+#     process-wide terminate handler that aborts the host: all mended;
+#   - inv() leaks its pivot array when it throws on a singular matrix.
 # Usage: fix-matrix-headers.sh SOURCE_DIR DEST_DIR  (writes DEST_DIR/scythestat)
 set -e
 src=${1:-/usr/include/scythestat}
@@ -93,6 +94,13 @@ sed -i -e '/std::set_terminate (scythe_terminate);/d' \
 \1mutable std::string what_;/' \
     "$out/error.h"
 
+# inv() threw "Matrix is singular" with its pivot array still allocated, a
+# leak on every singular Laplacian: hold the pivots in a vector instead.
+sed -i -e 's/int\* ipiv = new int\[rows\];  \/\/ Holds the lu decomp pivot array/std::vector<int> pivots(rows); int* ipiv = pivots.data();/' \
+    -e '/^[[:space:]]*delete\[\] ipiv;$/d' \
+    "$out/ide.h"
+sed -i '0,/^#include <[a-z]*>$/s//#include <vector>\n&/' "$out/ide.h"
+
 # Every repair must have taken effect: a changed upstream header fails loudly.
 check() { grep -q "$2" "$out/$1" || { echo "error: could not repair $1 ($2)" >&2; exit 1; }; }
 check matrix.h 'M.template begin_f<ORDER>()'
@@ -102,6 +110,11 @@ check ide.h 'const char\* jobz;'
 check error.h 'mutable std::string what_;'
 check error.h 'return what_.c_str();'
 check error.h 'i > -1; --i)'
+check ide.h 'std::vector<int> pivots(rows); int\* ipiv = pivots.data();'
+check ide.h '#include <vector>'
+if grep -q 'delete\[\] ipiv' "$out/ide.h"; then
+  echo "error: could not repair ide.h (pivot array)" >&2; exit 1
+fi
 if grep -q 'std::bind1st\|std::bind2nd\|std::ptr_fun\|std::binary_function\|public std::iterator<\|std::set_terminate (scythe_terminate)\|new char\[os' "$out"/*.h; then
   echo "error: matrix library headers still hold deprecated or unsafe calls" >&2; exit 1
 fi

@@ -7,11 +7,30 @@
 
 namespace tarnwick {
 
+namespace {
+
+// Every recourse call holds an E-by-n table (the edge-path table, or the
+// recourse table itself): its size is checked before the edge list is read,
+// since with an E*n beyond any vector the edge list passed may be shorter
+// than 2E.
+edge_list_sizes read_recourse_sizes(const int* edges, const int* n_arg, int n_argument,
+                                    const int* E_arg, int E_argument, const char* table) {
+  const edge_list_sizes z = read_edge_sizes(n_arg, n_argument, E_arg, E_argument);
+  const long long entries = static_cast<long long>(z.E) * z.n;
+  if (entries > INT_MAX)
+    fail_input("the %s (E*n) has %lld entries, more than the longest vector .C can pass", table,
+               entries);
+  check_edge_nodes(edges, z);
+  return z;
+}
+
+}  // namespace
+
 void call_recourse_betweenness_single_sd(const int* edges, double* weights, double* recourse,
                                          double* dist, const int* n_arg, const int* E_arg,
                                          const int* source_arg, const int* target_arg,
                                          const double* penalty) {
-  const edge_list_sizes z = read_edge_list(edges, n_arg, 5, E_arg, 6);
+  const edge_list_sizes z = read_recourse_sizes(edges, n_arg, 5, E_arg, 6, "edge-path table");
   if (z.n == 0) return;  // no node, nothing to write
   const int source = read_node(source_arg, "source", 7, z.n);
   const int target = read_node(target_arg, "target", 8, z.n);
@@ -22,14 +41,7 @@ void call_recourse_betweenness_single_sd(const int* edges, double* weights, doub
 void call_recourse_betweenness_one_source(const int* edges, double* weights, double* table,
                                           double* dist, const int* n_arg, const int* E_arg,
                                           const int* source_arg, const double* penalty) {
-  // The table's size is checked before the edge list is read: with an E*n
-  // beyond any vector, the edge list passed may be shorter than 2E.
-  const edge_list_sizes z = read_edge_sizes(n_arg, 5, E_arg, 6);
-  const long long entries = static_cast<long long>(z.E) * z.n;
-  if (entries > INT_MAX)
-    fail_input("the recourse table (E*n) has %lld entries, more than the longest vector .C can "
-               "pass", entries);
-  check_edge_nodes(edges, z);
+  const edge_list_sizes z = read_recourse_sizes(edges, n_arg, 5, E_arg, 6, "recourse table");
   if (z.n == 0) return;
   const int source = read_node(source_arg, "source", 7, z.n);
   recourse_betweenness_one_source(edges, weights, table, dist, z.n, z.E, source, *penalty);
@@ -38,7 +50,7 @@ void call_recourse_betweenness_one_source(const int* edges, double* weights, dou
 void call_recourse_betweenness_full(const int* edges, double* weights, double* recourse,
                                     const int* n_arg, const int* E_arg, const int* k_arg,
                                     const double* penalty) {
-  const edge_list_sizes z = read_edge_list(edges, n_arg, 4, E_arg, 5);
+  const edge_list_sizes z = read_recourse_sizes(edges, n_arg, 4, E_arg, 5, "edge-path table");
   if (*k_arg == na_integer) fail_input("weighting switch k (argument 6) is NA");
   recourse_betweenness_full(edges, weights, recourse, z.n, z.E, *k_arg, *penalty);
 }

@@ -343,3 +343,280 @@ test_that("bad and odd inputs through the R functions: an error that says why, o
   on.exit(grDevices::dev.off())
   for (row in r_rows) run_bad_row(row)
 })
+
+# The directed voltage solve, the resistances over pair lists and the
+# recourse routines. For the recourse calls the weight vector the library
+# changes while it runs comes back in the result: it must equal the one passed.
+dir3 <- matrix(c(0, 2, 1, 1, 0, 3, 1, 0.5, 0), 3)   # asymmetric, n = 3
+ones3 <- matrix(1, 3, 3)
+odd_cond <- matrix(c(0, NaN, Inf, -1, 0, 3, 1, 0.5, 0), 3)
+# Symmetric, no hostile tie, but the Laplacian grounded at node 0 is singular.
+singular3 <- matrix(c(0, 1, 1, 1, 0, -0.5, 1, -0.5, 0), 3)
+volts_args <- function(w, s, n, a, b, m = max(n, 0L))
+  list(w, s, n, a, b, guarded(1), guarded(1), guarded(m), guarded(m))
+# (`cells`: the length of the n x n outputs, 1 where n*n is to be refused.)
+res_args <- function(w, s, n, src, snk, p = length(src), m = length(src), cells = max(n, 0L)^2)
+  c(list(w, s, n, as.integer(src), as.integer(snk), p, guarded(m), guarded(m)),
+    replicate(6, guarded(cells), simplify = FALSE))
+fast_args <- function(w, s, n, src, snk, p = length(src), m = length(src),
+                      cells = max(n, 0L)^2, reduced = max(n - 1L, 0L)^2)
+  c(res_args(w, s, n, src, snk, p, m, cells), replicate(3, guarded(reduced), simplify = FALSE))
+# Edges 0->1, 1->2 (weight 1) and 0->2 (0.25), as (tails, heads).
+rc_edges <- e0(c(0, 1, 0), c(1, 2, 2))
+rc_weights <- c(1, 1, 0.25)
+odd_rc_weights <- c(NaN, -Inf, 5e-324)
+same_weights <- function(passed, at = 2L) function(r) expect_identical(head(r[[at]], length(passed)), passed)
+sd_args <- function(edges, w, n, E, s, t, p, m = E)
+  list(edges, w, guarded(m), guarded(max(n, 0L)), n, E, s, t, p)
+
+c_rows_new <- list(
+  c_row("solve_volts_notsymmetric_c: directed network", "solve_volts_notsymmetric_c",
+        volts_args(dir3, ones3, 3L, 0L, 2L),
+        check = function(r) {
+          expect_equal(r[[6]][1], 0.75)
+          expect_equal(head(r[[8]], 3), c(1, 2 / 3, 0))
+        }),
+  c_row("solve_volts_notsymmetric_c: NaN, infinite and negative conductances",
+        "solve_volts_notsymmetric_c", volts_args(odd_cond, ones3, 3L, 0L, 2L),
+        check = function(r) expect_equal(head(r[[8]], 3)[c(1, 3)], c(1, 0))),
+  c_row("solve_volts_notsymmetric_c: n = 2", "solve_volts_notsymmetric_c",
+        volts_args(double(4), double(4), 2L, 0L, 1L), "n \\(argument 3\\) is 2; it must be at least 3"),
+  c_row("solve_volts_notsymmetric_c: n NA", "solve_volts_notsymmetric_c",
+        volts_args(double(1), double(1), NA_integer_, 0L, 1L, 1L), "n \\(argument 3\\) is NA"),
+  c_row("solve_volts_notsymmetric_c: n*n overflows", "solve_volts_notsymmetric_c",
+        volts_args(double(1), double(1), huge_square, 0L, 1L, 1L), "n \\(argument 3\\) is 46341; n\\*n exceeds"),
+  c_row("solve_volts_notsymmetric_c: source NA", "solve_volts_notsymmetric_c",
+        volts_args(dir3, ones3, 3L, NA_integer_, 1L), "source \\(argument 4\\) is NA"),
+  c_row("solve_volts_notsymmetric_c: sink n", "solve_volts_notsymmetric_c",
+        volts_args(dir3, ones3, 3L, 0L, 3L), "sink \\(argument 5\\) is 3"),
+  c_row("solve_volts_notsymmetric_c: source and sink equal", "solve_volts_notsymmetric_c",
+        volts_args(dir3, ones3, 3L, 2L, 2L), "source and sink \\(arguments 4 and 5\\) are both node 2"),
+  c_row("solve_volts_notsymmetric_c: sink stored as a double", "solve_volts_notsymmetric_c",
+        list(dir3, ones3, 3L, 0L, 1, double(1), double(1), double(3), double(3)), "wrong type for argument 5"),
+  c_row("get_resistances_c: directed pairs", "get_resistances_c", res_args(dir3, ones3, 3L, c(0, 2), c(2, 0)),
+        check = function(r) expect_equal(head(r[[7]], 2), c(0.75, 5 / 11))),
+  c_row("get_resistances_c: NaN, infinite and negative conductances and signs", "get_resistances_c",
+        res_args(odd_cond, matrix(c(1, -1, NaN, Inf, 1, 1, 1, 1, 1), 3), 3L, 0:1, c(2, 0))),
+  c_row("get_resistances_c: no pairs leaves zero sums", "get_resistances_c",
+        res_args(dir3, ones3, 3L, integer(0), integer(0)),
+        check = function(r) for (k in 9:14) expect_equal(head(r[[k]], 9), double(9))),
+  c_row("get_resistances_c: n = 0 and no pairs writes nothing", "get_resistances_c",
+        res_args(double(0), double(0), 0L, integer(0), integer(0))),
+  c_row("get_resistances_c: P negative", "get_resistances_c",
+        res_args(dir3, ones3, 3L, integer(0), integer(0), -1L), "P \\(argument 6\\) is -1"),
+  c_row("get_resistances_c: P NA", "get_resistances_c",
+        res_args(dir3, ones3, 3L, integer(0), integer(0), NA_integer_), "P \\(argument 6\\) is NA"),
+  c_row("get_resistances_c: n = 2 with a pair", "get_resistances_c",
+        res_args(double(4), double(4), 2L, 0, 1), "n \\(argument 3\\) is 2; solving 1 pair needs at least 3 nodes"),
+  # The size is refused before the pair list (here far shorter than P) is read.
+  c_row("get_resistances_c: n*n overflows", "get_resistances_c",
+        res_args(double(1), double(1), huge_square, 0, 1, .Machine$integer.max, 1L, 1L), "n\\*n exceeds"),
+  c_row("get_resistances_c: sink out of range", "get_resistances_c",
+        res_args(dir3, ones3, 3L, c(0, 1), c(1, 3)),
+        "pair 2: the sink \\(argument 5, element 2\\) is 3; it must be a node index in 0..2"),
+  c_row("get_resistances_c: source NA", "get_resistances_c",
+        res_args(dir3, ones3, 3L, NA, 1), "pair 1: the source \\(argument 4, element 1\\) is NA"),
+  c_row("get_resistances_c: source negative", "get_resistances_c",
+        res_args(dir3, ones3, 3L, -1, 1), "pair 1: the source \\(argument 4, element 1\\) is -1"),
+  c_row("get_resistances_c: source and sink equal", "get_resistances_c",
+        res_args(dir3, ones3, 3L, c(0, 1), c(1, 1)),
+        "pair 2: source and sink \\(arguments 4 and 5, element 2\\) are both node 1"),
+  c_row("get_resistances_fast_symmetric_c: pairs of the triangle", "get_resistances_fast_symmetric_c",
+        fast_args(triangle, ones3, 3L, c(0, 1), c(1, 2)),
+        check = function(r) expect_equal(head(r[[7]], 2), c(2 / 3, 2 / 3))),
+  c_row("get_resistances_fast_symmetric_c: a pair of one node has resistance 0",
+        "get_resistances_fast_symmetric_c", fast_args(triangle, ones3, 3L, 1, 1),
+        check = function(r) expect_equal(r[[7]][1], 0)),
+  c_row("get_resistances_fast_symmetric_c: no pairs", "get_resistances_fast_symmetric_c",
+        fast_args(triangle, ones3, 3L, integer(0), integer(0)),
+        check = function(r) expect_equal(head(r[[15]], 4), c(2, 1, 1, 2) / 3)),
+  c_row("get_resistances_fast_symmetric_c: NaN and infinite conductances", "get_resistances_fast_symmetric_c",
+        fast_args(matrix(c(0, NaN, Inf, NaN, 0, 1, Inf, 1, 0), 3), ones3, 3L, 0, 2)),
+  # The failed inversion frees its scratch (memcheck: no definite leak).
+  c_row("get_resistances_fast_symmetric_c: singular Laplacian", "get_resistances_fast_symmetric_c",
+        fast_args(singular3, ones3, 3L, 0, 1), "error in the matrix library: Matrix is singular"),
+  c_row("get_resistances_fast_symmetric_c: count negative", "get_resistances_fast_symmetric_c",
+        fast_args(triangle, ones3, 3L, integer(0), integer(0), -3L), "count \\(argument 6\\) is -3"),
+  c_row("get_resistances_fast_symmetric_c: n = 2", "get_resistances_fast_symmetric_c",
+        fast_args(double(4), double(4), 2L, 0, 1), "n \\(argument 3\\) is 2; it must be at least 3"),
+  c_row("get_resistances_fast_symmetric_c: n*n overflows", "get_resistances_fast_symmetric_c",
+        fast_args(double(1), double(1), huge_square, 0, 1, .Machine$integer.max, 1L, 1L, 1L), "n\\*n exceeds"),
+  c_row("get_resistances_fast_symmetric_c: source out of range", "get_resistances_fast_symmetric_c",
+        fast_args(triangle, ones3, 3L, c(0, 7), c(1, 2)), "source of pair 2 \\(argument 4\\) is 7"),
+  c_row("get_resistances_fast_symmetric_c: sink NA", "get_resistances_fast_symmetric_c",
+        fast_args(triangle, ones3, 3L, 0, NA), "sink of pair 1 \\(argument 5\\) is NA"),
+  c_row("get_resistances_fast_symmetric_c: pairs stored as doubles", "get_resistances_fast_symmetric_c",
+        replace(fast_args(triangle, ones3, 3L, 0, 1), 4, list(0)), "wrong type for argument 4"),
+  # Recourse.
+  c_row("recourse_betweenness_single_sd: removing each edge", "recourse_betweenness_single_sd",
+        sd_args(rc_edges, rc_weights, 3L, 3L, 0L, 2L, Inf),
+        check = function(r) {
+          same_weights(rc_weights)(r)
+          expect_equal(head(r[[3]], 3)[c(1, 3)], c(2, 0))
+          expect_gt(r[[3]][2], 1e300)
+          expect_true(is.finite(r[[3]][2]))
+        }),
+  c_row("recourse_betweenness_single_sd: NaN, -Inf and denormal weights, NaN penalty",
+        "recourse_betweenness_single_sd", sd_args(rc_edges, odd_rc_weights, 3L, 3L, 0L, 2L, NaN),
+        check = same_weights(odd_rc_weights)),
+  c_row("recourse_betweenness_single_sd: negative penalty", "recourse_betweenness_single_sd",
+        sd_args(rc_edges, rc_weights, 3L, 3L, 0L, 2L, -1), check = same_weights(rc_weights)),
+  c_row("recourse_betweenness_single_sd: source equals target", "recourse_betweenness_single_sd",
+        sd_args(rc_edges, rc_weights, 3L, 3L, 1L, 1L, 1),
+        check = function(r) { same_weights(rc_weights)(r); expect_equal(head(r[[3]], 3), double(3)) }),
+  c_row("recourse_betweenness_single_sd: n = 0 writes nothing", "recourse_betweenness_single_sd",
+        sd_args(integer(0), double(0), 0L, 0L, 5L, NA_integer_, 1)),
+  c_row("recourse_betweenness_single_sd: target NA", "recourse_betweenness_single_sd",
+        sd_args(rc_edges, rc_weights, 3L, 3L, 0L, NA_integer_, 1), "target \\(argument 8\\) is NA"),
+  c_row("recourse_betweenness_single_sd: source negative", "recourse_betweenness_single_sd",
+        sd_args(rc_edges, rc_weights, 3L, 3L, -1L, 2L, 1), "source \\(argument 7\\) is -1"),
+  c_row("recourse_betweenness_single_sd: head n", "recourse_betweenness_single_sd",
+        sd_args(e0(0, 3), 1, 3L, 1L, 0L, 2L, 1), "edge 0 \\(row 1\\) has head 3"),
+  c_row("recourse_betweenness_single_sd: E negative", "recourse_betweenness_single_sd",
+        sd_args(integer(0), double(0), 3L, -1L, 0L, 2L, 1, 0L), "E \\(argument 6\\) is -1"),
+  c_row("recourse_betweenness_single_sd: 2E overflows", "recourse_betweenness_single_sd",
+        sd_args(e0(0, 1), 1, 3L, .Machine$integer.max, 0L, 2L, 1, 1L), "the 2E entries of the edge list exceed"),
+  # Every recourse call holds an E*n table: refused before the short edge list is read.
+  c_row("recourse_betweenness_single_sd: E*n overflows", "recourse_betweenness_single_sd",
+        sd_args(integer(2), 1, 50000L, 50000L, 0L, 1L, 1, 1L),
+        "edge-path table \\(E\\*n\\) has 2500000000 entries"),
+  c_row("recourse_betweenness_single_sd: penalty stored as an integer", "recourse_betweenness_single_sd",
+        sd_args(rc_edges, rc_weights, 3L, 3L, 0L, 2L, 1L), "wrong type for argument 9"),
+  c_row("recourse_betweenness_one_source: odd weights, duplicates and a self-loop",
+        "recourse_betweenness_one_source",
+        list(odd_edges, odd_weights, guarded(40), guarded(5), 5L, 8L, 0L, Inf),
+        check = function(r) {
+          same_weights(odd_weights)(r)
+          expect_equal(head(r[[4]], 5), odd_dist)
+          expect_equal(head(r[[3]], 40)[1:8], double(8))  # column of the source
+        }),
+  # The table's size is refused before the (short) edge list is read.
+  c_row("recourse_betweenness_one_source: E*n overflows", "recourse_betweenness_one_source",
+        list(integer(2), 1, guarded(1), guarded(1), 50000L, 50000L, 0L, 1),
+        "recourse table \\(E\\*n\\) has 2500000000 entries"),
+  c_row("recourse_betweenness_one_source: source n", "recourse_betweenness_one_source",
+        list(rc_edges, rc_weights, guarded(9), guarded(3), 3L, 3L, 3L, 1), "source \\(argument 7\\) is 3"),
+  c_row("recourse_betweenness_one_source: n NA", "recourse_betweenness_one_source",
+        list(rc_edges, rc_weights, guarded(9), guarded(3), NA_integer_, 3L, 0L, 1), "n \\(argument 5\\) is NA"),
+  c_row("recourse_betweenness_one_source: tail NA", "recourse_betweenness_one_source",
+        list(e0(c(0, NA), c(1, 2)), c(1, 1), guarded(6), guarded(3), 3L, 2L, 0L, 1),
+        "edge 1 \\(row 2\\) has tail NA"),
+  c_row("recourse_betweenness_one_source: n = 0 writes nothing", "recourse_betweenness_one_source",
+        list(integer(0), double(0), guarded(0), guarded(0), 0L, 0L, 0L, 1)),
+  c_row("recourse_betweenness_full: odd weights and penalty 0", "recourse_betweenness_full",
+        list(odd_edges, odd_weights, guarded(8), 5L, 8L, 0L, 0),
+        check = function(r) {
+          same_weights(odd_weights)(r)
+          expect_equal(head(r[[3]], 8), double(8))
+        }),
+  c_row("recourse_betweenness_full: one node gives NaN", "recourse_betweenness_full",
+        list(e0(0, 0), 1, guarded(1), 1L, 1L, 0L, 1), check = function(r) expect_true(is.nan(r[[3]][1]))),
+  c_row("recourse_betweenness_full: weighting 1 with a zero-length edge", "recourse_betweenness_full",
+        list(rc_edges, c(Inf, 1, 1), guarded(3), 3L, 3L, 1L, Inf), check = same_weights(c(Inf, 1, 1))),
+  c_row("recourse_betweenness_full: E*n overflows", "recourse_betweenness_full",
+        list(integer(2), 1, guarded(1), 50000L, 50000L, 0L, 1),
+        "edge-path table \\(E\\*n\\) has 2500000000 entries"),
+  c_row("recourse_betweenness_full: k NA", "recourse_betweenness_full",
+        list(rc_edges, rc_weights, guarded(3), 3L, 3L, NA_integer_, 1),
+        "weighting switch k \\(argument 6\\) is NA"),
+  c_row("recourse_betweenness_full: head negative", "recourse_betweenness_full",
+        list(e0(0, -2), 1, guarded(1), 3L, 1L, 0L, 1), "edge 0 \\(row 1\\) has head -2"),
+  c_row("recourse_betweenness_full: E NA", "recourse_betweenness_full",
+        list(rc_edges, rc_weights, guarded(3), 3L, NA_integer_, 0L, 1), "E \\(argument 5\\) is NA")
+)
+
+test_that("bad and odd inputs through .C, resistance and recourse entry points", {
+  for (row in c_rows_new) run_bad_row(row)
+})
+
+test_that("a recourse call stopped by an interrupt leaves the weight vector as it was", {
+  set.seed(11)
+  n <- 400L; E <- 3000L
+  edges <- c(sample(0:(n - 1L), E, TRUE), sample(0:(n - 1L), E, TRUE))
+  w <- c(runif(E - 3), NaN, Inf, 0)
+  interrupted_call <- function(...) {
+    # The call takes seconds; the time limit reaches it through the
+    # library's interrupt poll, which unwinds it.
+    setTimeLimit(elapsed = 0.3)
+    on.exit(setTimeLimit())
+    .C("recourse_betweenness_full", ..., PACKAGE = "tarnwick", NAOK = TRUE)
+  }
+  run_bad_row(bad_row("recourse_betweenness_full: interrupted", interrupted_call,
+                      list(edges, w, guarded(E), n, E, 0L, Inf), "interrupted by the user"))
+})
+
+el3 <- data.frame(from = c(1, 2, 1, 3), to = c(2, 3, 3, 1), weight = c(1, 1, 0.5, 2))
+r_rows_new <- list(
+  bad_row("voltages: directed network", voltages, list(dir3, 1, 3),
+          check = function(r) { expect_equal(r$resistance, 0.75); expect_equal(r$voltage, c(1, 2 / 3, 0)) }),
+  bad_row("voltages: directed, Inf conductance", voltages,
+          list(matrix(c(0, Inf, 1, 0, 0, 3, 1, 0.5, 0), 3), 1, 3),
+          check = function(r) expect_equal(r$voltage[c(1, 3)], c(1, 0))),
+  bad_row("voltages: directed, source equals sink", voltages, list(dir3, 2, 2),
+          "source and sink are the same node \\(2\\)"),
+  bad_row("voltages: directed, sink out of range", voltages, list(dir3, 1, 0), "node 0 in sink does not exist"),
+  bad_row("effective_resistance: directed, all ordered pairs", effective_resistance, list(dir3),
+          check = function(r) {
+            expect_equal(nrow(r$pairs), 6)
+            expect_equal(r$method, "general")
+            expect_equal(r$pairs$resistance[r$pairs$source == 1 & r$pairs$sink == 3], 0.75)
+          }),
+  bad_row("effective_resistance: empty pair list", effective_resistance, list(triangle, matrix(0, 0, 2)),
+          check = function(r) {
+            expect_equal(nrow(r$pairs), 0)
+            expect_equal(r$currents$friend, matrix(0, 3, 3))
+          }),
+  bad_row("effective_resistance: directed, pair of one node", effective_resistance,
+          list(dir3, matrix(c(1, 1), 1)), "same node \\(1\\) in pair 1"),
+  bad_row("effective_resistance: directed, pair out of range", effective_resistance,
+          list(dir3, matrix(c(1, 4), 1)), "node 4 in the pairs' sinks does not exist"),
+  bad_row("effective_resistance: negative pair node", effective_resistance,
+          list(triangle, matrix(c(-1, 2), 1)), "node -1 in the pairs' sources does not exist"),
+  bad_row("effective_resistance: Inf conductance", effective_resistance,
+          list(matrix(c(0, Inf, 1, Inf, 0, 1, 1, 1, 0), 3), matrix(c(1, 3), 1)),
+          check = function(r) expect_equal(nrow(r$pairs), 1)),
+  bad_row("effective_resistance: singular Laplacian", effective_resistance, list(singular3),
+          "error in the matrix library: Matrix is singular"),
+  bad_row("effective_resistance: hostile tie takes the general path", effective_resistance,
+          list(triangle, NULL, matrix(c(1, -1, 1, -1, 1, 1, 1, 1, 1), 3)),
+          check = function(r) expect_equal(r$method, "general")),
+  bad_row("recourse_betweenness: one pair", recourse_betweenness, list(el3, 1, 3, 1),
+          check = function(r) expect_equal(r$recourse, c(0, 0.5, 0, 0))),
+  bad_row("recourse_betweenness: source equals target", recourse_betweenness, list(el3, 2, 2, 1),
+          check = function(r) expect_equal(r$recourse, double(4))),
+  bad_row("recourse_betweenness: NA penalty", recourse_betweenness, list(el3, penalty = NA),
+          "penalty must be one number"),
+  bad_row("recourse_betweenness: NaN penalty", recourse_betweenness, list(el3, 1, penalty = NaN),
+          "penalty must be one number"),
+  bad_row("recourse_betweenness: character penalty", recourse_betweenness, list(el3, penalty = "1"),
+          "penalty must be one number"),
+  bad_row("recourse_betweenness: two penalties", recourse_betweenness, list(el3, penalty = c(1, 2)),
+          "penalty must be one number"),
+  bad_row("recourse_betweenness: negative penalty", recourse_betweenness, list(el3, 1, 3, -0.25),
+          check = function(r) expect_equal(nrow(r), 4)),
+  bad_row("recourse_betweenness: target without source", recourse_betweenness, list(el3, NULL, 2),
+          "a target needs a source"),
+  bad_row("recourse_betweenness: two sources", recourse_betweenness, list(el3, 1:2, 3), "source must be one node"),
+  bad_row("recourse_betweenness: target out of range", recourse_betweenness, list(el3, 1, 9),
+          "node 9 in target does not exist"),
+  bad_row("recourse_betweenness: source NA", recourse_betweenness, list(el3, NA_real_, 2), "source contain NA"),
+  bad_row("recourse_betweenness: unknown weighting", recourse_betweenness, list(el3, weighting = "x"),
+          "should be one of"),
+  bad_row("recourse_betweenness: NaN and infinite weights", recourse_betweenness,
+          list(data.frame(from = c(1, 2), to = c(2, 3), weight = c(NaN, Inf)), 1, 3),
+          check = function(r) expect_equal(r$recourse, c(0, 0))),
+  bad_row("recourse_betweenness: one source, table per destination", recourse_betweenness, list(el3, 1),
+          check = function(r) { expect_equal(dim(r), c(4, 3)); expect_equal(r[, 1], double(4)) }),
+  bad_row("recourse_betweenness: empty edge list", recourse_betweenness,
+          list(data.frame(from = numeric(0), to = numeric(0))), check = function(r) expect_equal(nrow(r), 0)),
+  bad_row("recourse_betweenness: sociomatrix without ties", recourse_betweenness, list(matrix(0, 3, 3), 1, 2),
+          check = function(r) expect_equal(nrow(r), 0)),
+  bad_row("recourse_betweenness: empty sociomatrix", recourse_betweenness, list(empty),
+          check = function(r) expect_equal(nrow(r), 0)),
+  bad_row("shortest_distances: sociomatrix without ties", shortest_distances, list(matrix(0, 2, 2)),
+          check = function(r) expect_equal(r, matrix(c(0, Inf, Inf, 0), 2)))
+)
+
+test_that("bad and odd inputs through the R functions: resistances, directed voltages, recourse", {
+  for (row in r_rows_new) run_bad_row(row)
+})
