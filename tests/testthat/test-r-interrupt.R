@@ -11,10 +11,11 @@ test_that("an interrupt stops a long resistance call cleanly", {
     "library(tarnwick)",
     "set.seed(1); n <- 300",
     "w <- matrix(runif(n * n), n); w <- w + t(w); diag(w) <- 0",
-    "w[1, 2] <- w[2, 1] <- -0.5  # a negative tie: one full solve per pair",
+    "w[1, 2] <- w[2, 1] <- -0.5  # a negative tie and a hostile one:",
+    "s <- matrix(1, n, n); s[3, 4] <- s[4, 3] <- -1  # one full solve per pair, ~25 s in all",
     "pairs <- cbind(rep(1:n, 10)[1:3000], rep(c(2:n, 1), 10)[1:3000])",
     sprintf('cat("started\\n", file = "%s")', out),
-    "r <- tryCatch({ effective_resistance(w, pairs, chunk_size = 1e6, progress = FALSE); 'finished' },",
+    "r <- tryCatch({ effective_resistance(w, pairs, signs = s, chunk_size = 1e6, progress = FALSE); 'finished' },",
     "              error = function(e) conditionMessage(e))",
     "ok <- voltages(matrix(c(0, 1, 0, 1, 0, 1, 0, 1, 0), 3), 1, 3)$resistance",
     sprintf('cat("result:", r, "\\nafter:", ok, "\\n", file = "%s", append = TRUE)', out)),
@@ -29,6 +30,7 @@ test_that("an interrupt stops a long resistance call cleanly", {
     Sys.sleep(0.1)
   }
   text <- paste(readLines(out, warn = FALSE), collapse = "\n")
+  expect_no_match(text, "finished")
   expect_match(text, "interrupted by the user")
   expect_match(text, "after: 2")
 })
