@@ -12,27 +12,6 @@
 #include "host/calls_resistance.h"
 #include "host/checks.h"
 
-namespace {
-
-template <class Call, class... Outputs>
-void run(Call call, Outputs&... outputs) {
-  bool refused = false;
-  try {
-    call();
-  } catch (const tarnwick::bad_input&) {
-    refused = true;
-  } catch (const std::exception& e) {
-    // A singular Laplacian is an error R reports, with no output changed;
-    // any other failure (a bounds check of the matrix library, say) is a
-    // fault of the checks.
-    if (std::strstr(e.what(), "Matrix is singular") == nullptr) std::abort();
-    refused = true;
-  }
-  (outputs.check(refused), ...);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::bytes in(data, size);
   const int routine = in.integer(0, 4);
@@ -65,19 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         i2(reduced, -7.5);
     if (routine == 2) {
       fuzz::guarded<double> r1(1, -7.5), f1(1, -7.5);
-      run([&] {
+      fuzz::run_checked([&] {
         tarnwick::call_solve_volts_notsymmetric(socio.data(), signs.data(), &n, &sources[0],
                                                 &sinks[0], r1.data(), f1.data(), volts.data(),
                                                 totals.data());
       }, r1, f1, volts, totals);
     } else if (routine == 3) {
-      run([&] {
+      fuzz::run_checked([&] {
         tarnwick::call_get_resistances(socio.data(), signs.data(), &n, sources.data(),
                                        sinks.data(), &p, r.data(), f.data(), s0.data(),
                                        s1.data(), s2.data(), s3.data(), s4.data(), s5.data());
       }, r, f, s0, s1, s2, s3, s4, s5);
     } else {
-      run([&] {
+      fuzz::run_checked([&] {
         tarnwick::call_get_resistances_fast_symmetric(
             socio.data(), signs.data(), &n, sources.data(), sinks.data(), &p, r.data(), f.data(),
             s0.data(), s1.data(), s2.data(), s3.data(), s4.data(), s5.data(), i0.data(),

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <vector>
+
+#include "host/checks.h"
 
 namespace fuzz {
 
@@ -72,6 +75,30 @@ struct guarded {
   T fill;
   std::vector<T> values;
 };
+
+// Runs a checked call. True when it refused its arguments (bad_input, or
+// the matrix library's singular-matrix error, which R reports with no output
+// changed); any other exception aborts, since it is a fault of the checks
+// (a bounds check of the matrix library, say).
+template <class Call>
+bool refused_by(Call call) {
+  try {
+    call();
+  } catch (const tarnwick::bad_input&) {
+    return true;
+  } catch (const std::exception& e) {
+    if (std::strstr(e.what(), "Matrix is singular") == nullptr) std::abort();
+    return true;
+  }
+  return false;
+}
+
+// refused_by, then the guards of every output (all of it when refused).
+template <class Call, class... Outputs>
+void run_checked(Call call, Outputs&... outputs) {
+  const bool refused = refused_by(call);
+  (outputs.check(refused), ...);
+}
 
 }  // namespace fuzz
 

@@ -9,21 +9,6 @@
 #include "host/calls_paths.h"
 #include "host/checks.h"
 
-namespace {
-
-template <class Call, class... Outputs>
-void run(Call call, Outputs&... outputs) {
-  bool refused = false;
-  try {
-    call();
-  } catch (const tarnwick::bad_input&) {
-    refused = true;
-  }
-  (outputs.check(refused), ...);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::bytes in(data, size);
   const int routine = in.integer(0, 7);
@@ -61,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 1: {
       fuzz::guarded<double> dist(nodes, -7.5);
-      run([&] {
+      fuzz::run_checked([&] {
         tarnwick::call_dijkstra_single(edges.data(), weights.data(), dist.data(), &n, &e, &source,
                                        &target);
       }, dist);
@@ -69,19 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 2: {
       fuzz::guarded<double> dist(nodes * nodes, -7.5);
-      run([&] { tarnwick::call_dijkstra_all(edges.data(), weights.data(), dist.data(), &n, &e); },
+      fuzz::run_checked([&] { tarnwick::call_dijkstra_all(edges.data(), weights.data(), dist.data(), &n, &e); },
           dist);
       break;
     }
     case 3: {
       fuzz::guarded<double> dist(nodes, -7.5);
-      run([&] { tarnwick::call_dijkstra_single_socio(socio.data(), dist.data(), &n, &source); },
+      fuzz::run_checked([&] { tarnwick::call_dijkstra_single_socio(socio.data(), dist.data(), &n, &source); },
           dist);
       break;
     }
     case 4: {
       fuzz::guarded<double> table(edges_len * nodes, -7.5), dist(nodes, -7.5);
-      run([&] {
+      fuzz::run_checked([&] {
         tarnwick::call_betweenness_geodesic_single(edges.data(), weights.data(), table.data(),
                                                    dist.data(), &n, &e, &source, &target);
       }, table, dist);
@@ -89,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 5: {
       fuzz::guarded<double> edge_b(edges_len, -7.5), node_b(nodes, -7.5);
-      run([&] {
+      fuzz::run_checked([&] {
         tarnwick::call_betweenness_geodesic_full(edges.data(), weights.data(), edge_b.data(),
                                                  node_b.data(), &n, &e, &k);
       }, edge_b, node_b);
@@ -97,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 6: {
       fuzz::guarded<double> table(nodes * nodes * nodes, -7.5), dist(nodes, -7.5);
-      run([&] {
+      fuzz::run_checked([&] {
         tarnwick::call_betweenness_geodesic_single_socio(socio.data(), table.data(), dist.data(),
                                                          &n, &source);
       }, table, dist);
@@ -105,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     default: {
       fuzz::guarded<double> tie_b(nodes * nodes, -7.5), node_b(nodes, -7.5);
-      run([&] {
+      fuzz::run_checked([&] {
         tarnwick::call_betweenness_geodesic_full_socio(socio.data(), tie_b.data(), node_b.data(),
                                                        &n, &k);
       }, tie_b, node_b);

@@ -16,22 +16,12 @@
 
 namespace {
 
+// The checked call, its outputs' guards, and the weight vector bit for bit
+// as it was passed, refused or not.
 template <class Call, class... Outputs>
 void run(const std::vector<double>& weights, const std::vector<double>& passed, Call call,
          Outputs&... outputs) {
-  bool refused = false;
-  try {
-    call();
-  } catch (const tarnwick::bad_input&) {
-    refused = true;
-  } catch (const std::exception& e) {
-    // A singular Laplacian is an error R reports, with no output changed;
-    // any other failure (a bounds check of the matrix library, say) is a
-    // fault of the checks.
-    if (std::strstr(e.what(), "Matrix is singular") == nullptr) std::abort();
-    refused = true;
-  }
-  (outputs.check(refused), ...);
+  fuzz::run_checked(call, outputs...);
   if (std::memcmp(weights.data(), passed.data(), weights.size() * sizeof(double)) != 0)
     std::abort();
 }

@@ -7,21 +7,6 @@
 #include "host/calls_structure.h"
 #include "host/checks.h"
 
-namespace {
-
-template <class Call, class... Outputs>
-void run(Call call, Outputs&... outputs) {
-  bool refused = false;
-  try {
-    call();
-  } catch (const tarnwick::bad_input&) {
-    refused = true;
-  }
-  (outputs.check(refused), ...);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::bytes in(data, size);
   const int routine = in.integer(0, 5);
@@ -38,19 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (routine) {
     case 0: {
       fuzz::guarded<int> labels(nodes, label_fill);
-      run([&] { tarnwick::call_network_components_edges(edges.data(), labels.data(), &n, &e); },
+      fuzz::run_checked([&] { tarnwick::call_network_components_edges(edges.data(), labels.data(), &n, &e); },
           labels);
       break;
     }
     case 1: {
       fuzz::guarded<int> labels(nodes, label_fill);
-      run([&] { tarnwick::call_network_components_socio(socio.data(), &n, labels.data()); },
+      fuzz::run_checked([&] { tarnwick::call_network_components_socio(socio.data(), &n, labels.data()); },
           labels);
       break;
     }
     case 2: {
       fuzz::guarded<double> in_c(nodes, -7.5), cyc(nodes, -7.5);
-      run([&] {
+      fuzz::run_checked([&] {
         tarnwick::call_clustering_statistics_socio(socio.data(), &n, in_c.data(), cyc.data());
       }, in_c, cyc);
       break;
@@ -58,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3: {
       fuzz::guarded<double> ins(nodes, -7.5), outs(nodes, -7.5), in_c(nodes, -7.5),
           cyc(nodes, -7.5);
-      run([&] {
+      fuzz::run_checked([&] {
         tarnwick::call_short_length_statistics(edges.data(), weights.data(), &n, &e, ins.data(),
                                                outs.data(), in_c.data(), cyc.data());
       }, ins, outs, in_c, cyc);
@@ -66,14 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 4: {
       fuzz::guarded<int> unmatched(1, -9);
-      run([&] { tarnwick::call_sym_test(edges.data(), weights.data(), &e, unmatched.data()); },
+      fuzz::run_checked([&] { tarnwick::call_sym_test(edges.data(), weights.data(), &e, unmatched.data()); },
           unmatched);
       break;
     }
     default: {
       const std::size_t pairs = nodes > 1 ? nodes * (nodes - 1) / 2 : 0;
       fuzz::guarded<int> list(2 * pairs, -9);
-      run([&] { tarnwick::call_pair_sequence_straight(&n, list.data()); }, list);
+      fuzz::run_checked([&] { tarnwick::call_pair_sequence_straight(&n, list.data()); }, list);
       break;
     }
   }
