@@ -2,6 +2,8 @@
 // defining procedure, the documented small cases, and the argument checks.
 #include <gtest/gtest.h>
 
+#include "expect_rejected.h"
+
 #include <cfloat>
 #include <climits>
 #include <string>
@@ -144,18 +146,6 @@ TEST(FloydWarshall, MatchesTranscriptionAndDocumentedCases) {
   EXPECT_EQ(negative, expected);
   EXPECT_LT(negative[0], -1);
 }
-
-namespace {
-template <class F>
-void expect_rejected(F call, const std::string& message) {
-  try {
-    call();
-    ADD_FAILURE() << "accepted: " << message;
-  } catch (const tarnwick::bad_input& e) {
-    EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-  }
-}
-}  // namespace
 
 TEST(PathCalls, BadNodesAndSizesAreRejectedBeforeAnyOutput) {
   const int bad_ends[] = {0, 1, 1, 3};  // edge 1 (row 2) has head 3 with n = 3

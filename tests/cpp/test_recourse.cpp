@@ -4,6 +4,8 @@
 // back bit for bit on every way out of a call, and the argument checks.
 #include <gtest/gtest.h>
 
+#include "expect_rejected.h"
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -69,16 +71,6 @@ edge_list example() { return make_edges(3, {{0, 1}, {1, 2}, {0, 2}}, {1, 1, 0.25
 // Two equal routes 0 -> 1 -> 3 and 0 -> 2 -> 3, then 3 -> 4, the only way on.
 edge_list diamond_then_bridge() {
   return unit_edges(5, {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {3, 4}});
-}
-
-template <class F>
-void expect_rejected(F call, const std::string& message) {
-  try {
-    call();
-    ADD_FAILURE() << "accepted: " << message;
-  } catch (const tarnwick::bad_input& e) {
-    EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-  }
 }
 
 }  // namespace

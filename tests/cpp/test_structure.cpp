@@ -3,6 +3,8 @@
 // transcriptions of their procedures, and the argument checks.
 #include <gtest/gtest.h>
 
+#include "expect_rejected.h"
+
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -288,17 +290,6 @@ TEST(PairSequence, ListsEveryPairOnce) {
   EXPECT_EQ(tarnwick::pair_count(46341), 1073720970LL);
 }
 
-namespace {
-void expect_refused(const std::function<void()>& call, const std::string& message) {
-  try {
-    call();
-    ADD_FAILURE() << "accepted: " << message;
-  } catch (const tarnwick::bad_input& e) {
-    EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-  }
-}
-}  // namespace
-
 TEST(StructureCalls, BadArgumentsAreRefusedBeforeAnyOutput) {
   using tarnwick::call_network_components_edges;
   using tarnwick::call_network_components_socio;
@@ -311,25 +302,25 @@ TEST(StructureCalls, BadArgumentsAreRefusedBeforeAnyOutput) {
   int* lab = labels.data();
   std::vector<double> out(4, -7), out2(4, -7), out3(4, -7), out4(4, -7);
   int result = -7;
-  expect_refused([&] { call_network_components_edges(edges.data(), lab, &n3, &E2); },
+  expect_rejected([&] { call_network_components_edges(edges.data(), lab, &n3, &E2); },
                  "edge list (argument 1): edge 1 (row 2) has head 3; node numbers must lie in "
                  "0..2 (0-based, n = 3)");
-  expect_refused([&] { call_network_components_edges(na_edges.data(), lab, &n3, &E2); },
+  expect_rejected([&] { call_network_components_edges(na_edges.data(), lab, &n3, &E2); },
                  "edge 1 (row 2) has tail NA");
-  expect_refused([&] { call_network_components_edges(edges.data(), lab, &n3, &minus); },
+  expect_rejected([&] { call_network_components_edges(edges.data(), lab, &n3, &minus); },
                  "E (argument 4) is -1");
-  expect_refused([&] { call_network_components_edges(edges.data(), lab, &na, &E2); },
+  expect_rejected([&] { call_network_components_edges(edges.data(), lab, &na, &E2); },
                  "n (argument 3) is NA");
-  expect_refused([&] { call_network_components_edges(edges.data(), lab, &n3, &huge_e); },
+  expect_rejected([&] { call_network_components_edges(edges.data(), lab, &n3, &huge_e); },
                  "E (argument 4) is 1073741824");
   EXPECT_EQ(labels, (std::vector<int>{5, 6, 7}));
 
-  expect_refused([&] { call_network_components_socio(out.data(), &minus, lab); },
+  expect_rejected([&] { call_network_components_socio(out.data(), &minus, lab); },
                  "n (argument 2) is -1");
-  expect_refused([&] { call_network_components_socio(out.data(), &huge_n, lab); },
+  expect_rejected([&] { call_network_components_socio(out.data(), &huge_n, lab); },
                  "n (argument 2) is 50000; n*n exceeds");
   EXPECT_EQ(labels, (std::vector<int>{5, 6, 7}));
-  expect_refused(
+  expect_rejected(
       [&] {
         tarnwick::call_clustering_statistics_socio(out.data(), &huge_n, out2.data(),
                                                    out3.data());
@@ -339,18 +330,18 @@ TEST(StructureCalls, BadArgumentsAreRefusedBeforeAnyOutput) {
     tarnwick::call_short_length_statistics(edges.data(), w.data(), n, &E2, out.data(),
                                            out2.data(), out3.data(), out4.data());
   };
-  expect_refused([&] { short_length(&n3); }, "edge 1 (row 2) has head 3");
+  expect_rejected([&] { short_length(&n3); }, "edge 1 (row 2) has head 3");
   for (const auto* v : {&out, &out2, &out3, &out4}) EXPECT_EQ(*v, std::vector<double>(4, -7));
   short_length(&n4);  // the same edges are fine with four nodes
   EXPECT_EQ(out[3], 1);
 
-  expect_refused([&] { tarnwick::call_sym_test(edges.data(), w.data(), &na, &result); },
+  expect_rejected([&] { tarnwick::call_sym_test(edges.data(), w.data(), &na, &result); },
                  "E (argument 4) is NA");
   EXPECT_EQ(result, -7);
   int pairs[2] = {-7, -7};
-  expect_refused([&] { tarnwick::call_pair_sequence_straight(&pairs_too_many, pairs); },
+  expect_rejected([&] { tarnwick::call_pair_sequence_straight(&pairs_too_many, pairs); },
                  "n (argument 1) is 46342");
-  expect_refused([&] { tarnwick::call_pair_sequence_straight(&minus, pairs); },
+  expect_rejected([&] { tarnwick::call_pair_sequence_straight(&minus, pairs); },
                  "n (argument 1) is -1");
   EXPECT_EQ(pairs[0], -7);
 }
