@@ -14,11 +14,9 @@ sh "$top/tools/fix-matrix-headers.sh" /usr/include/scythestat "$out/matrix-heade
 flags="-std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
   -DSCYTHE_LAPACK -DSCYTHE_DEBUG=3 -I$top/src -I$top/inst/include -I$out/matrix-headers -I$top/tests/fuzz"
 objects=""
-for f in "$top"/src/host/*.cpp "$top"/src/electric/*.cpp "$top"/src/paths/*.cpp \
-         "$top"/src/projection/*.cpp "$top"/src/stats/*.cpp; do
-  [ -f "$f" ] || continue
-  case "$f" in */src/host/r_*) continue ;; esac
-  o="$out/$(echo "${f#$top/src/}" | tr / _).o"
+for rel in $(sh "$top/tools/sources.sh" standalone "$top"); do
+  f="$top/src/$rel"
+  o="$out/$(echo "$rel" | tr / _).o"
   if [ ! -f "$o" ] || [ "$f" -nt "$o" ]; then clang++ $flags -c "$f" -o "$o"; fi
   objects="$objects $o"
 done

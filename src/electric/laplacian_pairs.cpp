@@ -17,7 +17,7 @@
 
 #include "electric/electric_internal.h"
 #include "electric/resistance_internal.h"
-#include "host/console.h"
+#include "core/console.h"
 
 // dpotrf_ and dpotri_ (Cholesky factorisation and inverse) come with the
 // matrix library's LAPACK declarations.

@@ -19,7 +19,7 @@
 #include <scythestat/ide.h>
 
 #include "electric/electric_internal.h"
-#include "host/console.h"
+#include "core/console.h"
 
 namespace tarnwick {
 namespace {

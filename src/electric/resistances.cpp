@@ -5,7 +5,7 @@
 
 #include "electric/electric_internal.h"
 #include "electric/resistance_internal.h"
-#include "host/console.h"
+#include "core/console.h"
 
 namespace tarnwick {
 namespace {

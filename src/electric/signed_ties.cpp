@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "electric/electric_internal.h"
-#include "host/console.h"
+#include "core/console.h"
 
 namespace tarnwick {
 namespace {

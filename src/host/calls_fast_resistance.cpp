@@ -5,7 +5,7 @@
 
 #include "electric/dense.h"
 #include "host/checks.h"
-#include "host/console.h"
+#include "core/console.h"
 #include "electric/resistance_fast_internal.h"
 
 namespace tarnwick {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/console.h"
+#include "core/console.h"
 #include "paths/structure_internal.h"
 #include "tarnwick/structure.h"
 

@@ -12,7 +12,7 @@
 #include <numeric>
 #include <vector>
 
-#include "host/console.h"
+#include "core/console.h"
 #include "paths/structure_internal.h"
 #include "tarnwick/structure.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "host/console.h"
+#include "core/console.h"
 #include "paths/paths_internal.h"
 
 namespace tarnwick {

@@ -1,7 +1,7 @@
 // In-place closure of a distance matrix by repeated relaxation passes.
 #include <vector>
 
-#include "host/console.h"
+#include "core/console.h"
 #include "tarnwick/paths.h"
 
 namespace tarnwick {

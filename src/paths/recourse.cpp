@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/console.h"
+#include "core/console.h"
 #include "paths/paths_internal.h"
 #include "paths/recourse_internal.h"
 #include "tarnwick/paths.h"

@@ -14,7 +14,7 @@
 #define TARNWICK_TWO_LANES 1
 #endif
 
-#include "host/console.h"
+#include "core/console.h"
 #include "tarnwick/host.h"
 #include "tarnwick/projection.h"
 

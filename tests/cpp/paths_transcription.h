@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/console.h"
+#include "core/console.h"
 
 namespace transcription {
 

@@ -16,7 +16,7 @@
 
 #include "host/calls_recourse.h"
 #include "host/checks.h"
-#include "host/console.h"
+#include "core/console.h"
 #include "paths/paths_internal.h"
 #include "paths/recourse_internal.h"
 #include "paths_fixtures.h"

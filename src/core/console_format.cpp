@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/console.h"
+#include "core/console.h"
 
 namespace tarnwick {
 void console_printf(const char* format, ...) {

@@ -15,7 +15,7 @@
 #include <scythestat/error.h>
 
 #include "host/checks.h"
-#include "host/console.h"
+#include "core/console.h"
 
 namespace tarnwick {
 

@@ -5,7 +5,7 @@
 #include <Rinternals.h>
 #include <R_ext/Print.h>
 
-#include "host/console.h"
+#include "core/console.h"
 
 namespace tarnwick {
 

@@ -1,7 +1,7 @@
 // Console for programs that link the library without R: standard output.
 #include <cstdio>
 
-#include "host/console.h"
+#include "core/console.h"
 
 namespace tarnwick {
 

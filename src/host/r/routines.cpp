@@ -1,0 +1,74 @@
+// The .C routines, each declared here once: its registered name and the
+// checked call it runs (host/calls_*.h). The table derives every routine's
+// arity and argument types from that call's signature; only the shims built
+// here are registered, so no internal function can be registered by mistake.
+#include "host/r/routines.h"
+
+#include "host/calls_diagnostics.h"
+#include "host/calls_electric.h"
+#include "host/calls_fast_resistance.h"
+#include "host/calls_paths.h"
+#include "host/calls_projection.h"
+#include "host/calls_recourse.h"
+#include "host/calls_resistance.h"
+#include "host/calls_structure.h"
+#include "host/r/routine_table.h"
+#include "host/r/staged_projection.h"
+
+namespace tarnwick {
+namespace {
+
+// Routines with arguments that are never read. They are registered as
+// integer vectors (callers pass 0L), so that R checks every argument's type.
+void sym_test_call(const int* edges, const double* weights, const int* /* unused */,
+                   const int* edge_count, int* unmatched) {
+  call_sym_test(edges, weights, edge_count, unmatched);
+}
+
+void projection_trial_call(const double* c, const int* n, const int* sweep_limit, const int* d,
+                           const int* mode, const int* /* unused */, double* x,
+                           const int* /* unused */, int* result) {
+  call_network_projection_by_connectivity_trial(c, n, sweep_limit, d, mode, x, result);
+}
+
+}  // namespace
+
+std::vector<R_CMethodDef> registered_routines() {
+  return {
+      // Electrical family.
+      TARNWICK_ROUTINE(process_for_enemies_c, call_process_for_enemies),
+      TARNWICK_ROUTINE(solve_volts_symmetric_c, call_solve_volts_symmetric),
+      TARNWICK_ROUTINE(solve_volts_notsymmetric_c, call_solve_volts_notsymmetric),
+      TARNWICK_ROUTINE(get_resistances_c, call_get_resistances),
+      TARNWICK_ROUTINE(get_resistances_fast_symmetric_c, call_get_resistances_fast_symmetric),
+      // Shortest paths and geodesic betweenness.
+      TARNWICK_ROUTINE(floyd_warshall, call_floyd_warshall),
+      TARNWICK_ROUTINE(dijkstra_single, call_dijkstra_single),
+      TARNWICK_ROUTINE(dijkstra_all, call_dijkstra_all),
+      TARNWICK_ROUTINE(dijkstra_single_socio, call_dijkstra_single_socio),
+      TARNWICK_ROUTINE(betweenness_geodesic_single, call_betweenness_geodesic_single),
+      TARNWICK_ROUTINE(betweenness_geodesic_full, call_betweenness_geodesic_full),
+      TARNWICK_ROUTINE(betweenness_geodesic_single_socio, call_betweenness_geodesic_single_socio),
+      TARNWICK_ROUTINE(betweenness_geodesic_full_socio, call_betweenness_geodesic_full_socio),
+      // Recourse betweenness.
+      TARNWICK_ROUTINE(recourse_betweenness_single_sd, call_recourse_betweenness_single_sd),
+      TARNWICK_ROUTINE(recourse_betweenness_one_source, call_recourse_betweenness_one_source),
+      TARNWICK_ROUTINE(recourse_betweenness_full, call_recourse_betweenness_full),
+      // Structure.
+      TARNWICK_ROUTINE(network_components_edges, call_network_components_edges),
+      TARNWICK_ROUTINE(network_components_socio, call_network_components_socio),
+      TARNWICK_ROUTINE(clustering_statistics_socio, call_clustering_statistics_socio),
+      TARNWICK_ROUTINE(short_length_statistics, call_short_length_statistics),
+      TARNWICK_ROUTINE(sym_test, sym_test_call),
+      TARNWICK_ROUTINE(pair_sequence_straight, call_pair_sequence_straight),
+      // Connectivity projection.
+      TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity, staged_projection_all_pairs),
+      TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity_sparsish,
+                              staged_projection_sparsish),
+      TARNWICK_ROUTINE(network_projection_by_connectivity_trial, projection_trial_call),
+      // The error boundary's own test routine.
+      TARNWICK_ROUTINE(tarnwick_force_error_c, call_force_error),
+  };
+}
+
+}  // namespace tarnwick
