@@ -8,6 +8,8 @@
 // operation, so the fast loops give the same layout as a direct transcription.
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,7 +22,37 @@
 
 namespace tarnwick {
 
-double connectivity_scale(const double* c, int n) {
+namespace {
+
+// The public routines check what their callers pass and throw
+// std::invalid_argument naming the argument; the sweeps themselves trust it.
+void require(bool ok, const std::string& what) {
+  if (!ok) throw std::invalid_argument(what);
+}
+
+void check_connectivity(const double* c, int n) {
+  require(n >= 0, "n is " + std::to_string(n) + "; it must be at least 0");
+  require(n == 0 || c != nullptr, "the connectivity matrix C is null");
+}
+
+// Offsets start at 0 and never decrease; every list holds nodes 0..n-1.
+void check_lists(const neighbour_lists& lists, int n) {
+  require(lists.offsets != nullptr, "the neighbour list offsets are null");
+  require(lists.offsets[0] == 0, "the neighbour list offsets must start at 0");
+  for (int i = 0; i < n; ++i) {
+    const int first = lists.offsets[i], last = lists.offsets[i + 1];
+    require(last >= first, "the neighbour list offsets decrease at node " + std::to_string(i));
+    require(last == first || lists.nodes != nullptr, "the neighbour list nodes are null");
+    for (int e = first; e < last; ++e) {
+      const int j = lists.nodes[e];
+      require(j >= 0 && j < n, "the neighbour list of node " + std::to_string(i) + " holds " +
+                                   std::to_string(j) + "; nodes are 0.." +
+                                   std::to_string(n - 1));
+    }
+  }
+}
+
+double scale_of(const double* c, int n) {
   const std::size_t entries = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
   double s = 1;
   for (std::size_t k = 1; k < entries; ++k) {
@@ -33,11 +65,17 @@ double connectivity_scale(const double* c, int n) {
   return s;
 }
 
-namespace {
 inline bool qualifies(double value, double threshold) { return value >= threshold; }
 }  // namespace
 
+double connectivity_scale(const double* c, int n) {
+  check_connectivity(c, n);
+  return scale_of(c, n);
+}
+
 std::size_t count_neighbours(const double* c, int n, double threshold, int* offsets) {
+  check_connectivity(c, n);
+  require(offsets != nullptr, "offsets is null");
   const std::size_t N = static_cast<std::size_t>(n);
   for (std::size_t i = 0; i <= N; ++i) offsets[i] = 0;
   // Column by column, so C is read in storage order.
@@ -50,6 +88,14 @@ std::size_t count_neighbours(const double* c, int n, double threshold, int* offs
 
 void fill_neighbours(const double* c, int n, double threshold, const int* offsets, int* cursor,
                      int* nodes) {
+  check_connectivity(c, n);
+  require(offsets != nullptr && (n == 0 || cursor != nullptr),
+          "offsets and cursor must not be null");
+  require(offsets[0] == 0, "the neighbour list offsets must start at 0");
+  for (int i = 0; i < n; ++i)
+    require(offsets[i + 1] >= offsets[i],
+            "the neighbour list offsets decrease at node " + std::to_string(i));
+  require(offsets[n] == 0 || nodes != nullptr, "nodes is null");
   const std::size_t N = static_cast<std::size_t>(n);
   for (std::size_t i = 0; i < N; ++i) cursor[i] = offsets[i];
   // j ascending, so every list comes out in increasing order.
@@ -276,7 +322,16 @@ int dispatch(int n, int d, const projection_options& options, double scale,
 int project_by_connectivity(const double* c, int n, int d, double* x,
                             const projection_options& options, const projection_buffers& scratch,
                             const neighbour_lists* lists) {
-  const double scale = connectivity_scale(c, n);
+  check_connectivity(c, n);
+  require(d >= 1, "d is " + std::to_string(d) + "; it must be at least 1");
+  require(n == 0 || x != nullptr, "the layout x is null");
+  if (lists) check_lists(*lists, n);
+  const std::size_t pairs = lists ? static_cast<std::size_t>(lists->offsets[n])
+                                  : static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+  require((n == 0 || (scratch.positions && scratch.force && scratch.direction)) &&
+              (pairs == 0 || (scratch.weights && scratch.targets)),
+          "a scratch buffer is null");
+  const double scale = scale_of(c, n);
   fill_tables(c, n, options.force_mode, lists, scratch.weights, scratch.targets);
   if (options.sweep_limit < 0) return options.sweep_limit;
 

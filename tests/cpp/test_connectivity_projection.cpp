@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -261,4 +262,69 @@ TEST(ProjectionCalls, BadSizesAreRejectedBeforeAnythingIsWritten) {
       EXPECT_EQ(result, -12345);
       EXPECT_EQ(x, (std::vector<double>{5, 6, 7, 8, 9, 10}));
     }
+}
+
+// The public routines refuse what they can see is wrong, with a message that
+// says what, and write nothing.
+TEST(ProjectionLibrary, PublicRoutinesRefuseBadArguments) {
+  const int n = 3;
+  const std::vector<double> c = {0, 1, 1, 1, 0, 1, 1, 1, 0};
+  std::vector<double> x = {0, 1, 2, 0, 1, 0}, weights(9), targets(9), positions(6), force(2),
+                      direction(2);
+  const tarnwick::projection_buffers scratch{weights.data(), targets.data(), positions.data(),
+                                             force.data(), direction.data()};
+  tarnwick::projection_buffers no_force = scratch;
+  no_force.force = nullptr;
+  const tarnwick::projection_options options;
+  const int good_offsets[] = {0, 2, 4, 6}, falling[] = {0, 2, 1, 6}, late_start[] = {1, 2, 4, 6};
+  const int good_nodes[] = {1, 2, 0, 2, 0, 1}, far_nodes[] = {1, 2, 0, 9, 0, 1};
+  const tarnwick::neighbour_lists far{good_offsets, far_nodes}, down{falling, good_nodes},
+      shifted{late_start, good_nodes};
+  int offsets[4], cursor[3], nodes[6];
+  struct refusal {
+    const char* label;
+    std::function<void()> call;
+    const char* message;
+  };
+  const std::vector<refusal> refusals = {
+      {"scale, n < 0", [&] { tarnwick::connectivity_scale(c.data(), -1); }, "n is -1"},
+      {"scale, null C", [&] { tarnwick::connectivity_scale(nullptr, 3); }, "matrix C is null"},
+      {"count, n < 0", [&] { tarnwick::count_neighbours(c.data(), -2, 0.5, offsets); }, "n is -2"},
+      {"count, null offsets", [&] { tarnwick::count_neighbours(c.data(), n, 0.5, nullptr); },
+       "offsets is null"},
+      {"fill, falling offsets",
+       [&] { tarnwick::fill_neighbours(c.data(), n, 0.5, falling, cursor, nodes); },
+       "offsets decrease at node 1"},
+      {"project, d = 0",
+       [&] { tarnwick::project_by_connectivity(c.data(), n, 0, x.data(), options, scratch, nullptr); },
+       "d is 0"},
+      {"project, null layout",
+       [&] { tarnwick::project_by_connectivity(c.data(), n, 2, nullptr, options, scratch, nullptr); },
+       "layout x is null"},
+      {"project, null scratch",
+       [&] { tarnwick::project_by_connectivity(c.data(), n, 2, x.data(), options, no_force, nullptr); },
+       "scratch buffer is null"},
+      {"project, neighbour out of range",
+       [&] { tarnwick::project_by_connectivity(c.data(), n, 2, x.data(), options, scratch, &far); },
+       "neighbour list of node 1 holds 9"},
+      {"project, falling offsets",
+       [&] { tarnwick::project_by_connectivity(c.data(), n, 2, x.data(), options, scratch, &down); },
+       "offsets decrease at node 1"},
+      {"project, offsets not from 0",
+       [&] { tarnwick::project_by_connectivity(c.data(), n, 2, x.data(), options, scratch, &shifted); },
+       "must start at 0"},
+  };
+  const std::vector<double> x_before = x;
+  for (const auto& r : refusals) {
+    try {
+      r.call();
+      ADD_FAILURE() << r.label << ": accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << r.label << ": " << e.what();
+    }
+    EXPECT_EQ(x, x_before) << r.label;
+  }
+  // The same arguments with the faults mended run.
+  const tarnwick::neighbour_lists lists{good_offsets, good_nodes};
+  EXPECT_NO_THROW(tarnwick::project_by_connectivity(c.data(), n, 2, x.data(), options, scratch, &lists));
 }

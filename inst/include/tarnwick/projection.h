@@ -6,6 +6,11 @@
 //
 // Matrices are column-major: C(j, k) is c[j + n*k] (node j feels the pair
 // through C(j, k)), coordinate l of node j is x[j + n*l].
+//
+// Every routine checks what it can see of its arguments (n >= 0, d >= 1, no
+// null buffer, offsets that start at 0 and never decrease, neighbours within
+// 0..n-1) and throws std::invalid_argument naming what was wrong. The lengths
+// of the buffers are the caller's to get right.
 #ifndef TARNWICK_PROJECTION_H
 #define TARNWICK_PROJECTION_H
 
@@ -61,8 +66,8 @@ void fill_neighbours(const double* c, int n, double threshold, const int* offset
 // Runs the sweeps on x (n*d, updated in place) and returns the sweep counter:
 // the sweep limit minus the sweeps run, plus one if a sweep converged (-1
 // when sweep_limit + 1 sweeps ran without converging). Every other node acts
-// on a node when lists is null, only its neighbours otherwise. Does not check
-// its arguments. O(n^2 d) per sweep, O(L d) with L neighbour entries.
+// on a node when lists is null, only its neighbours otherwise. O(n^2 d) per
+// sweep, O(L d) with L neighbour entries.
 int project_by_connectivity(const double* c, int n, int d, double* x,
                             const projection_options& options, const projection_buffers& scratch,
                             const neighbour_lists* lists);
