@@ -1,7 +1,8 @@
 // The host's console and interrupt services as the numeric core sees them.
 // Inside R they write to R's console and poll R for a user interrupt
-// (r_console.cpp); a stand-alone build writes to standard output
-// (stdio_console.cpp). Only these functions write console lines.
+// (host/r/r_console.cpp); a stand-alone build writes to standard output
+// (core/standalone/stdio_console.cpp). Only these functions write console
+// lines.
 #ifndef TARNWICK_CONSOLE_H
 #define TARNWICK_CONSOLE_H
 

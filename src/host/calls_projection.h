@@ -2,7 +2,7 @@
 // split where the R build must take scratch from R's transient allocator: a
 // check of the sizes (throwing bad_input before anything is written), the
 // sizes of the scratch, and the computation with scratch the caller obtained.
-// The R shims (r_entry_projection.cpp) allocate between the steps with
+// The R routines (host/r/staged_projection.cpp) allocate between the steps with
 // R_alloc; the *_heap calls run all steps with heap scratch (the stand-alone
 // build and the C++ tests).
 #ifndef TARNWICK_CALLS_PROJECTION_H
