@@ -46,17 +46,18 @@ fast_call <- function(w, s, src, snk) {
                                 PACKAGE = "tarnwick"))
 }
 
+# All pairs of a random symmetric network of n nodes (average degree 8),
+# with a share of hostile ties.
+all_pairs <- function(make_call, n, seed, hostile = 0) {
+  w <- sym_network(n, 8, seed)
+  pairs <- which(upper.tri(w), arr.ind = TRUE) - 1L
+  s <- if (hostile > 0) hostile_signs(w, hostile, seed + 1) else matrix(1, n, n)
+  make_call(w, s, pairs[, 1], pairs[, 2])
+}
+
 workloads <- list(
-  resistances_symmetric = function() {
-    w <- sym_network(300, 8, 300)
-    pairs <- which(upper.tri(w), arr.ind = TRUE) - 1L
-    resistances_call(w, matrix(1, 300, 300), pairs[, 1], pairs[, 2])
-  },
-  resistances_hostile = function() {
-    w <- sym_network(200, 8, 200)
-    pairs <- which(upper.tri(w), arr.ind = TRUE) - 1L
-    resistances_call(w, hostile_signs(w, 0.25, 201), pairs[, 1], pairs[, 2])
-  },
+  resistances_symmetric = function() all_pairs(resistances_call, 300, 300),
+  resistances_hostile = function() all_pairs(resistances_call, 200, 200, hostile = 0.25),
   resistances_directed = function() {
     w <- sym_network(150, 8, 150)
     ties <- which(upper.tri(w) & w > 0, arr.ind = TRUE)
@@ -68,16 +69,8 @@ workloads <- list(
     snk <- as.integer((src + sample.int(149, 500, replace = TRUE)) %% 150)
     resistances_call(w, matrix(1, 150, 150), src, snk)
   },
-  fast_symmetric = function() {
-    w <- sym_network(300, 8, 301)
-    pairs <- which(upper.tri(w), arr.ind = TRUE) - 1L
-    fast_call(w, matrix(1, 300, 300), pairs[, 1], pairs[, 2])
-  },
-  fast_symmetric_hostile = function() {
-    w <- sym_network(200, 8, 202)
-    pairs <- which(upper.tri(w), arr.ind = TRUE) - 1L
-    fast_call(w, hostile_signs(w, 0.25, 203), pairs[, 1], pairs[, 2])
-  },
+  fast_symmetric = function() all_pairs(fast_call, 300, 301),
+  fast_symmetric_hostile = function() all_pairs(fast_call, 200, 202, hostile = 0.25),
   solve_volts_symmetric = function() {
     w <- sym_network(1200, 6, 500)
     function() .C("solve_volts_symmetric_c", w, matrix(1, 1200, 1200), 1200L, 0L, 1199L, 0, 0,
