@@ -113,11 +113,12 @@ struct recourse_call {
     return dist[head] > dist[tail] ? tail : head;
   }
 
-  // Distances from u into `detour` with edge l penalised, stopping at
-  // `target`; the weights are back when this returns.
-  void recourse_search(int l, int u, int target) {
+  // Distances from u into `detour` with edge l penalised, until `stop`
+  // ends the search; the weights are back when this returns.
+  template <class Stop>
+  void recourse_search(int l, int u, Stop stop) {
     const penalised_edge change(weights, g, l, penalty);
-    paths::search(g, u, stop_at{target}, detour.data(), detour_search);
+    paths::search(g, u, stop, detour.data(), detour_search);
     if (++searches % poll.poll_every == 0) poll.poll();
   }
 
@@ -126,20 +127,14 @@ struct recourse_call {
   // Returns false when there is none.
   bool recourse_search_all(int l, int u, int source) {
     const int n = g.n;
-    int needed = 0, last = -1;
+    int needed = 0;
     for (int t = 0; t < n; ++t)
       if (t != source && T(l, t) != 0) {
         wanted[t] = 1;
-        ++needed, last = t;
+        ++needed;
       }
     if (needed == 0) return false;
-    if (needed == 1) {
-      recourse_search(l, u, last);
-    } else {
-      const penalised_edge change(weights, g, l, penalty);
-      paths::search(g, u, stop_when_settled{wanted.data(), needed}, detour.data(), detour_search);
-      if (++searches % poll.poll_every == 0) poll.poll();
-    }
+    recourse_search(l, u, stop_when_settled{wanted.data(), needed});
     for (int t = 0; t < n; ++t) wanted[t] = 0;
     return true;
   }
@@ -169,7 +164,7 @@ void recourse_single_sd(const int* edges, double* weights, double* recourse, dou
     const double x = c.T(l, target);
     if (x == 0) continue;
     const int u = c.near_end(l, dist);
-    c.recourse_search(l, u, target);
+    c.recourse_search(l, u, stop_at{target});
     recourse[l] = c.value(u, target, dist, x / sigma);
   }
 }
