@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "core/console.h"
 #include "paths/geodesic_counts.h"
 #include "paths/kernels.h"
 #include "paths/network.h"
@@ -104,19 +103,13 @@ void geodesic_sums(const network& g, int k, NormaliserTerm normaliser_term, doub
   std::fill(tie_sums, tie_sums + g.ties, 0.0);
   std::fill(node_sums, node_sums + n, 0.0);
   double N = 0;
-  const double tau = g.tolerance();
   source_workspace ws(n);
   accumulator acc(g);
-  double* dist = ws.dist.data();
-  for (int s = 0; s < n; ++s) {
-    if (s % 16 == 0) poll_interrupt();
-    search(g, s, no_stop{}, dist, ws.search);
-    processing_order_from_settled(dist, n, s, ws.search, ws.counts.order);
-    count_geodesics(g, s, dist, tau, ws.counts, nullptr);
+  for_each_source(g, ws, [&](int s, const source_workspace& w) {
     for (int t = 0; t < n; ++t)
-      if (t != s) N += normaliser_term(k * dist[t] + (1.0 - k));
-    acc.add_source(ws.counts, dist, s, k, tie_sums, node_sums);
-  }
+      if (t != s) N += normaliser_term(k * w.dist[t] + (1.0 - k));
+    acc.add_source(w.counts, w.dist.data(), s, k, tie_sums, node_sums);
+  });
   for (std::size_t x = 0; x < g.ties; ++x) tie_sums[x] /= N;
 }
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/console.h"
 #include "paths/network.h"
 #include "paths/search.h"
 
@@ -62,6 +63,23 @@ void count_geodesics(const network& g, int source, const double* dist, double ta
 // was built from while single weights are changed for later searches.
 void geodesic_table(const network& g, int source, int target, double* table, double* dist,
                     search_scratch& search, geodesic_counts& counts);
+
+// The all-sources pass: from every source in turn, a complete search and
+// the counting pass without a table into `ws`, then visit(s, ws) reads
+// that source's distances, order, counts and predecessor ties. Polls for an
+// interrupt every 16 sources.
+template <class Visit>
+void for_each_source(const network& g, source_workspace& ws, Visit visit) {
+  const double tau = g.tolerance();
+  double* dist = ws.dist.data();
+  for (int s = 0; s < g.n; ++s) {
+    if (s % 16 == 0) poll_interrupt();
+    search(g, s, no_stop{}, dist, ws.search);
+    processing_order_from_settled(dist, g.n, s, ws.search, ws.counts.order);
+    count_geodesics(g, s, dist, tau, ws.counts, nullptr);
+    visit(s, static_cast<const source_workspace&>(ws));
+  }
+}
 
 }  // namespace paths
 }  // namespace tarnwick
