@@ -1,39 +1,22 @@
 #include "host/calls_paths.h"
 
-#include <climits>
-
 #include "host/checks.h"
-#include "tarnwick/paths.h"
+#include "paths/kernels.h"
 
 namespace tarnwick {
-
-namespace {
-
-int read_switch(const int* k, int position) {
-  if (*k == na_integer) fail_input("weighting switch k (argument %d) is NA", position);
-  return *k;
-}
-
-void require_product_fits(long long entries, const char* what) {
-  if (entries > INT_MAX)
-    fail_input("the %s has %lld entries, more than the longest vector .C can pass", what, entries);
-}
-
-}  // namespace
 
 void call_floyd_warshall(double* dist, const int* n_arg) {
   const int n = read_count(n_arg, "n", 2, 0);
   require_square_fits(n, "n", 2);
-  floyd_warshall(dist, n);
+  paths::floyd_warshall(dist, n);
 }
 
 void call_dijkstra_single(const int* edges, const double* weights, double* dist, const int* n_arg,
                           const int* E_arg, const int* source_arg, const int* target) {
-  const edge_list_sizes z = read_edge_sizes(n_arg, 4, E_arg, 5);
-  check_edge_nodes(edges, z);
+  const edge_list_sizes z = read_edge_list(edges, n_arg, 4, E_arg, 5);
   if (z.n == 0) return;  // no node, nothing to write
   const int source = read_node(source_arg, "source", 6, z.n);
-  dijkstra_single(edges, weights, dist, z.n, z.E, source, *target);
+  paths::dijkstra_single(edges, weights, dist, z.n, z.E, source, *target);
 }
 
 void call_dijkstra_all(const int* edges, const double* weights, double* dist, const int* n_arg,
@@ -41,7 +24,7 @@ void call_dijkstra_all(const int* edges, const double* weights, double* dist, co
   const edge_list_sizes z = read_edge_sizes(n_arg, 4, E_arg, 5);
   require_square_fits(z.n, "n", 4);
   check_edge_nodes(edges, z);
-  dijkstra_all(edges, weights, dist, z.n, z.E);
+  paths::dijkstra_all(edges, weights, dist, z.n, z.E);
 }
 
 void call_dijkstra_single_socio(const double* socio, double* dist, const int* n_arg,
@@ -50,7 +33,7 @@ void call_dijkstra_single_socio(const double* socio, double* dist, const int* n_
   require_square_fits(n, "n", 3);
   if (n == 0) return;
   const int source = read_node(source_arg, "source", 4, n);
-  dijkstra_single_socio(socio, dist, n, source);
+  paths::dijkstra_single_socio(socio, dist, n, source);
 }
 
 void call_betweenness_geodesic_single(const int* edges, const double* weights, double* table,
@@ -61,16 +44,16 @@ void call_betweenness_geodesic_single(const int* edges, const double* weights, d
   check_edge_nodes(edges, z);
   if (z.n == 0) return;
   const int source = read_node(source_arg, "source", 7, z.n);
-  betweenness_geodesic_single(edges, weights, table, dist, z.n, z.E, source, *target);
+  paths::betweenness_geodesic_single(edges, weights, table, dist, z.n, z.E, source, *target);
 }
 
 void call_betweenness_geodesic_full(const int* edges, const double* weights,
                                     double* edge_betweenness, double* node_betweenness,
                                     const int* n_arg, const int* E_arg, const int* k_arg) {
-  const edge_list_sizes z = read_edge_sizes(n_arg, 5, E_arg, 6);
-  check_edge_nodes(edges, z);
+  const edge_list_sizes z = read_edge_list(edges, n_arg, 5, E_arg, 6);
   const int k = read_switch(k_arg, 7);
-  betweenness_geodesic_full(edges, weights, edge_betweenness, node_betweenness, z.n, z.E, k);
+  paths::betweenness_geodesic_full(edges, weights, edge_betweenness, node_betweenness, z.n, z.E,
+                                   k);
 }
 
 void call_betweenness_geodesic_single_socio(const double* socio, double* table, double* dist,
@@ -79,7 +62,7 @@ void call_betweenness_geodesic_single_socio(const double* socio, double* table, 
   require_product_fits(static_cast<long long>(n) * n * n, "tie-path table (n^3)");
   if (n == 0) return;
   const int source = read_node(source_arg, "source", 5, n);
-  betweenness_geodesic_single_socio(socio, table, dist, n, source);
+  paths::betweenness_geodesic_single_socio(socio, table, dist, n, source);
 }
 
 void call_betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
@@ -88,7 +71,7 @@ void call_betweenness_geodesic_full_socio(const double* socio, double* tie_betwe
   const int n = read_count(n_arg, "n", 4, 0);
   require_square_fits(n, "n", 4);
   const int k = read_switch(k_arg, 5);
-  betweenness_geodesic_full_socio(socio, tie_betweenness, node_betweenness, n, k);
+  paths::betweenness_geodesic_full_socio(socio, tie_betweenness, node_betweenness, n, k);
 }
 
 }  // namespace tarnwick

@@ -1,9 +1,9 @@
 // The shortest-path and geodesic-betweenness entry points as the host calls
 // them, minus R: each reads its sizes, checks every tail, head and source
 // against n (throwing bad_input before any output is written), then runs the
-// worker straight on the host's vectors. Targets are not checked: a target
-// that is no node number means "no early stop". The R shims
-// (r_entry_paths.cpp) and the C++ tests call these same functions.
+// unchecked kernel (paths/kernels.h) straight on the host's vectors. Targets
+// are not checked: a target that is no node number means "no early stop".
+// The routine table (r/routines.cpp) and the C++ tests call these functions.
 #ifndef TARNWICK_CALLS_PATHS_H
 #define TARNWICK_CALLS_PATHS_H
 

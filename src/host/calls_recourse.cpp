@@ -1,9 +1,7 @@
 #include "host/calls_recourse.h"
 
-#include <climits>
-
 #include "host/checks.h"
-#include "tarnwick/recourse.h"
+#include "paths/kernels.h"
 
 namespace tarnwick {
 
@@ -16,10 +14,7 @@ namespace {
 edge_list_sizes read_recourse_sizes(const int* edges, const int* n_arg, int n_argument,
                                     const int* E_arg, int E_argument, const char* table) {
   const edge_list_sizes z = read_edge_sizes(n_arg, n_argument, E_arg, E_argument);
-  const long long entries = static_cast<long long>(z.E) * z.n;
-  if (entries > INT_MAX)
-    fail_input("the %s (E*n) has %lld entries, more than the longest vector .C can pass", table,
-               entries);
+  require_product_fits(static_cast<long long>(z.E) * z.n, table);
   check_edge_nodes(edges, z);
   return z;
 }
@@ -30,29 +25,34 @@ void call_recourse_betweenness_single_sd(const int* edges, double* weights, doub
                                          double* dist, const int* n_arg, const int* E_arg,
                                          const int* source_arg, const int* target_arg,
                                          const double* penalty) {
-  const edge_list_sizes z = read_recourse_sizes(edges, n_arg, 5, E_arg, 6, "edge-path table");
+  const edge_list_sizes z =
+      read_recourse_sizes(edges, n_arg, 5, E_arg, 6, "edge-path table (E*n)");
   if (z.n == 0) return;  // no node, nothing to write
   const int source = read_node(source_arg, "source", 7, z.n);
   const int target = read_node(target_arg, "target", 8, z.n);
-  recourse_betweenness_single_sd(edges, weights, recourse, dist, z.n, z.E, source, target,
-                                 *penalty);
+  paths::recourse_single_sd(edges, weights, recourse, dist, z.n, z.E, source, target, *penalty,
+                            paths::default_recourse_poll());
 }
 
 void call_recourse_betweenness_one_source(const int* edges, double* weights, double* table,
                                           double* dist, const int* n_arg, const int* E_arg,
                                           const int* source_arg, const double* penalty) {
-  const edge_list_sizes z = read_recourse_sizes(edges, n_arg, 5, E_arg, 6, "recourse table");
+  const edge_list_sizes z =
+      read_recourse_sizes(edges, n_arg, 5, E_arg, 6, "recourse table (E*n)");
   if (z.n == 0) return;
   const int source = read_node(source_arg, "source", 7, z.n);
-  recourse_betweenness_one_source(edges, weights, table, dist, z.n, z.E, source, *penalty);
+  paths::recourse_one_source(edges, weights, table, dist, z.n, z.E, source, *penalty,
+                             paths::default_recourse_poll());
 }
 
 void call_recourse_betweenness_full(const int* edges, double* weights, double* recourse,
                                     const int* n_arg, const int* E_arg, const int* k_arg,
                                     const double* penalty) {
-  const edge_list_sizes z = read_recourse_sizes(edges, n_arg, 4, E_arg, 5, "edge-path table");
-  if (*k_arg == na_integer) fail_input("weighting switch k (argument 6) is NA");
-  recourse_betweenness_full(edges, weights, recourse, z.n, z.E, *k_arg, *penalty);
+  const edge_list_sizes z =
+      read_recourse_sizes(edges, n_arg, 4, E_arg, 5, "edge-path table (E*n)");
+  const int k = read_switch(k_arg, 6);
+  paths::recourse_full(edges, weights, recourse, z.n, z.E, k, *penalty,
+                       paths::default_recourse_poll());
 }
 
 }  // namespace tarnwick

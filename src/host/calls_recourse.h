@@ -1,8 +1,9 @@
 // The recourse-betweenness entry points as the host calls them, minus R:
 // each reads its sizes, checks every tail, head, source and target against n
 // and the weighting switch (throwing bad_input before any output is written
-// or any weight is touched), then runs the worker on the host's vectors. The
-// R shims (r_entry_recourse.cpp) and the C++ tests call these same functions.
+// or any weight is touched), then runs the unchecked kernel
+// (paths/kernels.h) on the host's vectors. The routine table
+// (r/routines.cpp) and the C++ tests call these same functions.
 #ifndef TARNWICK_CALLS_RECOURSE_H
 #define TARNWICK_CALLS_RECOURSE_H
 

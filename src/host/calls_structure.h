@@ -1,7 +1,8 @@
 // The structure entry points as the host calls them, minus R: each reads and
 // checks its sizes and every node number of its edge list (throwing
-// bad_input before any output is written), then runs the worker. The R shims
-// (r_entry_structure.cpp) and the C++ tests call these same functions.
+// bad_input before any output is written) with the checks of host/checks.h,
+// then runs the unchecked kernel (paths/kernels.h). The routine table
+// (r/routines.cpp) and the C++ tests call these same functions.
 #ifndef TARNWICK_CALLS_STRUCTURE_H
 #define TARNWICK_CALLS_STRUCTURE_H
 

@@ -37,11 +37,7 @@ void require_square_fits(int n, const char* name, int argument) {
 edge_list_sizes read_edge_sizes(const int* n_arg, int n_argument, const int* E_arg,
                                 int E_argument) {
   const int n = read_count(n_arg, "n", n_argument, 0);
-  const int E = read_count(E_arg, "E", E_argument, 0);
-  if (E > INT_MAX / 2)
-    fail_input("E (argument %d) is %d; the 2E entries of the edge list exceed the longest vector "
-               ".C can pass", E_argument, E);
-  return {n, E};
+  return {n, read_edge_count(E_arg, E_argument)};
 }
 
 void check_edge_nodes(const int* edges, const edge_list_sizes& sizes) {
@@ -62,6 +58,24 @@ edge_list_sizes read_edge_list(const int* edges, const int* n_arg, int n_argumen
   const edge_list_sizes sizes = read_edge_sizes(n_arg, n_argument, E_arg, E_argument);
   check_edge_nodes(edges, sizes);
   return sizes;
+}
+
+int read_edge_count(const int* E_arg, int argument) {
+  const int E = read_count(E_arg, "E", argument, 0);
+  if (E > INT_MAX / 2)
+    fail_input("E (argument %d) is %d; the 2E entries of the edge list exceed the longest vector "
+               ".C can pass", argument, E);
+  return E;
+}
+
+void require_product_fits(long long entries, const char* what) {
+  if (entries > INT_MAX)
+    fail_input("the %s has %lld entries, more than the longest vector .C can pass", what, entries);
+}
+
+int read_switch(const int* k, int argument) {
+  if (*k == na_integer) fail_input("weighting switch k (argument %d) is NA", argument);
+  return *k;
 }
 
 }  // namespace tarnwick

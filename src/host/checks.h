@@ -45,6 +45,17 @@ edge_list_sizes read_edge_list(const int* edges, const int* n, int n_argument, c
 edge_list_sizes read_edge_sizes(const int* n, int n_argument, const int* E, int E_argument);
 void check_edge_nodes(const int* edges, const edge_list_sizes& sizes);
 
+// E alone, for calls that only compare node numbers: a count of at most
+// INT_MAX / 2, as read_edge_sizes checks it.
+int read_edge_count(const int* E, int argument);
+
+// A table of `entries` entries (a product of sizes, formed in 64 bits) must
+// fit a host vector; `what` names it, e.g. "edge-path table (E*n)".
+void require_product_fits(long long entries, const char* what);
+
+// The weighting switch k of the betweenness sums: any value but NA.
+int read_switch(const int* k, int argument);
+
 }  // namespace tarnwick
 
 #endif

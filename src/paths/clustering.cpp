@@ -12,9 +12,10 @@
 
 #include "core/console.h"
 #include "paths/structure_internal.h"
-#include "tarnwick/structure.h"
+#include "paths/kernels.h"
 
 namespace tarnwick {
+namespace paths {
 namespace {
 
 // Two doubles per vector (SSE2, the x86-64 baseline); a block sums four
@@ -150,4 +151,5 @@ void short_length_statistics(const int* edges, const double* weights, int n, int
   clustering_ratios(x.data(), xt.data(), n, in_clustering, cycle_clustering);
 }
 
+}  // namespace paths
 }  // namespace tarnwick

@@ -14,9 +14,10 @@
 
 #include "core/console.h"
 #include "paths/structure_internal.h"
-#include "tarnwick/structure.h"
+#include "paths/kernels.h"
 
 namespace tarnwick {
+namespace paths {
 namespace {
 
 // Disjoint sets over 0 .. n-1 with union by size and path halving.
@@ -80,4 +81,5 @@ void network_components_socio(const double* socio, int n, int* labels) {
   spread_smallest_labels(sets, labels, n);
 }
 
+}  // namespace paths
 }  // namespace tarnwick

@@ -2,9 +2,10 @@
 #include <vector>
 
 #include "core/console.h"
-#include "tarnwick/paths.h"
+#include "paths/kernels.h"
 
 namespace tarnwick {
+namespace paths {
 
 void floyd_warshall(double* dist, int n) {
   if (n <= 0) return;
@@ -37,4 +38,5 @@ void floyd_warshall(double* dist, int n) {
   }
 }
 
+}  // namespace paths
 }  // namespace tarnwick

@@ -3,9 +3,16 @@
 #include <tuple>
 #include <vector>
 
+#include "paths/kernels.h"
 #include "tarnwick/structure.h"
 
 namespace tarnwick {
+
+long long pair_count(int n) {
+  return n <= 1 ? 0 : static_cast<long long>(n) * (n - 1) / 2;
+}
+
+namespace paths {
 
 // The greedy pairing takes the lowest unpaired edge a and looks for the first
 // edge after it (paired or not) that runs the other way. Edges sorted by
@@ -44,10 +51,6 @@ int sym_test(const int* edges, const double* weights, int edge_count) {
   return left;
 }
 
-long long pair_count(int n) {
-  return n <= 1 ? 0 : static_cast<long long>(n) * (n - 1) / 2;
-}
-
 void pair_sequence_straight(int n, int* pairs) {
   const long long P = pair_count(n);
   long long k = 0;
@@ -59,4 +62,5 @@ void pair_sequence_straight(int n, int* pairs) {
     }
 }
 
+}  // namespace paths
 }  // namespace tarnwick

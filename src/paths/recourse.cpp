@@ -9,8 +9,6 @@
 // the last of them is settled: the near endpoint depends on the source and
 // the edge only, and a settled distance is final, so d'(t) is the same
 // double a search stopping at t would give.
-#include "tarnwick/recourse.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,9 +16,10 @@
 #include <vector>
 
 #include "core/console.h"
-#include "paths/paths_internal.h"
-#include "paths/recourse_internal.h"
-#include "tarnwick/paths.h"
+#include "paths/geodesic_counts.h"
+#include "paths/kernels.h"
+#include "paths/network.h"
+#include "paths/search.h"
 
 namespace tarnwick {
 namespace paths {
@@ -33,7 +32,7 @@ namespace {
 // every way out of the scope, an exception or an interrupt included.
 class penalised_edge {
  public:
-  penalised_edge(double* weights, edge_network& g, int e, double penalty)
+  penalised_edge(double* weights, network& g, int e, double penalty)
       : weights_(weights), g_(g), e_(e) {
     std::memcpy(&saved_, weights + e, sizeof saved_);
     const double penalised = 1.0 / (1.0 / weights[e] + penalty);
@@ -49,7 +48,7 @@ class penalised_edge {
 
  private:
   double* weights_;
-  edge_network& g_;
+  network& g_;
   int e_;
   std::uint64_t saved_;
 };
@@ -59,8 +58,7 @@ class penalised_edge {
 struct recourse_call {
   recourse_call(const int* edges, double* weights_, int n, int E, double penalty_,
                 const recourse_poll& poll_)
-      : g(edges, weights_, n, E),
-        tau(1.0 / total_length(weights_, static_cast<std::size_t>(E))),
+      : g(network::from_edges(edges, weights_, n, E)),
         weights(weights_),
         penalty(penalty_),
         poll(poll_),
@@ -68,8 +66,7 @@ struct recourse_call {
         detour(n),
         wanted(n, 0) {}
 
-  edge_network g;
-  const double tau;  // from the weights as passed, fixed while edges are penalised
+  network g;  // its tolerance stays that of the weights as passed
   double* weights;
   const double penalty;
   const recourse_poll& poll;
@@ -80,7 +77,7 @@ struct recourse_call {
   std::vector<unsigned char> wanted;  // destinations of the current search, all 0 between
   long searches = 0;
 
-  double T(int l, int t) const { return table[l + static_cast<std::size_t>(g.E) * t]; }
+  double T(int l, int t) const { return table[l + g.ties * t]; }
 
   // sigma(t): the table entries of t's in-edges added in list order, the
   // running sum truncated toward zero after each addition, held in 64 bits
@@ -93,7 +90,7 @@ struct recourse_call {
     double wide = 0;
     bool is_wide = false;
     for (int i = g.in_start[t]; i < g.in_start[t + 1]; ++i) {
-      const double x = T(g.in_edge[i], t);
+      const double x = T(g.in[i].tie, t);
       if (x == 0) continue;
       if (is_wide) {
         wide = std::trunc(wide + x);
@@ -116,11 +113,12 @@ struct recourse_call {
     return dist[head] > dist[tail] ? tail : head;
   }
 
-  // Distances from u into `detour` with edge l penalised, stopping at
-  // `target`; the weights are back when this returns.
-  void recourse_search(int l, int u, int target) {
+  // Distances from u into `detour` with edge l penalised, until `stop`
+  // ends the search; the weights are back when this returns.
+  template <class Stop>
+  void recourse_search(int l, int u, Stop stop) {
     const penalised_edge change(weights, g, l, penalty);
-    search_edges(g, u, target, detour.data(), detour_search);
+    paths::search(g, u, stop, detour.data(), detour_search);
     if (++searches % poll.poll_every == 0) poll.poll();
   }
 
@@ -129,20 +127,14 @@ struct recourse_call {
   // Returns false when there is none.
   bool recourse_search_all(int l, int u, int source) {
     const int n = g.n;
-    int needed = 0, last = -1;
+    int needed = 0;
     for (int t = 0; t < n; ++t)
       if (t != source && T(l, t) != 0) {
         wanted[t] = 1;
-        ++needed, last = t;
+        ++needed;
       }
     if (needed == 0) return false;
-    if (needed == 1) {
-      recourse_search(l, u, last);
-    } else {
-      const penalised_edge change(weights, g, l, penalty);
-      search_edges_until(g, u, wanted.data(), needed, detour.data(), detour_search);
-      if (++searches % poll.poll_every == 0) poll.poll();
-    }
+    recourse_search(l, u, stop_when_settled{wanted.data(), needed});
     for (int t = 0; t < n; ++t) wanted[t] = 0;
     return true;
   }
@@ -163,7 +155,7 @@ void recourse_single_sd(const int* edges, double* weights, double* recourse, dou
   if (n <= 0) return;
   std::fill(recourse, recourse + E, 0.0);
   recourse_call c(edges, weights, n, E, penalty, poll);
-  geodesic_table_edges(c.g, c.tau, source, target, c.table.data(), dist, c.search, c.counts);
+  geodesic_table(c.g, source, target, c.table.data(), dist, c.search, c.counts);
   if (E == 0) return;
   const double sigma = c.path_total(target);
   // Only rows some processed column holds can be non-zero.
@@ -172,7 +164,7 @@ void recourse_single_sd(const int* edges, double* weights, double* recourse, dou
     const double x = c.T(l, target);
     if (x == 0) continue;
     const int u = c.near_end(l, dist);
-    c.recourse_search(l, u, target);
+    c.recourse_search(l, u, stop_at{target});
     recourse[l] = c.value(u, target, dist, x / sigma);
   }
 }
@@ -183,7 +175,7 @@ void recourse_one_source(const int* edges, double* weights, double* table, doubl
   const std::size_t EE = static_cast<std::size_t>(E);
   std::fill(table, table + EE * n, 0.0);
   recourse_call c(edges, weights, n, E, penalty, poll);
-  geodesic_table_edges(c.g, c.tau, source, n, c.table.data(), dist, c.search, c.counts);
+  geodesic_table(c.g, source, n, c.table.data(), dist, c.search, c.counts);
   std::vector<double> sigma(n);
   for (int t = 0; t < n; ++t) sigma[t] = c.path_total(t);
   for (int l : c.counts.rows) {
@@ -205,7 +197,7 @@ void recourse_full(const int* edges, double* weights, double* recourse, int n, i
     std::vector<double> dist(n), sigma(n), q(n);
     std::vector<unsigned char> done(E);
     for (int s = 0; s < n; ++s) {
-      geodesic_table_edges(c.g, c.tau, s, n, c.table.data(), dist.data(), c.search, c.counts);
+      geodesic_table(c.g, s, n, c.table.data(), dist.data(), c.search, c.counts);
       // 0/q is NaN when q is 0 or NaN: then every edge of the pair gets NaN,
       // the edges on no shortest path included.
       bool nan_pair = false;
@@ -243,24 +235,4 @@ void recourse_full(const int* edges, double* weights, double* recourse, int n, i
 }
 
 }  // namespace paths
-
-void recourse_betweenness_single_sd(const int* edges, double* weights, double* recourse,
-                                    double* dist, int n, int E, int source, int target,
-                                    double penalty) {
-  paths::recourse_single_sd(edges, weights, recourse, dist, n, E, source, target, penalty,
-                            paths::default_recourse_poll());
-}
-
-void recourse_betweenness_one_source(const int* edges, double* weights, double* table,
-                                     double* dist, int n, int E, int source, double penalty) {
-  paths::recourse_one_source(edges, weights, table, dist, n, E, source, penalty,
-                             paths::default_recourse_poll());
-}
-
-void recourse_betweenness_full(const int* edges, double* weights, double* recourse, int n, int E,
-                               int k, double penalty) {
-  paths::recourse_full(edges, weights, recourse, n, E, k, penalty,
-                       paths::default_recourse_poll());
-}
-
 }  // namespace tarnwick

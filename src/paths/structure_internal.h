@@ -5,6 +5,7 @@
 #include <cstddef>
 
 namespace tarnwick {
+namespace paths {
 
 // The clustering ratios of the n-by-n tie matrix `x`, given also its
 // transpose `xt` (xt[a + n*b] = x[b + n*a]). Same results, bit for bit, as
@@ -18,6 +19,7 @@ inline std::size_t socio_index(int row, int col, int n) {
          static_cast<std::size_t>(n) * static_cast<std::size_t>(col);
 }
 
+}  // namespace paths
 }  // namespace tarnwick
 
 #endif

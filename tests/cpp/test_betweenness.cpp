@@ -7,7 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "paths/paths_internal.h"
+#include "paths/geodesic_counts.h"
+#include "paths/network.h"
+#include "paths/search.h"
 #include "paths_fixtures.h"
 #include "paths_transcription.h"
 #include "tarnwick/paths.h"
@@ -266,13 +268,13 @@ TEST(BetweennessGuard, DistancesThatDoNotOrderPrintTheGuardLine) {
   // so shown on the counting passes themselves: the selection keeps the
   // visited source, runs 2n + 1 times and gives up.
   const edge_list g = unit_edges(3, {{0, 1}, {1, 2}});
-  const tarnwick::paths::edge_network net(g.data(), g.w.data(), 3, 2);
+  const auto net = tarnwick::paths::network::from_edges(g.data(), g.w.data(), 3, 2);
   const double dist[] = {0, nan_value, nan_value};
   tarnwick::paths::geodesic_counts c;
   testing::internal::CaptureStdout();
   const bool finished = tarnwick::paths::processing_order(dist, 3, 0, 3, c.order);
   std::vector<double> table(6, 0.0);
-  tarnwick::paths::count_geodesics_edges(net, 0, dist, 0.5, c, table.data());
+  tarnwick::paths::count_geodesics(net, 0, dist, 0.5, c, table.data());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Something went wrong. Break 2\n");
   EXPECT_FALSE(finished);
   EXPECT_EQ(c.order.size(), 7u);

@@ -10,7 +10,9 @@
 
 #include "host/calls_paths.h"
 #include "host/checks.h"
-#include "paths/paths_internal.h"
+#include "paths/geodesic_counts.h"
+#include "paths/network.h"
+#include "paths/search.h"
 #include "paths_fixtures.h"
 #include "paths_transcription.h"
 #include "tarnwick/paths.h"
@@ -222,7 +224,7 @@ TEST(Dijkstra, ReusedNetworkWithOneWeightChangedMatchesAFreshSearch) {
   for (int trial = 0; trial < 30; ++trial) {
     const int n = 2 + trial % 12;
     edge_list g = random_edges(n, 4 * n, rng, false, trial % 2);
-    tarnwick::paths::edge_network net(g.data(), g.w.data(), n, g.E());
+    auto net = tarnwick::paths::network::from_edges(g.data(), g.w.data(), n, g.E());
     tarnwick::paths::search_scratch scratch;
     std::vector<double> d(n);
     for (int l = 0; l < g.E(); ++l)
@@ -231,7 +233,7 @@ TEST(Dijkstra, ReusedNetworkWithOneWeightChangedMatchesAFreshSearch) {
         const double penalised = 1 / (1 / w + p);
         net.set_weight(l, penalised);
         const int u = g.ends[l], t = (u + 1 + trial) % n;
-        tarnwick::paths::search_edges(net, u, t, d.data(), scratch);
+        tarnwick::paths::search(net, u, tarnwick::paths::stop_at{t}, d.data(), scratch);
         g.w[l] = penalised;
         const auto want = dijkstra_oracle(g, u, t);
         g.w[l] = w;

@@ -17,8 +17,10 @@
 #include "host/calls_recourse.h"
 #include "host/checks.h"
 #include "core/console.h"
-#include "paths/paths_internal.h"
-#include "paths/recourse_internal.h"
+#include "paths/geodesic_counts.h"
+#include "paths/network.h"
+#include "paths/search.h"
+#include "paths/kernels.h"
 #include "paths_fixtures.h"
 #include "recourse_transcription.h"
 #include "tarnwick/paths.h"
@@ -178,17 +180,18 @@ TEST(Recourse, SearchUntilWantedNodesAreSettled) {
   int stopped_early = 0;
   for (int trial = 0; trial < 30; ++trial) {
     const edge_list g = random_edges(20, 60, rng, trial % 2 == 0, 2);
-    const tarnwick::paths::edge_network net(g.data(), g.w.data(), g.n, g.E());
+    const auto net = tarnwick::paths::network::from_edges(g.data(), g.w.data(), g.n, g.E());
     tarnwick::paths::search_scratch scratch;
     std::vector<double> all(g.n), some(g.n);
     const int source = trial % g.n;
-    tarnwick::paths::search_edges(net, source, -1, all.data(), scratch);
+    tarnwick::paths::search(net, source, tarnwick::paths::no_stop{}, all.data(), scratch);
     const std::size_t settled_all = scratch.settled.size();
     std::vector<unsigned char> wanted(g.n, 0);
     int count = 0;
     for (int v = 0; v < g.n; ++v)
       if ((v * 7 + trial) % 5 == 0 && all[v] < DBL_MAX) wanted[v] = 1, ++count;
-    tarnwick::paths::search_edges_until(net, source, wanted.data(), count, some.data(), scratch);
+    tarnwick::paths::search(net, source, tarnwick::paths::stop_when_settled{wanted.data(), count},
+                            some.data(), scratch);
     for (int v = 0; v < g.n; ++v)
       if (wanted[v]) EXPECT_TRUE(same_bits(&all[v], &some[v], 1)) << trial << " node " << v;
     stopped_early += scratch.settled.size() < settled_all;

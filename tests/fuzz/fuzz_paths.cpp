@@ -2,12 +2,16 @@
 // checked calls R uses: any tie values (NaN, infinities, negative, huge),
 // node numbers and sources out of range or NA, targets that are no node,
 // duplicate edges and self-loops. Refused calls leave every output untouched;
-// the others run cleanly and write nothing past an output's end.
+// the others run cleanly and write nothing past an output's end. The public
+// function of each routine, on the same arguments, refuses exactly the same
+// calls and writes the same bits.
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "host/calls_paths.h"
 #include "host/checks.h"
+#include "public_agreement.h"
+#include "tarnwick/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::bytes in(data, size);
@@ -26,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int target = in.integer(-2, 13);
   const int k = in.integer(-1, 2);
 
+  // The checked calls refuse an NA switch; the public functions take any k.
+  const bool k_na = k == tarnwick::na_integer;
+
   switch (routine) {
     case 0: {
       // The distance matrix is both input and output: fill it with the
@@ -34,66 +41,122 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       dist.length = nodes * nodes;
       dist.values.assign(socio.begin(), socio.end());
       dist.values.resize(nodes * nodes + fuzz::guarded<double>::guards, -7.5);
-      bool refused = false;
-      try {
-        tarnwick::call_floyd_warshall(dist.data(), &n);
-      } catch (const tarnwick::bad_input&) {
-        refused = true;
-      }
+      fuzz::guarded<double> copy = dist;
+      const bool refused =
+          fuzz::refused_by([&] { tarnwick::call_floyd_warshall(dist.data(), &n); });
       if (refused && nodes > 0) std::abort();  // every n >= 0 here is valid
       dist.check();
+      fuzz::public_agrees(refused, [&] { tarnwick::floyd_warshall(copy.data(), n); });
+      copy.check();
+      fuzz::same_output(dist, copy);
       break;
     }
     case 1: {
-      fuzz::guarded<double> dist(nodes, -7.5);
-      fuzz::run_checked([&] {
+      fuzz::guarded<double> dist(nodes, -7.5), dist_p = dist;
+      const bool refused = fuzz::refused_by([&] {
         tarnwick::call_dijkstra_single(edges.data(), weights.data(), dist.data(), &n, &e, &source,
                                        &target);
-      }, dist);
+      });
+      dist.check(refused);
+      fuzz::public_agrees(refused, [&] {
+        tarnwick::dijkstra_single(edges.data(), weights.data(), dist_p.data(), n, e, source,
+                                  target);
+      }, dist_p);
+      fuzz::same_output(dist, dist_p);
       break;
     }
     case 2: {
-      fuzz::guarded<double> dist(nodes * nodes, -7.5);
-      fuzz::run_checked([&] { tarnwick::call_dijkstra_all(edges.data(), weights.data(), dist.data(), &n, &e); },
-          dist);
+      fuzz::guarded<double> dist(nodes * nodes, -7.5), dist_p = dist;
+      const bool refused = fuzz::refused_by([&] {
+        tarnwick::call_dijkstra_all(edges.data(), weights.data(), dist.data(), &n, &e);
+      });
+      dist.check(refused);
+      fuzz::public_agrees(refused, [&] {
+        tarnwick::dijkstra_all(edges.data(), weights.data(), dist_p.data(), n, e);
+      }, dist_p);
+      fuzz::same_output(dist, dist_p);
       break;
     }
     case 3: {
-      fuzz::guarded<double> dist(nodes, -7.5);
-      fuzz::run_checked([&] { tarnwick::call_dijkstra_single_socio(socio.data(), dist.data(), &n, &source); },
-          dist);
+      fuzz::guarded<double> dist(nodes, -7.5), dist_p = dist;
+      const bool refused = fuzz::refused_by([&] {
+        tarnwick::call_dijkstra_single_socio(socio.data(), dist.data(), &n, &source);
+      });
+      dist.check(refused);
+      fuzz::public_agrees(refused, [&] {
+        tarnwick::dijkstra_single_socio(socio.data(), dist_p.data(), n, source);
+      }, dist_p);
+      fuzz::same_output(dist, dist_p);
       break;
     }
     case 4: {
       fuzz::guarded<double> table(edges_len * nodes, -7.5), dist(nodes, -7.5);
-      fuzz::run_checked([&] {
+      fuzz::guarded<double> table_p = table, dist_p = dist;
+      const bool refused = fuzz::refused_by([&] {
         tarnwick::call_betweenness_geodesic_single(edges.data(), weights.data(), table.data(),
                                                    dist.data(), &n, &e, &source, &target);
-      }, table, dist);
+      });
+      table.check(refused);
+      dist.check(refused);
+      fuzz::public_agrees(refused, [&] {
+        tarnwick::betweenness_geodesic_single(edges.data(), weights.data(), table_p.data(),
+                                              dist_p.data(), n, e, source, target);
+      }, table_p, dist_p);
+      fuzz::same_output(table, table_p);
+      fuzz::same_output(dist, dist_p);
       break;
     }
     case 5: {
       fuzz::guarded<double> edge_b(edges_len, -7.5), node_b(nodes, -7.5);
-      fuzz::run_checked([&] {
+      fuzz::guarded<double> edge_p = edge_b, node_p = node_b;
+      const bool refused = fuzz::refused_by([&] {
         tarnwick::call_betweenness_geodesic_full(edges.data(), weights.data(), edge_b.data(),
                                                  node_b.data(), &n, &e, &k);
-      }, edge_b, node_b);
+      });
+      edge_b.check(refused);
+      node_b.check(refused);
+      if (k_na) break;
+      fuzz::public_agrees(refused, [&] {
+        tarnwick::betweenness_geodesic_full(edges.data(), weights.data(), edge_p.data(),
+                                            node_p.data(), n, e, k);
+      }, edge_p, node_p);
+      fuzz::same_output(edge_b, edge_p);
+      fuzz::same_output(node_b, node_p);
       break;
     }
     case 6: {
       fuzz::guarded<double> table(nodes * nodes * nodes, -7.5), dist(nodes, -7.5);
-      fuzz::run_checked([&] {
+      fuzz::guarded<double> table_p = table, dist_p = dist;
+      const bool refused = fuzz::refused_by([&] {
         tarnwick::call_betweenness_geodesic_single_socio(socio.data(), table.data(), dist.data(),
                                                          &n, &source);
-      }, table, dist);
+      });
+      table.check(refused);
+      dist.check(refused);
+      fuzz::public_agrees(refused, [&] {
+        tarnwick::betweenness_geodesic_single_socio(socio.data(), table_p.data(), dist_p.data(),
+                                                    n, source);
+      }, table_p, dist_p);
+      fuzz::same_output(table, table_p);
+      fuzz::same_output(dist, dist_p);
       break;
     }
     default: {
       fuzz::guarded<double> tie_b(nodes * nodes, -7.5), node_b(nodes, -7.5);
-      fuzz::run_checked([&] {
+      fuzz::guarded<double> tie_p = tie_b, node_p = node_b;
+      const bool refused = fuzz::refused_by([&] {
         tarnwick::call_betweenness_geodesic_full_socio(socio.data(), tie_b.data(), node_b.data(),
                                                        &n, &k);
-      }, tie_b, node_b);
+      });
+      tie_b.check(refused);
+      node_b.check(refused);
+      if (k_na) break;
+      fuzz::public_agrees(refused, [&] {
+        tarnwick::betweenness_geodesic_full_socio(socio.data(), tie_p.data(), node_p.data(), n,
+                                                  k);
+      }, tie_p, node_p);
+      fuzz::same_output(tie_b, tie_p);
+      fuzz::same_output(node_b, node_p);
       break;
     }
   }

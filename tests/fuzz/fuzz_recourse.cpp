@@ -4,26 +4,43 @@
 // switch, duplicate edges and self-loops. Refused calls leave every output
 // untouched; the others write nothing past an output's end. Either way the
 // weight vector, which the routines change while they run, must come back
-// bit for bit.
+// bit for bit. The public function of each routine, on the same arguments,
+// refuses exactly the same calls and writes the same bits.
 #include <cstdint>
 #include <exception>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "fuzz_input.h"
 #include "host/calls_recourse.h"
 #include "host/checks.h"
+#include "public_agreement.h"
+#include "tarnwick/recourse.h"
 
 namespace {
 
-// The checked call, its outputs' guards, and the weight vector bit for bit
-// as it was passed, refused or not.
-template <class Call, class... Outputs>
-void run(const std::vector<double>& weights, const std::vector<double>& passed, Call call,
-         Outputs&... outputs) {
-  fuzz::run_checked(call, outputs...);
+// The weight vector bit for bit as it was passed.
+void check_weights(const std::vector<double>& weights, const std::vector<double>& passed) {
   if (std::memcmp(weights.data(), passed.data(), weights.size() * sizeof(double)) != 0)
     std::abort();
+}
+
+// The checked call on `outputs` and the public one on `copies` (the same
+// outputs as they were before), each with the weight vector restored.
+template <class Host, class Public, class... Outputs>
+void run(const std::vector<double>& weights, const std::vector<double>& passed, Host host,
+         Public pub, bool compare_public, Outputs&... outputs) {
+  const auto copies = std::make_tuple(outputs...);
+  const bool refused = fuzz::refused_by(host);
+  (outputs.check(refused), ...);
+  check_weights(weights, passed);
+  if (!compare_public) return;
+  std::apply([&](auto... fresh) {
+    fuzz::public_agrees(refused, [&] { pub(fresh.data()...); }, fresh...);
+    check_weights(weights, passed);
+    (fuzz::same_output(outputs, fresh), ...);
+  }, copies);
 }
 
 }  // namespace
@@ -56,20 +73,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tarnwick::call_recourse_betweenness_single_sd(edges.data(), weights.data(),
                                                       recourse.data(), dist.data(), &n, &e,
                                                       &source, &target, &penalty);
-      }, recourse, dist);
+      }, [&](double* r, double* d) {
+        tarnwick::recourse_betweenness_single_sd(edges.data(), weights.data(), r, d, n, e, source,
+                                                 target, penalty);
+      }, true, recourse, dist);
       break;
     case 1:
       run(weights, expected, [&] {
         tarnwick::call_recourse_betweenness_one_source(edges.data(), weights.data(),
                                                        table.data(), dist.data(), &n, &e,
                                                        &source, &penalty);
-      }, table, dist);
+      }, [&](double* t, double* d) {
+        tarnwick::recourse_betweenness_one_source(edges.data(), weights.data(), t, d, n, e,
+                                                  source, penalty);
+      }, true, table, dist);
       break;
     default:
+      // The checked call refuses an NA switch; the public function takes any k.
       run(weights, expected, [&] {
         tarnwick::call_recourse_betweenness_full(edges.data(), weights.data(), recourse.data(),
                                                  &n, &e, &k, &penalty);
-      }, recourse);
+      }, [&](double* r) {
+        tarnwick::recourse_betweenness_full(edges.data(), weights.data(), r, n, e, k, penalty);
+      }, k != tarnwick::na_integer, recourse);
       break;
   }
   return 0;

@@ -5,9 +5,12 @@
 // i + n*j, the tie from i to j). A tie of value x > 0 has length 1/x; zero,
 // negative and NaN values are no tie; +Inf has length 0.
 //
-// These functions trust their arguments: every tail, head and source must be
-// a node number in 0..n-1 and every array must have the length stated. The
-// R entry points check all of that before they call them.
+// Every function checks its caller: n and E must not be negative, every
+// tail, head and source must be a node number in 0..n-1, and a sociomatrix
+// may hold at most INT_MAX ties (n <= 46340); otherwise it throws
+// std::invalid_argument, naming the routine, before writing anything. With
+// n = 0 nothing is written and the source is not read. Array lengths cannot
+// be checked: every array must have the length stated.
 #ifndef TARNWICK_PATHS_H
 #define TARNWICK_PATHS_H
 

@@ -13,9 +13,11 @@
 //
 // Layouts as in paths.h. The weight vector is changed one entry at a time
 // while a call runs and is bit for bit what the caller passed once the call
-// returns or throws. These functions trust their arguments: every tail,
-// head, source and target must be a node number in 0..n-1. The R entry
-// points check all of that before they call them.
+// returns or throws. Every function checks its caller: n and E must not be
+// negative, every tail, head, source and target must be a node number in
+// 0..n-1; otherwise it throws std::invalid_argument, naming the routine,
+// before writing anything or touching a weight. With n = 0 nothing is
+// written and source and target are not read.
 //
 // Cost: one search from the near endpoint per source and edge that lies on
 // a shortest path from that source, O((n + E) log n) each.

@@ -5,9 +5,11 @@
 // Layouts: an edge list of E edges is 2E ints, tails at 0 .. E-1 and heads at
 // E .. 2E-1, 0-based node numbers; a sociomatrix or tie matrix is n*n
 // doubles, column-major, entry (a, b) at a + n*b is the tie from a to b.
-// These routines trust their input: node numbers must lie in 0 .. n-1 and
-// every vector must have the length stated. The host entry points check that
-// before calling them.
+// Every routine checks its caller: n and E must not be negative and the
+// node numbers of an edge list must lie in 0 .. n-1 (sym_test only compares
+// them, so any values serve there); otherwise it throws
+// std::invalid_argument, naming the routine, before writing anything. Every
+// vector must have the length stated.
 #ifndef TARNWICK_STRUCTURE_H
 #define TARNWICK_STRUCTURE_H
 

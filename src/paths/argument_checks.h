@@ -1,0 +1,26 @@
+// The checks the public functions of tarnwick/{paths,recourse,structure}.h
+// run on their callers before any output is written. A failed check throws
+// std::invalid_argument whose message starts with the routine's name.
+#ifndef TARNWICK_PATHS_ARGUMENT_CHECKS_H
+#define TARNWICK_PATHS_ARGUMENT_CHECKS_H
+
+namespace tarnwick {
+namespace paths {
+
+// A size (n, E) must not be negative.
+void require_size(const char* routine, const char* name, int value);
+
+// A node argument (source, target) must lie in 0 .. n-1.
+void require_node(const char* routine, const char* name, int value, int n);
+
+// n and E of an edge list, and every tail and head in 0 .. n-1.
+void require_edge_list(const char* routine, const int* edges, int n, int E);
+
+// The n*n ties of a sociomatrix are numbered by int: n must not be negative
+// and n*n must fit.
+void require_socio_size(const char* routine, int n);
+
+}  // namespace paths
+}  // namespace tarnwick
+
+#endif

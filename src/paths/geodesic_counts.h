@@ -1,0 +1,87 @@
+// Shortest-path counting over the distances of one search: the order in
+// which nodes are processed, the counting pass that finds each node's
+// predecessor ties and path count (and, with a table, the paths per tie),
+// and the per-source workspace the all-sources routines reuse.
+#ifndef TARNWICK_PATHS_GEODESIC_COUNTS_H
+#define TARNWICK_PATHS_GEODESIC_COUNTS_H
+
+#include <vector>
+
+#include "core/console.h"
+#include "paths/network.h"
+#include "paths/search.h"
+
+namespace tarnwick {
+namespace paths {
+
+// Result of a counting pass. `order` holds the processed nodes (the source
+// is never processed). For the node at position i of `order`, its
+// predecessor ties are pred_tie/pred_tail[pred_start[i] .. pred_start[i+1]):
+// the in-ties from a node processed earlier (or the source) whose length
+// matches the distance gap within the tolerance.
+struct geodesic_counts {
+  std::vector<int> order;
+  std::vector<double> count;
+  std::vector<unsigned char> visited;
+  std::vector<int> pred_start, pred_tie, pred_tail;
+  // Distinct table rows that may be non-zero, and per node how many of them
+  // existed once it was processed (rows of its column lie within).
+  std::vector<int> rows, rows_end;
+  std::vector<unsigned char> in_rows;
+};
+
+// Everything one source needs, reused from source to source.
+struct source_workspace {
+  explicit source_workspace(int n) : dist(n) {}
+  std::vector<double> dist;
+  search_scratch search;
+  geodesic_counts counts;
+};
+
+// Processing order of the counting passes: unvisited nodes by increasing
+// distance, equal distances highest node number first, up to and including
+// `target` when it is a node. Distances containing NaN are selected one at a
+// time as a linear scan does, with its guard: more than 2n selections print
+// "Something went wrong. Break 2" and end the order (returns false then).
+bool processing_order(const double* dist, int n, int source, int target, std::vector<int>& order);
+
+// The same order from the settle order of a complete search (no target):
+// settled nodes but the source, each run of equal distances reversed to
+// highest node first, then the unsettled nodes by decreasing number.
+void processing_order_from_settled(const double* dist, int n, int source,
+                                   const search_scratch& search, std::vector<int>& order);
+
+// The counting pass over `c.order` (filled by the caller), ties of equal
+// length within `tau`. With a table (g.ties rows by n columns, column v at
+// v * g.ties), column v receives the number of shortest paths to v per tie.
+void count_geodesics(const network& g, int source, const double* dist, double tau,
+                     geodesic_counts& c, double* table);
+
+// The single-source tables: zeroes and fills `table` (g.ties by n) and the
+// distances from `source`, searching and counting up to `target` when it is
+// a node. The tolerance is the network's, so it stays that of the weights it
+// was built from while single weights are changed for later searches.
+void geodesic_table(const network& g, int source, int target, double* table, double* dist,
+                    search_scratch& search, geodesic_counts& counts);
+
+// The all-sources pass: from every source in turn, a complete search and
+// the counting pass without a table into `ws`, then visit(s, ws) reads
+// that source's distances, order, counts and predecessor ties. Polls for an
+// interrupt every 16 sources.
+template <class Visit>
+void for_each_source(const network& g, source_workspace& ws, Visit visit) {
+  const double tau = g.tolerance();
+  double* dist = ws.dist.data();
+  for (int s = 0; s < g.n; ++s) {
+    if (s % 16 == 0) poll_interrupt();
+    search(g, s, no_stop{}, dist, ws.search);
+    processing_order_from_settled(dist, g.n, s, ws.search, ws.counts.order);
+    count_geodesics(g, s, dist, tau, ws.counts, nullptr);
+    visit(s, static_cast<const source_workspace&>(ws));
+  }
+}
+
+}  // namespace paths
+}  // namespace tarnwick
+
+#endif

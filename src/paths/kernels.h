@@ -1,0 +1,62 @@
+// The routines of tarnwick/{paths,recourse,structure}.h without their
+// argument checks. The public functions check their callers and then run
+// these; the checked calls of the host check in their own words and run
+// these directly, and so does any loop that would otherwise repeat the
+// checks. Arguments must be what the public header demands.
+#ifndef TARNWICK_PATHS_KERNELS_H
+#define TARNWICK_PATHS_KERNELS_H
+
+#include <functional>
+
+namespace tarnwick {
+namespace paths {
+
+void floyd_warshall(double* dist, int n);
+
+void dijkstra_single(const int* edges, const double* weights, double* dist, int n, int E,
+                     int source, int target);
+void dijkstra_all(const int* edges, const double* weights, double* dist, int n, int E);
+void dijkstra_single_socio(const double* socio, double* dist, int n, int source);
+
+void betweenness_geodesic_single(const int* edges, const double* weights, double* table,
+                                 double* dist, int n, int E, int source, int target);
+void betweenness_geodesic_full(const int* edges, const double* weights,
+                               double* edge_betweenness, double* node_betweenness, int n, int E,
+                               int k);
+void betweenness_geodesic_single_socio(const double* socio, double* table, double* dist, int n,
+                                       int source);
+void betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
+                                     double* node_betweenness, int n, int k);
+
+// The recourse routines take their interrupt poll explicitly, so that a
+// test can stop a call in the middle of its searches: `poll` runs after
+// every `poll_every` recourse searches, while the searched edge is still
+// penalised; whatever it throws leaves the call with the weight vector
+// restored. default_recourse_poll() polls for an interrupt every 256.
+struct recourse_poll {
+  std::function<void()> poll;
+  int poll_every = 256;
+};
+recourse_poll default_recourse_poll();
+
+void recourse_single_sd(const int* edges, double* weights, double* recourse, double* dist, int n,
+                        int E, int source, int target, double penalty, const recourse_poll& poll);
+void recourse_one_source(const int* edges, double* weights, double* table, double* dist, int n,
+                         int E, int source, double penalty, const recourse_poll& poll);
+void recourse_full(const int* edges, double* weights, double* recourse, int n, int E, int k,
+                   double penalty, const recourse_poll& poll);
+
+void network_components_edges(const int* edges, int* labels, int n, int edge_count);
+void network_components_socio(const double* socio, int n, int* labels);
+void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
+                                 double* cycle_clustering);
+void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
+                             double* in_strength, double* out_strength, double* in_clustering,
+                             double* cycle_clustering);
+int sym_test(const int* edges, const double* weights, int edge_count);
+void pair_sequence_straight(int n, int* pairs);
+
+}  // namespace paths
+}  // namespace tarnwick
+
+#endif

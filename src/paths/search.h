@@ -1,0 +1,104 @@
+// The one Dijkstra search of the path family, with a stop rule. Every
+// routine that needs distances from a node runs this loop: the all-sources
+// routines with no_stop, the single-pair ones with stop_at, the recourse
+// searches with stop_when_settled.
+#ifndef TARNWICK_PATHS_SEARCH_H
+#define TARNWICK_PATHS_SEARCH_H
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "paths/network.h"
+
+namespace tarnwick {
+namespace paths {
+
+// Scratch of one search, kept between searches so repeated runs allocate
+// nothing. After a search, `settled` lists the settled nodes in order and
+// `visited` flags them.
+struct search_scratch {
+  std::vector<unsigned char> visited;
+  std::vector<std::pair<double, int>> heap;
+  std::vector<int> settled;
+};
+
+// Stop rules: called with each node right after it is settled; true ends
+// the search.
+struct no_stop {
+  bool operator()(int) const { return false; }
+};
+
+// Ends the search once `target` is settled; a target that is no node never
+// matches, so the search runs to the end.
+struct stop_at {
+  int target;
+  bool operator()(int u) const { return u == target; }
+};
+
+// Ends the search once every node flagged in `wanted` (`remaining` of
+// them) is settled.
+struct stop_when_settled {
+  const unsigned char* wanted;
+  int remaining;
+  bool operator()(int u) { return wanted[u] && --remaining == 0; }
+};
+
+namespace detail {
+using heap_entry = std::pair<double, int>;
+// Min-heap on (distance, node): the lowest node wins among equal distances.
+inline void heap_push(std::vector<heap_entry>& h, double d, int v) {
+  h.emplace_back(d, v);
+  std::push_heap(h.begin(), h.end(), std::greater<heap_entry>());
+}
+inline heap_entry heap_pop(std::vector<heap_entry>& h) {
+  std::pop_heap(h.begin(), h.end(), std::greater<heap_entry>());
+  const heap_entry top = h.back();
+  h.pop_back();
+  return top;
+}
+}  // namespace detail
+
+// Distances from `source` into dist (all n entries written, unreached
+// nodes at g.unreached). The heap is keyed on (distance, node), so nodes
+// settle in the order of a linear scan that keeps the lowest node among
+// equal distances, and each node's out-ties relax in slot order: every
+// distance is the same double, and a stopped search has settled exactly
+// the nodes a complete one settles first. Only nodes strictly below
+// g.unreached are settled (so none, not even the source, when it is 0: the
+// sociomatrix with no tie).
+template <class Stop>
+void search(const network& g, int source, Stop stop, double* dist, search_scratch& s) {
+  const int n = g.n;
+  std::fill(dist, dist + n, g.unreached);
+  s.visited.assign(n, 0);
+  s.heap.clear();
+  s.settled.clear();
+  dist[source] = 0;
+  if (0 < g.unreached) detail::heap_push(s.heap, 0.0, source);
+  const tie_slot* const out = g.out.data();
+  while (!s.heap.empty()) {
+    const detail::heap_entry top = detail::heap_pop(s.heap);
+    const int u = top.second;
+    // Stale entries: the node was settled, or lowered since this push.
+    if (s.visited[u] || top.first != dist[u]) continue;
+    const double du = dist[u];
+    for (int i = g.out_start[u]; i < g.out_start[u + 1]; ++i) {
+      const int h = out[i].node;
+      const double cand = du + out[i].length;
+      if (cand < dist[h]) {
+        dist[h] = cand;
+        detail::heap_push(s.heap, cand, h);
+      }
+    }
+    s.visited[u] = 1;
+    s.settled.push_back(u);
+    if (stop(u)) break;
+  }
+}
+
+}  // namespace paths
+}  // namespace tarnwick
+
+#endif
