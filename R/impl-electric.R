@@ -2,25 +2,29 @@
 # storage modes and 0-based indices the routine takes and allocates its
 # outputs. Arguments arrive validated.
 
-solve_volts_symmetric_impl <- function(w, s, source, sink) {
+# The two single-pair solves share their argument list.
+solve_volts <- function(routine, w, s, source, sink) {
   n <- nrow(w)
-  .C("solve_volts_symmetric_c", as.double(w), as.double(s), as.integer(n), as.integer(source - 1L),
+  .C(routine, as.double(w), as.double(s), as.integer(n), as.integer(source - 1L),
      as.integer(sink - 1L), resistance = double(1), fidelity = double(1), volts = double(n),
-     totals = double(n), PACKAGE = "tarnwick", NAOK = TRUE)[c("resistance", "fidelity", "volts", "totals")]
+     totals = double(n), PACKAGE = "tarnwick",
+     NAOK = TRUE)[c("resistance", "fidelity", "volts", "totals")]
+}
+
+solve_volts_symmetric_impl <- function(w, s, source, sink) {
+  solve_volts("solve_volts_symmetric_c", w, s, source, sink)
 }
 
 solve_volts_notsymmetric_impl <- function(w, s, source, sink) {
-  n <- nrow(w)
-  .C("solve_volts_notsymmetric_c", as.double(w), as.double(s), as.integer(n), as.integer(source - 1L),
-     as.integer(sink - 1L), resistance = double(1), fidelity = double(1), volts = double(n),
-     totals = double(n), PACKAGE = "tarnwick", NAOK = TRUE)[c("resistance", "fidelity", "volts", "totals")]
+  solve_volts("solve_volts_notsymmetric_c", w, s, source, sink)
 }
 
 process_for_enemies_impl <- function(w, s, volts) {
   n <- nrow(w)
-  .C("process_for_enemies_c", as.double(w), as.double(s), as.double(volts), friends = double(n * n),
-     enemies = double(n * n), total = double(1), fidelity = double(1), as.integer(n),
-     PACKAGE = "tarnwick", NAOK = TRUE)[c("friends", "enemies", "total", "fidelity")]
+  .C("process_for_enemies_c", as.double(w), as.double(s), as.double(volts),
+     friends = double(n * n), enemies = double(n * n), total = double(1), fidelity = double(1),
+     as.integer(n), PACKAGE = "tarnwick",
+     NAOK = TRUE)[c("friends", "enemies", "total", "fidelity")]
 }
 
 # The six current sums over the pairs, in the order results show them, each
@@ -47,8 +51,8 @@ get_resistances_impl <- function(w, s, sources, sinks) {
   list(resistance = r$resistance, fidelity = r$fidelity, sums = current_sums(r, n))
 }
 
-# Also returns the three grounded inverses of the Laplacian the routine
-# builds ((n-1) x (n-1), grounded at nodes 0, 1 and 2).
+# Also returns the routine's three grounded Laplacian inverses (arguments 15
+# to 17, (n-1) x (n-1)); on a connected network the k-th grounds node k.
 get_resistances_fast_symmetric_impl <- function(w, s, sources, sinks) {
   n <- nrow(w); p <- length(sources); nn <- n * n; m <- n - 1
   r <- .C("get_resistances_fast_symmetric_c", as.double(w), as.double(s), as.integer(n),

@@ -12,10 +12,28 @@ dijkstra_all_impl <- function(edges, n) {
             as.integer(n), as.integer(nrow(edges)), PACKAGE = "tarnwick", NAOK = TRUE)$dist, n, n)
 }
 
+# Sociomatrix search from one node; `w` holds tie strengths.
+dijkstra_single_socio_impl <- function(w, source) {
+  n <- nrow(w)
+  .C("dijkstra_single_socio", as.double(w), dist = double(n), as.integer(n),
+     as.integer(source - 1L), PACKAGE = "tarnwick", NAOK = TRUE)$dist
+}
+
+# Closes a matrix of direct lengths to shortest-path lengths.
 floyd_warshall_impl <- function(dist) {
   n <- nrow(dist)
   matrix(.C("floyd_warshall", dist = as.double(dist), as.integer(n), PACKAGE = "tarnwick",
             NAOK = TRUE)$dist, n, n)
+}
+
+# For each edge (row) and destination (column), its share of the shortest
+# paths from `source`; `target` (0: none) ends the search early.
+betweenness_geodesic_single_impl <- function(edges, n, source, target = 0L) {
+  E <- nrow(edges)
+  r <- .C("betweenness_geodesic_single", edge_ends0(edges), as.double(edges$weight),
+          table = double(E * n), dist = double(n), as.integer(n), as.integer(E),
+          as.integer(source - 1L), as.integer(target - 1L), PACKAGE = "tarnwick", NAOK = TRUE)
+  list(table = matrix(r$table, E, n), dist = r$dist)
 }
 
 betweenness_geodesic_full_impl <- function(edges, n, k) {
@@ -50,5 +68,5 @@ recourse_betweenness_single_sd_impl <- function(edges, n, source, target, penalt
   .C("recourse_betweenness_single_sd", edge_ends0(edges), as.double(edges$weight),
      recourse = double(nrow(edges)), dist = double(n), as.integer(n), as.integer(nrow(edges)),
      as.integer(source - 1L), as.integer(target - 1L), as.double(penalty),
-     PACKAGE = "tarnwick", NAOK = TRUE)$recourse
+     PACKAGE = "tarnwick", NAOK = TRUE)[c("recourse", "dist")]
 }

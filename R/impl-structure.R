@@ -1,8 +1,9 @@
 # The only calls into the entry points of components, clustering and pairs.
 # Edge lists arrive as data frames with 1-based from/to and are passed 0-based.
 
-network_components_edges_impl <- function(edges, n) {
-  .C("network_components_edges", edge_ends0(edges), labels = seq_len(n) - 1L,
+# Each node ends with the smallest initial label of its weak component.
+network_components_edges_impl <- function(edges, n, labels = seq_len(n) - 1L) {
+  .C("network_components_edges", edge_ends0(edges), labels = as.integer(labels),
      as.integer(n), as.integer(nrow(edges)), PACKAGE = "tarnwick")$labels
 }
 

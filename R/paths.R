@@ -119,7 +119,7 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
     recourse_betweenness_full_impl(edges, n, if (weighting == "none") 0L else 1L, penalty)
   } else {
     recourse_betweenness_single_sd_impl(edges, n, one(source, "source"), one(target, "target"),
-                                        penalty)
+                                        penalty)$recourse
   }
   data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
              weight = edges$weight, recourse = values, stringsAsFactors = FALSE)
