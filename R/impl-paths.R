@@ -43,6 +43,16 @@ betweenness_geodesic_full_impl <- function(edges, n, k) {
   r[c("edge", "node")]
 }
 
+# As betweenness_geodesic_single_impl on a sociomatrix: a row per tie entry
+# (column-major, n * n rows) and a column per destination.
+betweenness_geodesic_single_socio_impl <- function(w, source) {
+  n <- nrow(w)
+  r <- .C("betweenness_geodesic_single_socio", as.double(w), table = double(n * n * n),
+          dist = double(n), as.integer(n), as.integer(source - 1L), PACKAGE = "tarnwick",
+          NAOK = TRUE)
+  list(table = matrix(r$table, n * n, n), dist = r$dist)
+}
+
 betweenness_geodesic_full_socio_impl <- function(w, k) {
   n <- nrow(w)
   r <- .C("betweenness_geodesic_full_socio", as.double(w), tie = double(n * n), node = double(n),

@@ -60,6 +60,22 @@ test_that("geodesic betweenness agrees with igraph's node and edge betweenness",
   }
 })
 
+test_that("a sociomatrix search from one source gives the edge list's table at its ties", {
+  for (seed in 1:3) {
+    g <- random_integer_network(25, 70, 10 + seed)
+    A <- matrix(0, g$n, g$n); A[g$edges + 1] <- 1 / g$len
+    tie_rows <- g$edges[, 1] + g$n * g$edges[, 2] + 1
+    for (s in c(0, 7)) {
+      socio <- tarnwick:::betweenness_geodesic_single_socio_impl(A, s + 1)
+      edges <- betweenness_single(g$edges, 1 / g$len, g$n, s)
+      expect_identical(socio$table[tie_rows, ], edges$table)
+      expect_true(all(socio$table[-tie_rows, ] == 0))
+      reached <- edges$dist < big
+      expect_identical(socio$dist[reached], edges$dist[reached])
+    }
+  }
+})
+
 test_that("betweenness of the documented small networks", {
   path <- betweenness_single(cbind(c(0, 1), c(1, 2)), c(1, 1), 3, 0)
   expect_equal(path$table, matrix(c(0, 0, 1, 0, 1, 1), 2, 3))
