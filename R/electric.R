@@ -1,12 +1,14 @@
 # Electrical analysis: voltages of one source-sink pair, effective
 # resistances over lists of pairs, and the signed split of currents.
 
+# The network with the dense matrices of tie strengths `w` and signs `s`
+# the electrical routines take.
 electrical_network <- function(network, weights, signs) {
   net <- read_network(network, weights, signs)
   if (net$n < 3)
     stop(sprintf("electrical analysis needs a network of at least 3 nodes; this one has %d",
                  net$n), call. = FALSE)
-  c(net, dense_network(net))
+  list(net = net, w = as_sociomatrix(net), s = as_sign_matrix(net))
 }
 
 exactly_symmetric <- function(w) isTRUE(all(w == t(w)))
@@ -42,15 +44,16 @@ exactly_symmetric <- function(w) isTRUE(all(w == t(w)))
 #' voltages(w, "a", "d", signs = s)
 #' @export
 voltages <- function(network, source, sink, signs = NULL, weights = NULL) {
-  net <- electrical_network(network, weights, signs)
+  e <- electrical_network(network, weights, signs)
+  net <- e$net
   if (length(source) != 1L || length(sink) != 1L)
     stop("source and sink must each be one node", call. = FALSE)
   a <- resolve_nodes(source, net$n, net$names, "source")
   b <- resolve_nodes(sink, net$n, net$names, "sink")
   if (a == b) stop(sprintf("source and sink are the same node (%s)", node_labels(net, a)),
                    call. = FALSE)
-  solve <- if (exactly_symmetric(net$w)) solve_volts_symmetric_impl else solve_volts_notsymmetric_impl
-  r <- solve(net$w, net$s, a, b)
+  solve <- if (exactly_symmetric(e$w)) solve_volts_symmetric_impl else solve_volts_notsymmetric_impl
+  r <- solve(e$w, e$s, a, b)
   structure(list(voltage = stats::setNames(r$volts, net$names),
                  current = stats::setNames(r$totals, net$names),
                  resistance = r$resistance, fidelity = r$fidelity,
@@ -126,16 +129,17 @@ resolve_pairs <- function(pairs, net, directed) {
 #' @export
 effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = NULL,
                                  progress = interactive(), chunk_size = 2000L, cl = NULL) {
-  net <- electrical_network(network, weights, signs)
-  symmetric <- exactly_symmetric(net$w)
-  hostile <- any(net$s < 1, na.rm = TRUE)
+  e <- electrical_network(network, weights, signs)
+  net <- e$net
+  symmetric <- exactly_symmetric(e$w)
+  hostile <- any(e$s < 1, na.rm = TRUE)
   fast <- symmetric && !hostile
   p <- resolve_pairs(pairs, net, directed = !symmetric)
   if (!is.numeric(chunk_size) || length(chunk_size) != 1L || is.na(chunk_size) || chunk_size < 1)
     stop("chunk_size must be a positive whole number", call. = FALSE)
   chunks <- split(seq_along(p$source), ceiling(seq_along(p$source) / chunk_size))
   impl <- if (fast) "get_resistances_fast_symmetric_impl" else "get_resistances_impl"
-  results <- run_chunks(chunks, impl, net$w, net$s, p$source, p$sink, progress, cl)
+  results <- run_chunks(chunks, impl, e$w, e$s, p$source, p$sink, progress, cl)
 
   n <- net$n
   labels <- net$names
@@ -147,8 +151,7 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
                                     resistance = unlist(lapply(results, `[[`, "resistance")),
                                     fidelity = unlist(lapply(results, `[[`, "fidelity")),
                                     stringsAsFactors = FALSE),
-                 currents = sums[c("friend", "enemy", "friend_weighted", "enemy_weighted",
-                                   "friend_root", "enemy_root")],
+                 currents = sums,
                  method = if (fast) "fast symmetric" else "general"),
             class = "tarnwick_resistance")
 }
@@ -226,11 +229,12 @@ print.tarnwick_resistance <- function(x, ...) {
 signed_currents <- function(network, volts, signs = NULL, weights = NULL) {
   net <- read_network(network, weights, signs)
   if (net$n < 1) stop("the network has no nodes", call. = FALSE)
-  d <- dense_network(net)
+  w <- as_sociomatrix(net)
+  s <- as_sign_matrix(net)
   if (!is.numeric(volts) || length(volts) != net$n)
     stop(sprintf("volts must be numeric with one value per node (%d), not %d", net$n,
                  length(volts)), call. = FALSE)
-  r <- process_for_enemies_impl(d$w, d$s, volts)
+  r <- process_for_enemies_impl(w, s, volts)
   labels <- net$names
   shape <- function(v) matrix(v, net$n, net$n,
                               dimnames = if (!is.null(labels)) list(labels, labels))

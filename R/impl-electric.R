@@ -2,47 +2,64 @@
 # storage modes and 0-based indices the routine takes and allocates its
 # outputs. Arguments arrive validated.
 
-solve_volts_symmetric_impl <- function(w, s, source, sink) {
+# The two single-pair solves share their argument list.
+solve_volts <- function(routine, w, s, source, sink) {
   n <- nrow(w)
-  .C("solve_volts_symmetric_c", w, s, as.integer(n), as.integer(source - 1L),
+  .C(routine, as.double(w), as.double(s), as.integer(n), as.integer(source - 1L),
      as.integer(sink - 1L), resistance = double(1), fidelity = double(1), volts = double(n),
-     totals = double(n), PACKAGE = "tarnwick", NAOK = TRUE)[c("resistance", "fidelity", "volts", "totals")]
+     totals = double(n), PACKAGE = "tarnwick",
+     NAOK = TRUE)[c("resistance", "fidelity", "volts", "totals")]
+}
+
+solve_volts_symmetric_impl <- function(w, s, source, sink) {
+  solve_volts("solve_volts_symmetric_c", w, s, source, sink)
 }
 
 solve_volts_notsymmetric_impl <- function(w, s, source, sink) {
-  n <- nrow(w)
-  .C("solve_volts_notsymmetric_c", w, s, as.integer(n), as.integer(source - 1L),
-     as.integer(sink - 1L), resistance = double(1), fidelity = double(1), volts = double(n),
-     totals = double(n), PACKAGE = "tarnwick", NAOK = TRUE)[c("resistance", "fidelity", "volts", "totals")]
+  solve_volts("solve_volts_notsymmetric_c", w, s, source, sink)
 }
 
 process_for_enemies_impl <- function(w, s, volts) {
   n <- nrow(w)
-  .C("process_for_enemies_c", w, s, as.double(volts), friends = double(n * n),
-     enemies = double(n * n), total = double(1), fidelity = double(1), as.integer(n),
-     PACKAGE = "tarnwick", NAOK = TRUE)[c("friends", "enemies", "total", "fidelity")]
+  .C("process_for_enemies_c", as.double(w), as.double(s), as.double(volts),
+     friends = double(n * n), enemies = double(n * n), total = double(1), fidelity = double(1),
+     as.integer(n), PACKAGE = "tarnwick",
+     NAOK = TRUE)[c("friends", "enemies", "total", "fidelity")]
 }
 
-# Sums of the resistance routines: entry names in the order of arguments 9-14.
-current_sum_names <- c("friend_weighted", "enemy_weighted", "friend", "enemy",
-                       "friend_root", "enemy_root")
+# The six current sums over the pairs, in the order results show them, each
+# with the argument of get_resistances_c and get_resistances_fast_symmetric_c
+# it comes back in: the friend and enemy currents of each pair at 1 volt,
+# plain, weighted by sqrt(R) (root) and weighted by R (weighted; the
+# currents of one unit of current).
+current_sum_args <- c(friend = 11L, enemy = 12L, friend_weighted = 9L, enemy_weighted = 10L,
+                      friend_root = 13L, enemy_root = 14L)
+current_sum_names <- names(current_sum_args)
+
+# The sums of a resistance routine's .C result as n x n matrices, by name.
+current_sums <- function(r, n) {
+  stats::setNames(lapply(r[current_sum_args], matrix, n, n), current_sum_names)
+}
 
 get_resistances_impl <- function(w, s, sources, sinks) {
   n <- nrow(w); p <- length(sources); nn <- n * n
-  r <- .C("get_resistances_c", w, s, as.integer(n), as.integer(sources - 1L),
-          as.integer(sinks - 1L), as.integer(p), resistance = double(p), fidelity = double(p),
+  r <- .C("get_resistances_c", as.double(w), as.double(s), as.integer(n),
+          as.integer(sources - 1L), as.integer(sinks - 1L), as.integer(p),
+          resistance = double(p), fidelity = double(p),
           double(nn), double(nn), double(nn), double(nn), double(nn), double(nn),
           PACKAGE = "tarnwick", NAOK = TRUE)
-  list(resistance = r$resistance, fidelity = r$fidelity,
-       sums = stats::setNames(lapply(r[9:14], matrix, n, n), current_sum_names))
+  list(resistance = r$resistance, fidelity = r$fidelity, sums = current_sums(r, n))
 }
 
+# Also returns the routine's three grounded Laplacian inverses (arguments 15
+# to 17, (n-1) x (n-1)); on a connected network the k-th grounds node k.
 get_resistances_fast_symmetric_impl <- function(w, s, sources, sinks) {
-  n <- nrow(w); p <- length(sources); nn <- n * n; mm <- (n - 1) * (n - 1)
-  r <- .C("get_resistances_fast_symmetric_c", w, s, as.integer(n), as.integer(sources - 1L),
-          as.integer(sinks - 1L), as.integer(p), resistance = double(p), fidelity = double(p),
+  n <- nrow(w); p <- length(sources); nn <- n * n; m <- n - 1
+  r <- .C("get_resistances_fast_symmetric_c", as.double(w), as.double(s), as.integer(n),
+          as.integer(sources - 1L), as.integer(sinks - 1L), as.integer(p),
+          resistance = double(p), fidelity = double(p),
           double(nn), double(nn), double(nn), double(nn), double(nn), double(nn),
-          double(mm), double(mm), double(mm), PACKAGE = "tarnwick", NAOK = TRUE)
-  list(resistance = r$resistance, fidelity = r$fidelity,
-       sums = stats::setNames(lapply(r[9:14], matrix, n, n), current_sum_names))
+          double(m * m), double(m * m), double(m * m), PACKAGE = "tarnwick", NAOK = TRUE)
+  list(resistance = r$resistance, fidelity = r$fidelity, sums = current_sums(r, n),
+       inverses = lapply(r[15:17], matrix, m, m))
 }

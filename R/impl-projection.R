@@ -3,7 +3,7 @@
 
 network_projection_impl <- function(C, x, sweeps, mode, verbose, variant, threshold) {
   n <- nrow(C); d <- ncol(x)
-  args <- list(C, as.integer(n), as.integer(sweeps), as.integer(d), as.integer(mode), 0L)
+  args <- list(as.double(C), as.integer(n), as.integer(sweeps), as.integer(d), as.integer(mode), 0L)
   r <- switch(variant,
     all = do.call(.C, c("network_projection_by_connectivity", args,
                         list(x = as.double(x), as.integer(verbose), result = integer(1),

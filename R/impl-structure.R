@@ -1,34 +1,33 @@
 # The only calls into the entry points of components, clustering and pairs.
-# Edge lists arrive 1-based and are passed 0-based.
+# Edge lists arrive as data frames with 1-based from/to and are passed 0-based.
 
-edge_matrix0 <- function(edges) c(as.integer(edges$from - 1L), as.integer(edges$to - 1L))
-
-network_components_edges_impl <- function(edges, n) {
-  .C("network_components_edges", edge_matrix0(edges), labels = seq_len(n) - 1L,
+# Each node ends with the smallest initial label of its weak component.
+network_components_edges_impl <- function(edges, n, labels = seq_len(n) - 1L) {
+  .C("network_components_edges", edge_ends0(edges), labels = as.integer(labels),
      as.integer(n), as.integer(nrow(edges)), PACKAGE = "tarnwick")$labels
 }
 
 network_components_socio_impl <- function(w) {
   n <- nrow(w)
-  .C("network_components_socio", w, as.integer(n), labels = seq_len(n) - 1L,
+  .C("network_components_socio", as.double(w), as.integer(n), labels = seq_len(n) - 1L,
      PACKAGE = "tarnwick", NAOK = TRUE)$labels
 }
 
 clustering_statistics_socio_impl <- function(w) {
   n <- nrow(w)
-  .C("clustering_statistics_socio", w, as.integer(n), in_clustering = double(n),
+  .C("clustering_statistics_socio", as.double(w), as.integer(n), in_clustering = double(n),
      cycle_clustering = double(n), PACKAGE = "tarnwick", NAOK = TRUE)[c("in_clustering", "cycle_clustering")]
 }
 
 short_length_statistics_impl <- function(edges, n) {
-  .C("short_length_statistics", edge_matrix0(edges), as.double(edges$weight), as.integer(n),
+  .C("short_length_statistics", edge_ends0(edges), as.double(edges$weight), as.integer(n),
      as.integer(nrow(edges)), in_strength = double(n), out_strength = double(n),
      in_clustering = double(n), cycle_clustering = double(n), PACKAGE = "tarnwick",
      NAOK = TRUE)[c("in_strength", "out_strength", "in_clustering", "cycle_clustering")]
 }
 
 sym_test_impl <- function(edges) {
-  .C("sym_test", edge_matrix0(edges), as.double(edges$weight), 0L, as.integer(nrow(edges)),
+  .C("sym_test", edge_ends0(edges), as.double(edges$weight), 0L, as.integer(nrow(edges)),
      unmatched = integer(1), PACKAGE = "tarnwick", NAOK = TRUE)$unmatched
 }
 

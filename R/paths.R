@@ -1,14 +1,6 @@
 # Shortest paths and geodesic betweenness. A tie of strength x has length
 # 1/x; ties of strength 0 or less are no ties.
 
-# The network as an edge list (sociomatrices by their positive entries).
-network_edges <- function(net) {
-  if (!is.null(net$edges)) return(net$edges)
-  w <- net$socio
-  idx <- which(w > 0, arr.ind = TRUE)
-  data.frame(from = idx[, 1], to = idx[, 2], weight = w[idx], sign = rep(1, nrow(idx)))
-}
-
 #' Shortest-path distances
 #'
 #' Lengths of the shortest directed paths, a tie of strength x being 1/x
@@ -27,7 +19,7 @@ network_edges <- function(net) {
 shortest_distances <- function(network, from = NULL, weights = NULL) {
   net <- read_network(network, weights)
   n <- net$n
-  edges <- network_edges(net)
+  edges <- as_edges(net, keep = "positive")
   if (is.null(from)) {
     d <- if (n > 0) t(dijkstra_all_impl(edges, n)) else matrix(0, 0, 0)
     rows <- seq_len(n)
@@ -68,13 +60,13 @@ geodesic_betweenness <- function(network, weighting = c("none", "inverse distanc
   k <- if (weighting == "none") 0L else 1L
   net <- read_network(network, weights)
   n <- net$n
-  if (!is.null(net$socio)) {
-    r <- betweenness_geodesic_full_socio_impl(net$socio, k)
+  if (net$form == "sociomatrix") {
+    r <- betweenness_geodesic_full_socio_impl(as_sociomatrix(net), k)
     tie <- r$tie
     if (!is.null(net$names)) dimnames(tie) <- list(net$names, net$names)
     return(list(node = stats::setNames(r$node, net$names), tie = tie))
   }
-  edges <- net$edges
+  edges <- as_edges(net)
   r <- betweenness_geodesic_full_impl(edges, n, k)
   list(node = stats::setNames(r$node, net$names),
        edge = data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
@@ -110,7 +102,7 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
   if (!is.numeric(penalty) || length(penalty) != 1L || is.na(penalty))
     stop("penalty must be one number", call. = FALSE)
   net <- read_network(network, weights)
-  edges <- network_edges(net)
+  edges <- as_edges(net, keep = "positive")
   n <- net$n
   one <- function(x, what) {
     if (length(x) != 1L) stop(sprintf("%s must be one node", what), call. = FALSE)
@@ -127,7 +119,7 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
     recourse_betweenness_full_impl(edges, n, if (weighting == "none") 0L else 1L, penalty)
   } else {
     recourse_betweenness_single_sd_impl(edges, n, one(source, "source"), one(target, "target"),
-                                        penalty)
+                                        penalty)$recourse
   }
   data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
              weight = edges$weight, recourse = values, stringsAsFactors = FALSE)

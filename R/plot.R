@@ -24,12 +24,13 @@
 plot_network <- function(network, layout = NULL, signs = NULL, current = NULL, labels = NULL,
                          weights = NULL, max_width = 6, ...) {
   net <- read_network(network, weights, signs)
-  d <- dense_network(net)
+  w <- as_sociomatrix(net)
+  s <- as_sign_matrix(net)
   n <- net$n
   if (is.null(layout)) layout <- project_network(network, weights = weights)
   if (!is.numeric(layout) || !is.matrix(layout) || nrow(layout) != n || ncol(layout) < 2)
     stop(sprintf("layout must be a numeric matrix with %d rows and 2 columns", n), call. = FALSE)
-  ties <- which(upper.tri(d$w) & (d$w != 0 | t(d$w) != 0), arr.ind = TRUE)
+  ties <- which(upper.tri(w) & (w != 0 | t(w) != 0), arr.ind = TRUE)
   width <- rep(1, nrow(ties))
   if (!is.null(current)) {
     if (!is.numeric(current) || !is.matrix(current) || any(dim(current) != c(n, n)))
@@ -38,7 +39,7 @@ plot_network <- function(network, layout = NULL, signs = NULL, current = NULL, l
     top <- max(flow, 0, na.rm = TRUE)
     if (top > 0) width <- 0.5 + (max_width - 0.5) * flow / top
   }
-  hostile <- d$s[ties] < 0 | d$s[ties[, 2:1, drop = FALSE]] < 0
+  hostile <- s[ties] < 0 | s[ties[, 2:1, drop = FALSE]] < 0
   graphics::plot(layout[, 1], layout[, 2], type = "n", asp = 1, axes = FALSE,
                  xlab = "", ylab = "", ...)
   graphics::segments(layout[ties[, 1], 1], layout[ties[, 1], 2],

@@ -46,7 +46,7 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
     stop("dim must be one whole number, at least 1", call. = FALSE)
   if (!is.numeric(sweeps) || length(sweeps) != 1L || is.na(sweeps) || sweeps < 0)
     stop("sweeps must be one number, at least 0", call. = FALSE)
-  C <- dense_network(net)$w
+  C <- as_sociomatrix(net)
   positive <- C[C > 0 & is.finite(C)]
   if (is.null(floor)) floor <- if (mode == "stress" && length(positive)) 0.05 * mean(positive) else 0
   if (!is.numeric(floor) || length(floor) != 1L || is.na(floor) || floor < 0)

@@ -16,8 +16,9 @@
 #' @export
 network_components <- function(network, weights = NULL) {
   net <- read_network(network, weights)
-  labels <- if (net$n == 0) integer(0) else if (!is.null(net$socio))
-    network_components_socio_impl(net$socio) else network_components_edges_impl(net$edges, net$n)
+  labels <- if (net$n == 0) integer(0) else if (net$form == "sociomatrix")
+    network_components_socio_impl(as_sociomatrix(net)) else
+    network_components_edges_impl(as_edges(net), net$n)
   membership <- match(labels, unique(labels))
   list(membership = stats::setNames(membership, net$names),
        csize = tabulate(membership, nbins = max(c(membership, 0L))),
@@ -43,11 +44,11 @@ network_components <- function(network, weights = NULL) {
 #' @export
 clustering_ratios <- function(network, weights = NULL) {
   net <- read_network(network, weights)
-  if (!is.null(net$socio)) {
-    r <- clustering_statistics_socio_impl(net$socio)
+  if (net$form == "sociomatrix") {
+    r <- clustering_statistics_socio_impl(as_sociomatrix(net))
     out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering)
   } else {
-    r <- short_length_statistics_impl(net$edges, net$n)
+    r <- short_length_statistics_impl(as_edges(net), net$n)
     out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
                       in_strength = r$in_strength, out_strength = r$out_strength)
   }
@@ -70,13 +71,8 @@ clustering_ratios <- function(network, weights = NULL) {
 #' is_symmetric_edges(data.frame(from = c(1, 2), to = c(2, 1), weight = c(3, 3)))
 #' @export
 is_symmetric_edges <- function(network, weights = NULL) {
-  net <- read_network(network, weights)
-  if (is.null(net$edges)) {
-    w <- net$socio
-    idx <- which(w != 0 | is.na(w), arr.ind = TRUE)
-    net$edges <- data.frame(from = idx[, 1], to = idx[, 2], weight = w[idx])
-  }
-  unmatched <- if (nrow(net$edges)) sym_test_impl(net$edges) else 0L
+  edges <- as_edges(read_network(network, weights))
+  unmatched <- if (nrow(edges)) sym_test_impl(edges) else 0L
   structure(unmatched == 0L, unmatched = unmatched)
 }
 

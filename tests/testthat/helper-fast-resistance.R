@@ -1,27 +1,9 @@
-# Calls of the fast symmetric resistance path and of the general one, with
-# 0-based sources and sinks as the entry points take them.
+# The fast symmetric resistance path through the package's wrapper, with
+# 0-based sources and sinks as the entry point numbers them (the general
+# path, general_res(), is in helper-resistances.R).
 
 fast_res <- function(w, signs = matrix(1, nrow(w), nrow(w)), sources, sinks) {
-  n <- nrow(w)
-  p <- length(sources)
-  m <- (n - 1)^2
-  .C("get_resistances_fast_symmetric_c", as.double(w), as.double(signs), as.integer(n),
-     as.integer(sources), as.integer(sinks), as.integer(p), R = double(p), Q = double(p),
-     unit_current = double(n * n), unit_current_enemy = double(n * n),
-     unit_voltage = double(n * n), unit_voltage_enemy = double(n * n),
-     unit_power = double(n * n), unit_power_enemy = double(n * n),
-     L0 = double(m), L1 = double(m), L2 = double(m), PACKAGE = "tarnwick", NAOK = TRUE)
-}
-
-general_res <- function(w, signs = matrix(1, nrow(w), nrow(w)), sources, sinks) {
-  n <- nrow(w)
-  p <- length(sources)
-  .C("get_resistances_c", as.double(w), as.double(signs), as.integer(n), as.integer(sources),
-     as.integer(sinks), as.integer(p), R = double(p), Q = double(p),
-     unit_current = double(n * n), unit_current_enemy = double(n * n),
-     unit_voltage = double(n * n), unit_voltage_enemy = double(n * n),
-     unit_power = double(n * n), unit_power_enemy = double(n * n),
-     PACKAGE = "tarnwick", NAOK = TRUE)
+  tarnwick:::get_resistances_fast_symmetric_impl(w, signs, sources + 1, sinks + 1)
 }
 
 # Every ordered pair of distinct nodes, 0-based.
@@ -29,9 +11,6 @@ distinct_pairs <- function(n) {
   g <- expand.grid(s = seq_len(n) - 1L, t = seq_len(n) - 1L)
   g[g$s != g$t, ]
 }
-
-fast_sums <- c("unit_current", "unit_current_enemy", "unit_voltage", "unit_voltage_enemy",
-               "unit_power", "unit_power_enemy")
 
 # The Laplacian of w without node g (1-based), inverted.
 grounded_inverse <- function(w, g) {

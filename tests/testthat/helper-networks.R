@@ -1,4 +1,5 @@
-# Small networks and direct .C calls shared by the tests.
+# Small networks shared by the tests, and the package's own wrapper of the
+# symmetric solve.
 
 undirected <- function(n, ties) {
   w <- matrix(0, n, n)
@@ -20,12 +21,9 @@ random_connected <- function(n, extra, seed) {
   w
 }
 
-# 0-based source and sink, as the entry point takes them.
+# Source and sink 0-based, as the entry point and its messages number them.
 solve_sym <- function(w, signs = matrix(1, nrow(w), nrow(w)), source, sink) {
-  n <- nrow(w)
-  .C("solve_volts_symmetric_c", as.double(w), as.double(signs), as.integer(n),
-     as.integer(source), as.integer(sink), resistance = double(1), fidelity = double(1),
-     volts = double(n), totals = double(n), PACKAGE = "tarnwick", NAOK = TRUE)
+  tarnwick:::solve_volts_symmetric_impl(w, signs, source + 1, sink + 1)
 }
 
 # Effective resistances from the Laplacian's pseudo-inverse (connected graphs).

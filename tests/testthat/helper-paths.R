@@ -1,36 +1,24 @@
-# Direct .C calls of the path routines. Edge lists are 0-based two-column
-# integer matrices (tail, head); weights are conductances (length 1/w).
+# The path routines through the package's wrappers. Edge lists are 0-based
+# two-column matrices (tail, head) and nodes 0-based, as the entry points and
+# their messages number them; weights are conductances (length 1/w).
 
-dijkstra_single_c <- function(edges, w, n, source, target = -1L) {
-  .C("dijkstra_single", as.integer(edges), as.double(w), dist = double(n), as.integer(n),
-     as.integer(nrow(edges)), as.integer(source), as.integer(target),
-     PACKAGE = "tarnwick", NAOK = TRUE)$dist
+# The wrappers' edge table: 1-based from/to and the weights.
+edge_table <- function(edges, w = rep(1, nrow(edges))) {
+  data.frame(from = edges[, 1] + 1, to = edges[, 2] + 1, weight = as.double(w))
 }
 
-dijkstra_all_c <- function(edges, w, n) {
-  matrix(.C("dijkstra_all", as.integer(edges), as.double(w), dist = double(n * n),
-            as.integer(n), as.integer(nrow(edges)), PACKAGE = "tarnwick", NAOK = TRUE)$dist, n, n)
+dijkstra_single <- function(edges, w, n, source, target = -1L) {
+  tarnwick:::dijkstra_single_impl(edge_table(edges, w), n, source + 1, target + 1)
 }
 
-betweenness_full_c <- function(edges, w, n, k = 0L) {
-  .C("betweenness_geodesic_full", as.integer(edges), as.double(w), edges = double(nrow(edges)),
-     nodes = double(n), as.integer(n), as.integer(nrow(edges)), as.integer(k),
-     PACKAGE = "tarnwick", NAOK = TRUE)[c("edges", "nodes")]
+dijkstra_all <- function(edges, w, n) tarnwick:::dijkstra_all_impl(edge_table(edges, w), n)
+
+betweenness_full <- function(edges, w, n, k = 0L) {
+  tarnwick:::betweenness_geodesic_full_impl(edge_table(edges, w), n, k)
 }
 
-betweenness_single_c <- function(edges, w, n, source, target = -1L) {
-  r <- .C("betweenness_geodesic_single", as.integer(edges), as.double(w),
-          table = double(nrow(edges) * n), dist = double(n), as.integer(n),
-          as.integer(nrow(edges)), as.integer(source), as.integer(target),
-          PACKAGE = "tarnwick", NAOK = TRUE)
-  list(table = matrix(r$table, nrow(edges), n), dist = r$dist)
-}
-
-betweenness_full_socio_c <- function(A, k = 0L) {
-  n <- nrow(A)
-  r <- .C("betweenness_geodesic_full_socio", as.double(A), ties = double(n * n),
-          nodes = double(n), as.integer(n), as.integer(k), PACKAGE = "tarnwick", NAOK = TRUE)
-  list(ties = matrix(r$ties, n, n), nodes = r$nodes)
+betweenness_single <- function(edges, w, n, source, target = -1L) {
+  tarnwick:::betweenness_geodesic_single_impl(edge_table(edges, w), n, source + 1, target + 1)
 }
 
 # A random directed network without duplicates or self-loops, integer

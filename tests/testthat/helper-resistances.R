@@ -1,30 +1,25 @@
-# Direct .C calls of the directed solve and of the resistances over pair
-# lists (0-based nodes, as the entry points take them).
+# The directed solve and the resistances over pair lists through the
+# package's wrappers, with 0-based nodes as the entry points and their
+# messages number them. Sums come back as n x n matrices named as in
+# effective_resistance()'s results.
 
 solve_directed <- function(w, signs = matrix(1, nrow(w), nrow(w)), source, sink) {
-  n <- nrow(w)
-  .C("solve_volts_notsymmetric_c", as.double(w), as.double(signs), as.integer(n),
-     as.integer(source), as.integer(sink), resistance = double(1), fidelity = double(1),
-     volts = double(n), totals = double(n), PACKAGE = "tarnwick", NAOK = TRUE)
+  tarnwick:::solve_volts_notsymmetric_impl(w, signs, source + 1, sink + 1)
 }
 
-# The fourteen arguments of get_resistances_c; the six sums come back as
-# n x n matrices.
-get_res <- function(w, signs = matrix(1, nrow(w), nrow(w)), sources, sinks,
-                    n = nrow(w), P = length(sources), outputs = NULL) {
+general_res <- function(w, signs = matrix(1, nrow(w), nrow(w)), sources, sinks) {
+  tarnwick:::get_resistances_impl(w, signs, sources + 1, sinks + 1)
+}
+
+# The fourteen arguments of get_resistances_c as given, for the tests whose
+# point is a size or an output vector the wrapper would get right.
+get_res_raw <- function(w, signs = matrix(1, nrow(w), nrow(w)), sources, sinks,
+                        n = nrow(w), P = length(sources), outputs = double(max(P, 0))) {
   nn <- length(w)
-  out <- .C("get_resistances_c", as.double(w), as.double(signs), as.integer(n),
-            as.integer(sources), as.integer(sinks), as.integer(P),
-            resistances = if (is.null(outputs)) double(max(P, 0)) else outputs,
-            fidelities = if (is.null(outputs)) double(max(P, 0)) else outputs,
-            weighted_friends = double(nn), weighted_enemies = double(nn),
-            friends = double(nn), enemies = double(nn),
-            root_friends = double(nn), root_enemies = double(nn),
-            PACKAGE = "tarnwick", NAOK = TRUE)
-  for (k in c("weighted_friends", "weighted_enemies", "friends", "enemies", "root_friends",
-              "root_enemies"))
-    out[[k]] <- matrix(out[[k]], nrow(w))
-  out
+  .C("get_resistances_c", as.double(w), as.double(signs), as.integer(n),
+     as.integer(sources), as.integer(sinks), as.integer(P), resistance = outputs,
+     fidelity = outputs, double(nn), double(nn), double(nn), double(nn), double(nn), double(nn),
+     PACKAGE = "tarnwick", NAOK = TRUE)
 }
 
 # Every ordered pair (i, j), i != j, 0-based.

@@ -1,35 +1,19 @@
-# Direct .C calls of the structure routines. Edge lists are E-by-2 matrices
-# of 0-based node numbers.
+# The structure routines through the package's wrappers. Edge lists are
+# E-by-2 matrices of 0-based node numbers (see edge_table() in helper-paths.R).
 
 components_edges <- function(edges, n, labels = seq_len(n) - 1L) {
-  .C("network_components_edges", as.integer(edges), labels = as.integer(labels),
-     as.integer(n), as.integer(nrow(edges)), PACKAGE = "tarnwick")$labels
-}
-
-components_socio <- function(x, labels = seq_len(nrow(x)) - 1L) {
-  .C("network_components_socio", as.double(x), as.integer(nrow(x)),
-     labels = as.integer(labels), PACKAGE = "tarnwick", NAOK = TRUE)$labels
-}
-
-clustering_socio <- function(x) {
-  n <- nrow(x)
-  r <- .C("clustering_statistics_socio", as.double(x), as.integer(n), inc = double(n),
-          cyc = double(n), PACKAGE = "tarnwick", NAOK = TRUE)
-  list(in_clustering = r$inc, cycle = r$cyc)
+  tarnwick:::network_components_edges_impl(edge_table(edges), n, labels)
 }
 
 short_length <- function(edges, w, n) {
-  .C("short_length_statistics", as.integer(edges), as.double(w), as.integer(n),
-     as.integer(nrow(edges)), in_strength = double(n), out_strength = double(n),
-     in_clustering = double(n), cycle = double(n), PACKAGE = "tarnwick", NAOK = TRUE)
+  tarnwick:::short_length_statistics_impl(edge_table(edges, w), n)
 }
 
-sym_test <- function(edges, w) {
-  .C("sym_test", as.integer(edges), as.double(w), 0L, as.integer(nrow(edges)),
-     unmatched = integer(1), PACKAGE = "tarnwick", NAOK = TRUE)$unmatched
-}
+sym_test <- function(edges, w) tarnwick:::sym_test_impl(edge_table(edges, w))
 
-pair_sequence <- function(n, length = 2 * max(n * (n - 1) / 2, 0)) {
+# pair_sequence_straight with an output vector of the given length, for the
+# tests whose point is that length.
+pair_sequence_raw <- function(n, length) {
   .C("pair_sequence_straight", as.integer(n), pairs = rep(-7L, length),
      PACKAGE = "tarnwick")$pairs
 }
@@ -40,7 +24,7 @@ clustering_by_products <- function(x) {
   cycle_den <- rowSums(x) * colSums(x)
   in_den <- colSums(x)^2
   list(in_clustering = colSums(x * x2) / ifelse(in_den == 0, 1, in_den),
-       cycle = rowSums(x2 * t(x)) / ifelse(cycle_den == 0, 1, cycle_den))
+       cycle_clustering = rowSums(x2 * t(x)) / ifelse(cycle_den == 0, 1, cycle_den))
 }
 
 # The label each node should end with: the smallest initial label of its

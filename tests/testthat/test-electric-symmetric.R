@@ -57,9 +57,7 @@ test_that("hostile ties turn the current that reaches the sink", {
   s[1, 2] <- s[2, 1] <- -1
   expect_equal(solve_sym(w, s, 0, 2)$fidelity, 1)
 
-  pe <- .C("process_for_enemies_c", as.double(w), as.double(s), c(1, 0.5, 0),
-           friends = double(9), enemies = double(9), total = double(1), fidelity = double(1),
-           3L, PACKAGE = "tarnwick")
+  pe <- tarnwick:::process_for_enemies_impl(w, s, c(1, 0.5, 0))
   expect_equal(pe$total, 0.5)
   expect_equal(pe$fidelity, 1)
   expect_equal(matrix(pe$enemies, 3)[1, 2], 0.5)

@@ -54,8 +54,7 @@ test_that("recourse_betweenness() gives the entry points' values for one pair, o
                c(0, 0.5, 0))
   big <- random_digraph(15, 40, 4)
   all <- recourse_betweenness(big, penalty = 2)
-  direct <- .C("recourse_betweenness_full", c(big$from - 1L, big$to - 1L), big$weight,
-               r = double(nrow(big)), 15L, nrow(big), 0L, 2, PACKAGE = "tarnwick")$r
+  direct <- tarnwick:::recourse_betweenness_full_impl(big, 15, 0L, 2)
   expect_equal(all$recourse, direct)
   one <- recourse_betweenness(big, source = 2, penalty = 2)
   expect_equal(dim(one), c(nrow(big), 15L))

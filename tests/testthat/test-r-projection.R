@@ -7,10 +7,10 @@ test_that("project_network() returns named coordinates from the entry point", {
   xy <- project_network(w, start = start, floor = 0.05)
   expect_equal(dim(xy), c(6L, 2L))
   expect_equal(rownames(xy), letters[1:6])
-  # The same call through .C, with the floor added off the diagonal.
+  # The same call through the wrapper, with the floor added off the diagonal.
   C <- w + 0.05; diag(C) <- 0
   direct <- project_layout(C, start, 500L)
-  expect_equal(unname(xy[, 1:2]), matrix(direct$x, 6), ignore_attr = TRUE)
+  expect_equal(unname(xy[, 1:2]), direct$x, ignore_attr = TRUE)
   expect_equal(attr(xy, "converged"), direct$result >= 0)
   # Neighbours along the path end closer than the path's ends.
   d <- as.matrix(dist(xy))

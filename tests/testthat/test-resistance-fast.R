@@ -1,16 +1,17 @@
 test_that("the path of three nodes grounds the node the table names", {
   w <- undirected(3, list(c(1, 2, 1), c(2, 3, 1)))
   r <- fast_res(w, sources = c(0, 0, 1), sinks = c(2, 1, 2))
-  expect_equal(r$R, c(2, 1, 1))
-  expect_equal(r$Q, c(1, 1, 1))
-  for (g in 1:3) expect_equal(matrix(r[[paste0("L", g - 1)]], 2), grounded_inverse(w, g))
-  # Unit current: 1 on each tie of the pair's path, in its direction.
-  expect_equal(matrix(r$unit_current, 3), rbind(c(0, 2, 0), c(0, 0, 2), c(0, 0, 0)))
-  # Unit voltage: 1/2 per tie for (0, 2), 1 for the others.
-  expect_equal(matrix(r$unit_voltage, 3), rbind(c(0, 1.5, 0), c(0, 0, 1.5), c(0, 0, 0)))
-  expect_equal(matrix(r$unit_power, 3)[1, 2], 1 / sqrt(2) + 1)
-  for (k in c("unit_current_enemy", "unit_voltage_enemy", "unit_power_enemy"))
-    expect_equal(r[[k]], double(9))
+  expect_equal(r$resistance, c(2, 1, 1))
+  expect_equal(r$fidelity, c(1, 1, 1))
+  for (g in 1:3) expect_equal(r$inverses[[g]], grounded_inverse(w, g))
+  # Weighted by R, the currents of one unit of current: 1 on each tie of the
+  # pair's path, in its direction.
+  expect_equal(r$sums$friend_weighted, rbind(c(0, 2, 0), c(0, 0, 2), c(0, 0, 0)))
+  # Plain, at 1 volt: 1/2 per tie for (0, 2), 1 for the others.
+  expect_equal(r$sums$friend, rbind(c(0, 1.5, 0), c(0, 0, 1.5), c(0, 0, 0)))
+  expect_equal(r$sums$friend_root[1, 2], 1 / sqrt(2) + 1)
+  for (k in c("enemy", "enemy_weighted", "enemy_root"))
+    expect_equal(r$sums[[k]], matrix(0, 3, 3))
 })
 
 test_that("no pairs: inverses returned, sums zero, per-pair vectors untouched", {
@@ -31,19 +32,20 @@ test_that("resistances equal the Laplacian pseudo-inverse's, with and without ho
     pairs <- distinct_pairs(n)
     expected <- pinv_resistance(w)[cbind(pairs$s + 1, pairs$t + 1)]
     r <- fast_res(w, sources = pairs$s, sinks = pairs$t)
-    expect_equal(r$R, expected, tolerance = 1e-10)
-    expect_equal(r$Q, rep(1, nrow(pairs)))
+    expect_equal(r$resistance, expected, tolerance = 1e-10)
+    expect_equal(r$fidelity, rep(1, nrow(pairs)))
     # Swapping source and sink transposes the currents.
     swapped <- fast_res(w, sources = pairs$t, sinks = pairs$s)
-    expect_equal(matrix(swapped$unit_current, n), t(matrix(r$unit_current, n)), tolerance = 1e-12)
+    expect_equal(swapped$sums$friend_weighted, t(r$sums$friend_weighted), tolerance = 1e-12)
     signs <- matrix(1, n, n)
     signs[sample.int(n * n, n)] <- -1
     h <- fast_res(w, signs, pairs$s, pairs$t)
-    expect_equal(h$R, expected, tolerance = 1e-10)
-    expect_true(all(h$Q >= -1 - 1e-12 & h$Q <= 1 + 1e-12))
-    expect_true(any(h$Q < 1))
+    expect_equal(h$resistance, expected, tolerance = 1e-10)
+    expect_true(all(h$fidelity >= -1 - 1e-12 & h$fidelity <= 1 + 1e-12))
+    expect_true(any(h$fidelity < 1))
     # The split only moves current between the friend and enemy sums.
-    expect_equal(h$unit_current + h$unit_current_enemy, r$unit_current, tolerance = 1e-12)
+    expect_equal(h$sums$friend_weighted + h$sums$enemy_weighted, r$sums$friend_weighted,
+                 tolerance = 1e-12)
   }
 })
 
@@ -56,8 +58,8 @@ test_that("each pair's R and fidelity are those of its own voltage solve", {
     fast <- fast_res(w, signs, pairs$s, pairs$t)
     solves <- mapply(function(s, t) unlist(solve_sym(w, signs, s, t)[c("resistance", "fidelity")]),
                      pairs$s, pairs$t)
-    expect_equal(fast$R, solves["resistance", ], tolerance = 1e-10)
-    expect_equal(fast$Q, solves["fidelity", ], tolerance = 1e-9)
+    expect_equal(fast$resistance, solves["resistance", ], tolerance = 1e-10)
+    expect_equal(fast$fidelity, solves["fidelity", ], tolerance = 1e-9)
   }
 })
 
@@ -71,7 +73,7 @@ test_that("nodes hanging off the source or the sink do not take their place in t
     pairs <- distinct_pairs(n)
     fast <- fast_res(w, signs, pairs$s, pairs$t)
     expected <- mapply(function(s, t) reference_fidelity(w, signs, s + 1, t + 1), pairs$s, pairs$t)
-    expect_equal(fast$Q, expected, tolerance = 1e-9)
+    expect_equal(fast$fidelity, expected, tolerance = 1e-9)
   }
 })
 
@@ -81,9 +83,9 @@ test_that("a pair whose source is its sink gets R = 0, Q = 1 and adds nothing", 
   for (s in list(matrix(1, 6, 6), signs)) {
     with_self <- fast_res(w, s, c(0, 2, 4), c(3, 2, 1))
     without <- fast_res(w, s, c(0, 4), c(3, 1))
-    expect_equal(with_self$R[2], 0)
-    expect_equal(with_self$Q[2], 1)
-    for (k in fast_sums) expect_identical(with_self[[k]], without[[k]])
+    expect_equal(with_self$resistance[2], 0)
+    expect_equal(with_self$fidelity[2], 1)
+    expect_identical(with_self$sums, without$sums)
   }
 })
 
@@ -106,8 +108,9 @@ test_that("on several components each pair gets what its component alone gives",
     comp <- integer(n); comp[first] <- 1L; comp[second] <- 2L
     cs <- comp[pairs$s + 1]; ct <- comp[pairs$t + 1]
     across <- cs != ct | cs == 0
-    expect_true(all(r$R[across] == Inf))
-    if (hostile) expect_true(all(is.nan(r$Q[across]))) else expect_equal(r$Q[across], rep(1, sum(across)))
+    expect_true(all(r$resistance[across] == Inf))
+    if (hostile) expect_true(all(is.nan(r$fidelity[across]))) else
+      expect_equal(r$fidelity[across], rep(1, sum(across)))
     ra <- pinv_resistance(a); rb <- pinv_resistance(b)
     inside <- which(!across)
     local <- function(v) match(v, if (comp[v[1]] == 1) first else second)
@@ -115,22 +118,22 @@ test_that("on several components each pair gets what its component alone gives",
       nodes <- c(pairs$s[p], pairs$t[p]) + 1
       ref <- if (comp[nodes[1]] == 1) ra else rb
       ij <- local(nodes)
-      expect_equal(r$R[p], ref[ij[1], ij[2]], tolerance = 1e-10)
+      expect_equal(r$resistance[p], ref[ij[1], ij[2]], tolerance = 1e-10)
     }
     # The sums are those of the two components called alone, placed back.
     pa <- distinct_pairs(6); pb <- distinct_pairs(5)
     alone_a <- fast_res(a, sa, pa$s, pa$t)
     alone_b <- fast_res(b, sb, pb$s, pb$t)
-    for (k in fast_sums) {
+    for (k in names(r$sums)) {
       expected <- matrix(0, n, n)
-      expected[first, first] <- alone_a[[k]]
-      expected[second, second] <- alone_b[[k]]
-      expect_identical(matrix(r[[k]], n), expected)
+      expected[first, first] <- alone_a$sums[[k]]
+      expected[second, second] <- alone_b$sums[[k]]
+      expect_identical(r$sums[[k]], expected)
     }
-    expect_identical(r$Q[!across & cs == 1], alone_a$Q)
-    # L0 holds node 0's component grounded at node 0 and the other component
-    # grounded at its lowest node (node 1), nothing in between.
-    L0 <- matrix(r$L0, n - 1)
+    expect_identical(r$fidelity[!across & cs == 1], alone_a$fidelity)
+    # The first inverse holds node 0's component grounded at node 0 and the
+    # other component grounded at its lowest node (node 1), nothing in between.
+    L0 <- r$inverses[[1]]
     expect_equal(L0[first[-1] - 1, first[-1] - 1], grounded_inverse(a, 1))
     expect_equal(L0[second[-1] - 1, second[-1] - 1], grounded_inverse(b, 1))
     expect_equal(L0[second[1] - 1, ], double(n - 1))
@@ -188,8 +191,8 @@ test_that("tie currents over all pairs match networkx's edge current-flow betwee
   ours_ecfb <- function(w) {
     n <- nrow(w)
     pairs <- expand.grid(s = seq_len(n) - 1, t = seq_len(n) - 1)
-    s9 <- matrix(fast_res(w, sources = pairs$s, sinks = pairs$t)$unit_current, n)
-    s9 + t(s9)
+    unit <- fast_res(w, sources = pairs$s, sinks = pairs$t)$sums$friend_weighted
+    unit + t(unit)
   }
   # The constant of networkx's definition, from a path of four nodes.
   path <- undirected(4, list(c(1, 2, 1), c(2, 3, 1), c(3, 4, 1)))
@@ -215,10 +218,10 @@ test_that("arguments 7 to 14 agree with get_resistances_c on connected networks"
     for (signs in list(matrix(1, n, n), some_hostile(w))) {
       fast <- fast_res(w, signs, pairs$s, pairs$t)
       general <- general_res(w, signs, pairs$s, pairs$t)
-      expect_equal(fast$R, general$R, tolerance = 1e-9)
-      expect_equal(fast$Q, general$Q, tolerance = 1e-9)
-      for (k in fast_sums)
-        expect_equal(fast[[k]], general[[k]], tolerance = 1e-9, info = k)
+      expect_equal(fast$resistance, general$resistance, tolerance = 1e-9)
+      expect_equal(fast$fidelity, general$fidelity, tolerance = 1e-9)
+      for (k in names(general$sums))
+        expect_equal(fast$sums[[k]], general$sums[[k]], tolerance = 1e-9, info = k)
     }
   }
 })

@@ -26,12 +26,12 @@ test_that("sociomatrix components join on a positive entry either way", {
     n <- sample(c(2, 9, 60), 1)
     x <- matrix(runif(n * n, -1, 1) * (runif(n * n) < 3 / n), n, n)
     positive <- which(x > 0, arr.ind = TRUE) - 1L
-    expect_identical(components_socio(x), igraph_component_labels(positive, n))
+    expect_identical(tarnwick:::network_components_socio_impl(x), igraph_component_labels(positive, n))
   }
   x <- matrix(0, 3, 3); x[3, 1] <- 2
-  expect_identical(components_socio(x), c(0L, 1L, 0L))
+  expect_identical(tarnwick:::network_components_socio_impl(x), c(0L, 1L, 0L))
   x[3, 1] <- -2; x[1, 2] <- NaN
-  expect_identical(components_socio(x), 0:2)
+  expect_identical(tarnwick:::network_components_socio_impl(x), 0:2)
 })
 
 test_that("a long path listed from its far end settles completely", {
@@ -46,29 +46,29 @@ test_that("clustering ratios equal the matrix-product formulas", {
   for (n in c(1, 3, 4, 7, 30, 101)) {
     x <- matrix(runif(n * n, -1, 2) * (runif(n * n) < 0.4), n, n)
     x[sample.int(n * n, 1)] <- 0
-    got <- clustering_socio(x)
+    got <- tarnwick:::clustering_statistics_socio_impl(x)
     expected <- clustering_by_products(x)
     expect_equal(got, expected, tolerance = 1e-12)
   }
   # Directed 3-cycle and transitive triple, with an isolated node (zero
   # denominators give 0).
   cycle3 <- matrix(0, 4, 4); cycle3[cbind(c(1, 2, 3), c(2, 3, 1))] <- 1
-  expect_identical(clustering_socio(cycle3),
-                   list(in_clustering = c(0, 0, 0, 0), cycle = c(1, 1, 1, 0)))
+  expect_identical(tarnwick:::clustering_statistics_socio_impl(cycle3),
+                   list(in_clustering = c(0, 0, 0, 0), cycle_clustering = c(1, 1, 1, 0)))
   triple <- matrix(0, 3, 3); triple[cbind(c(1, 2, 1), c(2, 3, 3))] <- 1
-  expect_identical(clustering_socio(triple),
-                   list(in_clustering = c(0, 0, 0.25), cycle = c(0, 0, 0)))
+  expect_identical(tarnwick:::clustering_statistics_socio_impl(triple),
+                   list(in_clustering = c(0, 0, 0.25), cycle_clustering = c(0, 0, 0)))
 })
 
 test_that("a zero denominator with a non-zero numerator gives the numerator", {
   # Node 1's out-ties 1 and -1 cancel: row sum 0, cycle numerator 6.
   x <- matrix(0, 3, 3)
   x[1, 2] <- 1; x[1, 3] <- -1; x[2, 3] <- 2; x[3, 1] <- 3; x[2, 1] <- 1
-  got <- clustering_socio(x)
-  expect_equal(got$cycle[1], 6)
+  got <- tarnwick:::clustering_statistics_socio_impl(x)
+  expect_equal(got$cycle_clustering[1], 6)
   expect_equal(got, clustering_by_products(x))
   x[1, 2] <- NaN
-  expect_true(is.nan(clustering_socio(x)$cycle[1]))
+  expect_true(is.nan(tarnwick:::clustering_statistics_socio_impl(x)$cycle_clustering[1]))
 })
 
 test_that("short_length_statistics sums strengths and clusters the built tie matrix", {
@@ -84,7 +84,7 @@ test_that("short_length_statistics sums strengths and clusters the built tie mat
   for (e in seq_len(nrow(edges))) x[edges[e, 1] + 1, edges[e, 2] + 1] <- w[e]  # later edge wins
   expected <- clustering_by_products(x)
   expect_equal(r$in_clustering, expected$in_clustering, tolerance = 1e-12)
-  expect_equal(r$cycle, expected$cycle, tolerance = 1e-12)
+  expect_equal(r$cycle_clustering, expected$cycle_clustering, tolerance = 1e-12)
 
   dup <- short_length(rbind(c(0, 1), c(0, 1)), c(2, 3), 2)
   expect_identical(c(dup$out_strength[1], dup$in_strength[2]), c(5, 5))
@@ -119,10 +119,10 @@ test_that("sym_test pairs every edge with a reverse of equal weight", {
 })
 
 test_that("pair_sequence_straight lists each unordered pair once, 1-based", {
-  expect_identical(pair_sequence(3), c(1L, 1L, 2L, 2L, 3L, 3L))
-  expect_identical(pair_sequence(1, 2), c(-7L, -7L))
-  expect_identical(pair_sequence(0, 2), c(-7L, -7L))
-  expect_identical(matrix(pair_sequence(7), ncol = 2), unname(t(combn(7L, 2))))
+  expect_identical(tarnwick:::pair_sequence_straight_impl(3), cbind(c(1L, 1L, 2L), c(2L, 3L, 3L)))
+  expect_identical(pair_sequence_raw(1, 2), c(-7L, -7L))
+  expect_identical(pair_sequence_raw(0, 2), c(-7L, -7L))
+  expect_identical(tarnwick:::pair_sequence_straight_impl(7), unname(t(combn(7L, 2))))
 })
 
 test_that("bad arguments raise R errors that name them", {
@@ -132,13 +132,13 @@ test_that("bad arguments raise R errors that name them", {
                      "edge 1 \\(row 2\\) has head 3; node numbers must lie in 0..2"))
   expect_error(short_length(edges, c(1, 1), 3), "edge 1 \\(row 2\\) has head 3")
   expect_error(components_edges(rbind(c(-1, 0)), 3), "edge 0 \\(row 1\\) has tail -1")
-  expect_identical(clustering_socio(matrix(0, 0, 0)),
-                   list(in_clustering = numeric(0), cycle = numeric(0)))
+  expect_identical(tarnwick:::clustering_statistics_socio_impl(matrix(0, 0, 0)),
+                   list(in_clustering = numeric(0), cycle_clustering = numeric(0)))
   expect_error(.C("clustering_statistics_socio", double(1), -1L, double(1), double(1),
                   PACKAGE = "tarnwick"), "n \\(argument 2\\) is -1")
   expect_error(.C("network_components_socio", double(4), 2, integer(2), PACKAGE = "tarnwick"),
                "wrong type for argument 2")
-  expect_error(pair_sequence(46342, 2), "n \\(argument 1\\) is 46342")
+  expect_error(pair_sequence_raw(46342, 2), "n \\(argument 1\\) is 46342")
   expect_error(.C("sym_test", integer(2), double(1), 0L, NA_integer_, integer(1),
                   PACKAGE = "tarnwick", NAOK = TRUE), "E \\(argument 4\\) is NA")
 })
