@@ -1,6 +1,27 @@
 // Checks the host layer runs on its arguments before any worker runs or any
 // output is written. A failed check throws bad_input, whose message names
 // the argument and says what is wrong; the boundary turns it into an R error.
+//
+// How the library fails, layer by layer:
+// - The checked calls (host/calls_*.cpp) read every size and node index of a
+//   .C call with the checks below, before anything is allocated or written,
+//   and throw bad_input: "<name> (argument <k>) is <value>; <what it must be>".
+//   One mistake is worded the same way by every routine, because every
+//   routine uses these functions. What .C cannot tell (a vector shorter than
+//   its stated length) cannot be checked.
+// - The public C++ functions (inst/include/tarnwick/) check their own shapes
+//   and node indices and throw std::invalid_argument; callers inside the
+//   library that have checked already call the unchecked kernels.
+// - Fast paths never fail: when they cannot reproduce the defining procedure
+//   (non-finite values, bad conditioning) they decline and the literal
+//   procedure runs.
+// - Numeric trouble is a result, not an error: a singular system or a
+//   division by zero gives Inf or NaN in the outputs, except where the
+//   matrix library itself throws (a singular inverse), which reaches R as
+//   "error in the matrix library: ...".
+// - Interrupts, failed allocations and every other exception reach R as an
+//   error naming the routine (host/r/r_boundary.h), after every destructor
+//   has run.
 #ifndef TARNWICK_CHECKS_H
 #define TARNWICK_CHECKS_H
 
