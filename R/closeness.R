@@ -1,0 +1,88 @@
+# Closeness and harmonic centrality from shortest_distances(): a tie of
+# strength x is 1/x long.
+
+# The distance matrix a closeness measure reads: rows from the node
+# ("out"), towards it ("in"), or over the ties taken as undirected ("all").
+mode_distances <- function(network, mode, weights) {
+  if (mode == "out") return(shortest_distances(network, weights = weights))
+  if (mode == "in") return(t(shortest_distances(network, weights = weights)))
+  shortest_distances(undirected_strengths(read_network(network, weights)))
+}
+
+# The sociomatrix of the ties taken both ways; where two ties join the same
+# nodes the strongest, i.e. shortest, is kept.
+undirected_strengths <- function(net) {
+  e <- as_edges(net, keep = "positive")
+  e <- e[!is.na(e$weight) & e$weight > 0, ]
+  ends <- rbind(cbind(e$from, e$to, e$weight), cbind(e$to, e$from, e$weight))
+  ends <- ends[order(ends[, 3]), , drop = FALSE]
+  w <- matrix(0, net$n, net$n)
+  # Assigned weakest first, so the strongest tie of each pair is written last.
+  w[ends[, 1:2, drop = FALSE]] <- ends[, 3]
+  if (!is.null(net$names)) dimnames(w) <- list(net$names, net$names)
+  w
+}
+
+check_mode <- function(mode) {
+  modes <- c("out", "in", "all")
+  if (identical(mode, modes)) return("out")
+  if (!is.character(mode) || length(mode) != 1L || !mode %in% modes)
+    stop("mode must be one of \"out\", \"in\" or \"all\"", call. = FALSE)
+  mode
+}
+
+#' Closeness centrality
+#'
+#' The reciprocal of the sum of shortest-path distances from a node (a tie
+#' of strength x is 1/x long, as in [shortest_distances()]), as igraph's
+#' `closeness()` defines it with the lengths 1/x as its weights. On a
+#' disconnected network, as in igraph, only the nodes the node reaches
+#' count: the sum runs over them and normalisation multiplies by their
+#' number; a node that reaches no other node gets `NaN`.
+#'
+#' @inheritParams voltages
+#' @param mode `"out"`: distances from the node; `"in"`: distances to it;
+#'   `"all"`: distances with every tie taken as undirected.
+#' @param normalized multiply by the number of nodes reached (n - 1 on a
+#'   connected network), giving the reciprocal of the mean distance.
+#' @return A numeric vector, one value per node, named by node.
+#' @examples
+#' round(closeness(friendship$ties)[1:5], 4)
+#' @export
+closeness <- function(network, mode = c("out", "in", "all"), normalized = TRUE,
+                      weights = NULL) {
+  mode <- check_mode(mode)
+  check_flag(normalized, "normalized")
+  d <- mode_distances(network, mode, weights)
+  diag(d) <- Inf
+  reached <- rowSums(is.finite(d))
+  d[!is.finite(d)] <- 0
+  cl <- 1 / rowSums(d)
+  if (normalized) cl <- cl * reached
+  cl[reached == 0] <- NaN
+  stats::setNames(unname(cl), rownames(d))
+}
+
+#' Harmonic centrality
+#'
+#' The sum of the reciprocal shortest-path distances from a node to the
+#' others (a tie of strength x is 1/x long, as in [shortest_distances()]);
+#' unreachable nodes add 0. As igraph's `harmonic_centrality()` with the
+#' lengths 1/x as its weights.
+#'
+#' @inheritParams closeness
+#' @param normalized divide by n - 1, giving the mean reciprocal distance.
+#' @return A numeric vector, one value per node, named by node.
+#' @examples
+#' round(harmonic_centrality(friendship$ties)[1:5], 4)
+#' @export
+harmonic_centrality <- function(network, mode = c("out", "in", "all"), normalized = TRUE,
+                                weights = NULL) {
+  mode <- check_mode(mode)
+  check_flag(normalized, "normalized")
+  d <- mode_distances(network, mode, weights)
+  diag(d) <- Inf
+  h <- rowSums(1 / d)
+  if (normalized) h <- h / (nrow(d) - 1)
+  stats::setNames(unname(h), rownames(d))
+}

@@ -1,0 +1,67 @@
+# The all-pairs effective resistances as an n x n matrix, and the Kirchhoff
+# index summed from it.
+
+# All pairs' resistances from one call of effective_resistance(), with the
+# network they were read from and the call's result (its current sums).
+# Symmetric networks solve each unordered pair once; directed ones each
+# ordered pair.
+pair_resistances <- function(network, signs, weights) {
+  net <- read_network(network, weights, signs)
+  w <- as_sociomatrix(net)
+  symmetric <- isTRUE(all(w == t(w)))
+  at <- which(if (symmetric) upper.tri(w) else row(w) != col(w), arr.ind = TRUE)
+  r <- effective_resistance(network, pairs = at, signs = signs, weights = weights,
+                            progress = FALSE)
+  m <- matrix(0, net$n, net$n)
+  m[at] <- r$pairs$resistance
+  if (symmetric) m[at[, 2:1, drop = FALSE]] <- r$pairs$resistance
+  if (!is.null(net$names)) dimnames(m) <- list(net$names, net$names)
+  list(net = net, symmetric = symmetric, resistance = m, result = r)
+}
+
+# As pair_resistances(), for the measures defined on undirected networks only.
+undirected_resistances <- function(network, weights, what) {
+  p <- pair_resistances(network, NULL, weights)
+  if (!p$symmetric)
+    stop(sprintf("%s needs an undirected network, but network is directed ", what),
+         "(its tie strengths are not symmetric)", call. = FALSE)
+  p
+}
+
+#' Effective-resistance matrix
+#'
+#' The effective resistance between every two nodes, each tie being a
+#' conductor whose conductance is its strength. On a connected symmetric
+#' network this is the resistance distance: entry `[a, b]` equals
+#' `Lp[a, a] + Lp[b, b] - 2 Lp[a, b]` with `Lp` the pseudo-inverse of the
+#' weighted Laplacian. Nodes in different components are `Inf` apart.
+#'
+#' @inheritParams voltages
+#' @return An n x n matrix, named by node, with zeros on the diagonal.
+#'   Symmetric for a symmetric network; for a directed one entry `[a, b]` is
+#'   the resistance with `a` as source and `b` as sink.
+#' @seealso [effective_resistance()], which also returns fidelities and tie
+#'   currents.
+#' @examples
+#' r <- resistance_matrix(friendship$ties)
+#' r[1:4, 1:4]
+#' @export
+resistance_matrix <- function(network, signs = NULL, weights = NULL) {
+  pair_resistances(network, signs, weights)$resistance
+}
+
+#' Kirchhoff index
+#'
+#' The sum of the effective resistances over all unordered pairs of nodes of
+#' an undirected network. On a connected network it equals n times the trace
+#' of the Laplacian's pseudo-inverse; on a disconnected one it is `Inf`.
+#'
+#' @inheritParams voltages
+#' @return One number.
+#' @examples
+#' kirchhoff_index(friendship$ties)
+#' @export
+kirchhoff_index <- function(network, weights = NULL) {
+  r <- undirected_resistances(network, weights, "kirchhoff_index()")$resistance
+  sum(r[upper.tri(r)])
+}
