@@ -7,7 +7,9 @@
 // same association of products, gives the dense sums bit for bit in
 // O(sum over nodes of degree products) time. That holds while every tie is
 // finite and no product of two ties overflows (an infinite product times an
-// absent tie would be NaN); otherwise the dense sums run instead.
+// absent tie would be NaN); otherwise the dense sums run instead. They also
+// run when the ties are so many that summing n^3 terms in vector lanes is
+// the quicker way to the same bits.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -58,22 +60,60 @@ tie_lists reversed(const tie_lists& ties, int n) {
   return r;
 }
 
-// The non-zero entries of a column-major sociomatrix: column b holds the
-// in-ties x_ab of b, in ascending a.
-network_ties ties_of_socio(const double* x, int n) {
+// The magnitudes that decide whether every skipped term is an exact zero:
+// all ties finite, and the product of the two largest finite too.
+struct tie_magnitudes {
+  bool finite = true;
+  double largest = 0;
+
+  void add(double v) {
+    if (!std::isfinite(v))
+      finite = false;
+    else
+      largest = std::max(largest, std::fabs(v));
+  }
+  bool products_exact() const { return finite && std::isfinite(largest * largest); }
+};
+
+// Whether the sums over the ties add fewer terms than half the n^3 of the
+// dense sums, which add four nodes' terms at a time, at about twice the rate.
+// Node i adds out-degree(k) + in-degree(i) terms for each k in its out- and
+// in-lists.
+bool ties_are_cheaper(const std::vector<std::size_t>& out_degree,
+                      const std::vector<std::size_t>& in_degree) {
+  double terms = 0;
+  for (std::size_t v = 0; v < out_degree.size(); ++v) {
+    const double out = static_cast<double>(out_degree[v]), in = static_cast<double>(in_degree[v]);
+    terms += (out + in) * in + out * (in + out);
+  }
+  const double n = static_cast<double>(out_degree.size());
+  return terms < 0.5 * n * n * n;
+}
+
+std::vector<std::size_t> degrees(const tie_lists& ties) {
+  std::vector<std::size_t> d(ties.start.size() - 1);
+  for (std::size_t a = 0; a < d.size(); ++a) d[a] = ties.start[a + 1] - ties.start[a];
+  return d;
+}
+
+// The in-ties of a column-major sociomatrix, column b holding x_ab in
+// ascending a, for the `in_degree` non-zero entries of each column.
+tie_lists in_ties_of_socio(const double* x, int n, const std::vector<std::size_t>& in_degree) {
   tie_lists in;
   in.start.assign(static_cast<std::size_t>(n) + 1, 0);
+  std::partial_sum(in_degree.begin(), in_degree.end(), in.start.begin() + 1);
+  in.node.resize(in.start.back());
+  in.value.resize(in.start.back());
+  std::size_t q = 0;
   for (int b = 0; b < n; ++b) {
     const double* column = x + socio_index(0, b, n);
     for (int a = 0; a < n; ++a)
       if (column[a] != 0) {
-        in.node.push_back(a);
-        in.value.push_back(column[a]);
+        in.node[q] = a;
+        in.value[q++] = column[a];
       }
-    in.start[static_cast<std::size_t>(b) + 1] = in.node.size();
   }
-  tie_lists out = reversed(in, n);
-  return {n, std::move(out), std::move(in)};
+  return in;
 }
 
 // `order` rearranged, stably, by ascending key[order[r]] (a node number).
@@ -110,17 +150,6 @@ network_ties ties_of_edges(const int* edges, const double* weights, int n, int e
   std::partial_sum(out.start.begin(), out.start.end(), out.start.begin());
   tie_lists in = reversed(out, n);
   return {n, std::move(out), std::move(in)};
-}
-
-// True when every skipped term is an exact zero: all ties finite, and the
-// product of the two largest in magnitude finite too.
-bool sums_over_ties_are_exact(const std::vector<double>& values) {
-  double largest = 0;
-  for (double v : values) {
-    if (!std::isfinite(v)) return false;
-    largest = std::max(largest, std::fabs(v));
-  }
-  return std::isfinite(largest * largest);
 }
 
 struct term_sums {
@@ -171,11 +200,26 @@ void ratios_over_ties(const network_ties& t, double* in_clustering, double* cycl
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
                                  double* cycle_clustering) {
   if (n <= 0) return;
-  const network_ties t = ties_of_socio(ties, n);
-  if (sums_over_ties_are_exact(t.in.value))
-    ratios_over_ties(t, in_clustering, cycle_clustering);
-  else
+  // A first pass for the degrees and magnitudes, so that no lists are built
+  // for the dense sums.
+  std::vector<std::size_t> out_degree(static_cast<std::size_t>(n), 0), in_degree(out_degree);
+  tie_magnitudes magnitudes;
+  for (int b = 0; b < n; ++b) {
+    const double* column = ties + socio_index(0, b, n);
+    for (int a = 0; a < n; ++a)
+      if (column[a] != 0) {
+        ++out_degree[static_cast<std::size_t>(a)];
+        ++in_degree[static_cast<std::size_t>(b)];
+        magnitudes.add(column[a]);
+      }
+  }
+  if (!magnitudes.products_exact() || !ties_are_cheaper(out_degree, in_degree)) {
     dense_clustering_ratios(ties, n, in_clustering, cycle_clustering);
+    return;
+  }
+  tie_lists in = in_ties_of_socio(ties, n, in_degree);
+  tie_lists out = reversed(in, n);
+  ratios_over_ties({n, std::move(out), std::move(in)}, in_clustering, cycle_clustering);
 }
 
 void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
@@ -190,7 +234,9 @@ void short_length_statistics(const int* edges, const double* weights, int n, int
     in_strength[edges[E + e]] += weights[e];
   }
   const network_ties t = ties_of_edges(edges, weights, n, edge_count);
-  if (sums_over_ties_are_exact(t.out.value)) {
+  tie_magnitudes magnitudes;
+  for (double v : t.out.value) magnitudes.add(v);
+  if (magnitudes.products_exact() && ties_are_cheaper(degrees(t.out), degrees(t.in))) {
     ratios_over_ties(t, in_clustering, cycle_clustering);
     return;
   }
