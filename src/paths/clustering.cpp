@@ -78,13 +78,12 @@ struct tie_magnitudes {
 // Whether the sums over the ties add fewer terms than half the n^3 of the
 // dense sums, which add four nodes' terms at a time, at about twice the rate.
 // Node i adds out-degree(k) + in-degree(i) terms for each k in its out- and
-// in-lists.
-bool ties_are_cheaper(const std::vector<std::size_t>& out_degree,
-                      const std::vector<std::size_t>& in_degree) {
+// in-lists: sum over v of (in-degree(v) + out-degree(v))^2 in all.
+bool ties_are_cheaper(const std::vector<std::size_t>& out_degree, const tie_lists& in) {
   double terms = 0;
   for (std::size_t v = 0; v < out_degree.size(); ++v) {
-    const double out = static_cast<double>(out_degree[v]), in = static_cast<double>(in_degree[v]);
-    terms += (out + in) * in + out * (in + out);
+    const double degree = static_cast<double>(out_degree[v] + in.start[v + 1] - in.start[v]);
+    terms += degree * degree;
   }
   const double n = static_cast<double>(out_degree.size());
   return terms < 0.5 * n * n * n;
@@ -97,23 +96,28 @@ std::vector<std::size_t> degrees(const tie_lists& ties) {
 }
 
 // The in-ties of a column-major sociomatrix, column b holding x_ab in
-// ascending a, for the `in_degree` non-zero entries of each column.
-tie_lists in_ties_of_socio(const double* x, int n, const std::vector<std::size_t>& in_degree) {
-  tie_lists in;
-  in.start.assign(static_cast<std::size_t>(n) + 1, 0);
-  std::partial_sum(in_degree.begin(), in_degree.end(), in.start.begin() + 1);
-  in.node.resize(in.start.back());
-  in.value.resize(in.start.back());
-  std::size_t q = 0;
+// ascending a, with the out-degrees and magnitudes, in one pass. Stops,
+// returning false, at a non-finite entry or once the entries are too many
+// for the sums over the ties to be the quicker: with m ties the terms are
+// at least 4 m^2 / n, over n^3 / 2 for m above n^2 / (2 sqrt 2).
+bool in_ties_of_socio(const double* x, int n, tie_lists& in, std::vector<std::size_t>& out_degree,
+                      tie_magnitudes& magnitudes) {
+  const std::size_t N = static_cast<std::size_t>(n), most = N * N / 2;
+  in.start.assign(N + 1, 0);
+  out_degree.assign(N, 0);
   for (int b = 0; b < n; ++b) {
     const double* column = x + socio_index(0, b, n);
     for (int a = 0; a < n; ++a)
       if (column[a] != 0) {
-        in.node[q] = a;
-        in.value[q++] = column[a];
+        magnitudes.add(column[a]);
+        if (!magnitudes.finite || in.node.size() == most) return false;
+        in.node.push_back(a);
+        in.value.push_back(column[a]);
+        ++out_degree[static_cast<std::size_t>(a)];
       }
+    in.start[static_cast<std::size_t>(b) + 1] = in.node.size();
   }
-  return in;
+  return true;
 }
 
 // `order` rearranged, stably, by ascending key[order[r]] (a node number).
@@ -200,24 +204,15 @@ void ratios_over_ties(const network_ties& t, double* in_clustering, double* cycl
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
                                  double* cycle_clustering) {
   if (n <= 0) return;
-  // A first pass for the degrees and magnitudes, so that no lists are built
-  // for the dense sums.
-  std::vector<std::size_t> out_degree(static_cast<std::size_t>(n), 0), in_degree(out_degree);
+  tie_lists in;
+  std::vector<std::size_t> out_degree;
   tie_magnitudes magnitudes;
-  for (int b = 0; b < n; ++b) {
-    const double* column = ties + socio_index(0, b, n);
-    for (int a = 0; a < n; ++a)
-      if (column[a] != 0) {
-        ++out_degree[static_cast<std::size_t>(a)];
-        ++in_degree[static_cast<std::size_t>(b)];
-        magnitudes.add(column[a]);
-      }
-  }
-  if (!magnitudes.products_exact() || !ties_are_cheaper(out_degree, in_degree)) {
+  if (!in_ties_of_socio(ties, n, in, out_degree, magnitudes) || !magnitudes.products_exact() ||
+      !ties_are_cheaper(out_degree, in)) {
+    in = tie_lists();  // not needed by the dense sums
     dense_clustering_ratios(ties, n, in_clustering, cycle_clustering);
     return;
   }
-  tie_lists in = in_ties_of_socio(ties, n, in_degree);
   tie_lists out = reversed(in, n);
   ratios_over_ties({n, std::move(out), std::move(in)}, in_clustering, cycle_clustering);
 }
@@ -236,7 +231,7 @@ void short_length_statistics(const int* edges, const double* weights, int n, int
   const network_ties t = ties_of_edges(edges, weights, n, edge_count);
   tie_magnitudes magnitudes;
   for (double v : t.out.value) magnitudes.add(v);
-  if (magnitudes.products_exact() && ties_are_cheaper(degrees(t.out), degrees(t.in))) {
+  if (magnitudes.products_exact() && ties_are_cheaper(degrees(t.out), t.in)) {
     ratios_over_ties(t, in_clustering, cycle_clustering);
     return;
   }
