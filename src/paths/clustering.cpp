@@ -172,9 +172,15 @@ inline void add_terms_of(const network_ties& t, int i, int k, double w, const do
 
 void ratios_over_ties(const network_ties& t, double* in_clustering, double* cycle_clustering) {
   std::vector<double> x_into_i(static_cast<std::size_t>(t.n), 0.0);
-  // Terms since the last poll: a few hubs can hold most of the work.
+  // Polls by terms added, not by nodes: one hub can hold most of the work.
   std::size_t work = 0;
-  constexpr std::size_t work_between_polls = std::size_t{1} << 22;
+  auto count_terms = [&work](std::size_t terms) {
+    work += terms;
+    if (work >= (std::size_t{1} << 22)) {
+      poll_interrupt();
+      work = 0;
+    }
+  };
   for (int i = 0; i < t.n; ++i) {
     const std::size_t in_begin = t.in.begin(i), in_end = t.in.end(i);
     for (std::size_t p = in_begin; p < in_end; ++p) x_into_i[t.in.node[p]] = t.in.value[p];
@@ -182,20 +188,17 @@ void ratios_over_ties(const network_ties& t, double* in_clustering, double* cycl
     for (std::size_t p = t.out.begin(i); p < t.out.end(i); ++p) {
       const int k = t.out.node[p];
       add_terms_of(t, i, k, t.out.value[p], x_into_i.data(), cycle);
-      work += t.out.end(k) - t.out.begin(k) + (in_end - in_begin);
+      count_terms(t.out.end(k) - t.out.begin(k) + (in_end - in_begin));
     }
     for (std::size_t p = in_begin; p < in_end; ++p) {
       const int k = t.in.node[p];
       add_terms_of(t, i, k, t.in.value[p], x_into_i.data(), in);
-      work += t.out.end(k) - t.out.begin(k) + (in_end - in_begin);
+      count_terms(t.out.end(k) - t.out.begin(k) + (in_end - in_begin));
     }
     for (std::size_t p = in_begin; p < in_end; ++p) x_into_i[t.in.node[p]] = 0;
     cycle_clustering[i] = clustering_ratio(cycle.num, cycle.den);
     in_clustering[i] = clustering_ratio(in.num, in.den);
-    if (work >= work_between_polls || i % 4096 == 0) {
-      poll_interrupt();
-      work = 0;
-    }
+    count_terms(1 + (in_end - in_begin));
   }
 }
 
