@@ -33,11 +33,11 @@ void network_components_socio(const double* socio, int n, int* labels);
 // each numerator and denominator summed term by term over all k, j (outer
 // k, inner j); a denominator exactly 0 is replaced by 1. Writes n doubles to
 // each output. Only the terms of non-zero entries are summed, which gives
-// the same bits: O(n^2 + sum over nodes i of (out-degree(i) + in-degree(i))
-// * in-degree(i) + sum over the neighbours k of i of out-degree(k)) time and
-// O(n + ties) scratch. With a non-finite entry, or one above about 1.3e154
-// in magnitude (its products may overflow, and Inf * 0 is NaN), every term
-// is summed: O(n^3) time, n*n doubles of scratch.
+// the same bits: O(n^2 + sum over nodes v of (in-degree(v) + out-degree(v))^2)
+// time and O(n + ties) scratch. With a non-finite entry, or one above about
+// 1.3e154 in magnitude (its products may overflow, and Inf * 0 is NaN), or
+// when that sum exceeds n^3 / 2, every term is summed: O(n^3) time, n*n
+// doubles of scratch.
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
                                  double* cycle_clustering);
 
