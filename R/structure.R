@@ -33,16 +33,33 @@ network_components <- function(network, weights = NULL) {
 #' k, j of x[k,j] x[j,i] x[k,i] relative to sum over k, j of x[k,i] x[j,i].
 #' A denominator of exactly 0 is taken as 1.
 #'
+#' Each ratio weighs the three-step routes that close around a node
+#' (i -> k -> j -> i for the cycle clustering, k -> j -> i beside k -> i for
+#' the in-clustering) against the two-step routes through it, every route
+#' counting the product of its tie weights. The denominators sum over every
+#' k and j, k = j included, so with 0/1 weights on an undirected network a
+#' node of degree d and t triangles has both ratios 2 t / d^2, not the
+#' usual 2 t / (d (d - 1)). With weights the ratios are not bounded by 1: a
+#' strong closing tie can outweigh the ties it closes (the weighted
+#' co-appearance network of Les Miserables gives values up to 11.6).
+#'
 #' @inheritParams voltages
-#' @return A data frame with one row per node: `in_clustering`,
-#'   `cycle_clustering`, and, for an edge list or graph, `in_strength` and
-#'   `out_strength` (sums of the weights of the node's incoming and outgoing
-#'   edges).
+#' @param type `"local"` for the ratios of every node; `"global"` for the
+#'   ratio of the numerators summed over all nodes to the denominators summed
+#'   over all nodes (again with a sum of exactly 0 taken as 1), the weighted
+#'   analogue of the global transitivity.
+#' @return For `type = "local"`, a data frame with one row per node:
+#'   `in_clustering`, `cycle_clustering`, and, for an edge list or graph,
+#'   `in_strength` and `out_strength` (sums of the weights of the node's
+#'   incoming and outgoing edges). For `type = "global"`, a named vector of
+#'   two values, `in_clustering` and `cycle_clustering`.
 #' @examples
 #' x <- matrix(c(0, 1, 0,  0, 0, 1,  1, 0, 0), 3, byrow = TRUE)
 #' clustering_ratios(x)
+#' clustering_ratios(x, type = "global")
 #' @export
-clustering_ratios <- function(network, weights = NULL) {
+clustering_ratios <- function(network, weights = NULL, type = c("local", "global")) {
+  type <- match.arg(type)
   net <- read_network(network, weights)
   if (net$form == "sociomatrix") {
     r <- clustering_statistics_socio_impl(as_sociomatrix(net))
@@ -52,8 +69,41 @@ clustering_ratios <- function(network, weights = NULL) {
     out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
                       in_strength = r$in_strength, out_strength = r$out_strength)
   }
+  if (type == "global") return(global_clustering(net, out))
   if (!is.null(net$names)) rownames(out) <- net$names
   out
+}
+
+# The summed numerators over the summed denominators. A node's denominators
+# are products of its tie sums (the tie matrix keeps the last of duplicated
+# edges); its numerators are its ratios times them, or the ratios
+# themselves where a denominator is 0.
+global_clustering <- function(net, local) {
+  ties <- net$ties
+  kept <- last_of_duplicates(ties$from, ties$to, net$n)
+  out_sum <- sums_by_node(ties$from[kept], ties$weight[kept], net$n)
+  in_sum <- sums_by_node(ties$to[kept], ties$weight[kept], net$n)
+  global <- function(ratio, den) {
+    total <- sum(den)
+    sum(ratio * ifelse(den == 0, 1, den)) / if (total == 0) 1 else total
+  }
+  c(in_clustering = global(local$in_clustering, in_sum^2),
+    cycle_clustering = global(local$cycle_clustering, out_sum * in_sum))
+}
+
+# TRUE for the last-listed tie of every (from, to) pair.
+last_of_duplicates <- function(from, to, n) {
+  key <- if (as.double(n)^2 < 2^53) (to - 1) * as.double(n) + from else paste(from, to)
+  !duplicated(key, fromLast = TRUE)
+}
+
+sums_by_node <- function(node, w, n) {
+  s <- numeric(n)
+  if (length(node)) {
+    r <- rowsum(w, node)
+    s[as.integer(rownames(r))] <- r
+  }
+  s
 }
 
 #' Is an edge list symmetric?

@@ -4,7 +4,7 @@
 \alias{clustering_ratios}
 \title{Weighted directed clustering ratios and strengths}
 \usage{
-clustering_ratios(network, weights = NULL)
+clustering_ratios(network, weights = NULL, type = c("local", "global"))
 }
 \arguments{
 \item{network}{a sociomatrix (numeric matrix, dimnames as node names), an
@@ -14,12 +14,18 @@ matrix of the Matrix package.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge
 (default: the third column, or the igraph attribute `weight`, or 1).}
+
+\item{type}{`"local"` for the ratios of every node; `"global"` for the
+ratio of the numerators summed over all nodes to the denominators summed
+over all nodes (again with a sum of exactly 0 taken as 1), the weighted
+analogue of the global transitivity.}
 }
 \value{
-A data frame with one row per node: `in_clustering`,
-  `cycle_clustering`, and, for an edge list or graph, `in_strength` and
-  `out_strength` (sums of the weights of the node's incoming and outgoing
-  edges).
+For `type = "local"`, a data frame with one row per node:
+  `in_clustering`, `cycle_clustering`, and, for an edge list or graph,
+  `in_strength` and `out_strength` (sums of the weights of the node's
+  incoming and outgoing edges). For `type = "global"`, a named vector of
+  two values, `in_clustering` and `cycle_clustering`.
 }
 \description{
 For every node i, the cycle clustering is the weight of the closed
@@ -28,7 +34,19 @@ relative to sum over k, j of x[i,k] x[j,i]; the in-clustering is sum over
 k, j of x[k,j] x[j,i] x[k,i] relative to sum over k, j of x[k,i] x[j,i].
 A denominator of exactly 0 is taken as 1.
 }
+\details{
+Each ratio weighs the three-step routes that close around a node
+(i -> k -> j -> i for the cycle clustering, k -> j -> i beside k -> i for
+the in-clustering) against the two-step routes through it, every route
+counting the product of its tie weights. The denominators sum over every
+k and j, k = j included, so with 0/1 weights on an undirected network a
+node of degree d and t triangles has both ratios 2 t / d^2, not the
+usual 2 t / (d (d - 1)). With weights the ratios are not bounded by 1: a
+strong closing tie can outweigh the ties it closes (the weighted
+co-appearance network of Les Miserables gives values up to 11.6).
+}
 \examples{
 x <- matrix(c(0, 1, 0,  0, 0, 1,  1, 0, 0), 3, byrow = TRUE)
 clustering_ratios(x)
+clustering_ratios(x, type = "global")
 }

@@ -1,136 +1,223 @@
-// Weighted directed clustering ratios and strengths.
+// Weighted directed clustering ratios and strengths, summed over the ties.
 //
-// Each node's ratios are sums of n^2 terms taken in a fixed order (k outer,
-// j inner). To keep those exact sums and still run near the speed of a
-// matrix product, four nodes are summed side by side in vector lanes: every
-// lane adds its own terms in the same order as a node-by-node loop, so the
-// results are identical bit for bit, while a transposed copy of the tie
-// matrix makes the loads contiguous.
+// Each node's ratios are sums of n^2 terms in a fixed order (k outer, j
+// inner), and every term with an absent tie is an exact zero. A sum that
+// starts at +0 never becomes -0, so adding a +0 or -0 term leaves it as it
+// is: summing only the terms of present ties, in the same order and with the
+// same association of products, gives the dense sums bit for bit in
+// O(sum over nodes of degree products) time. That holds while every tie is
+// finite and no product of two ties overflows (an infinite product times an
+// absent tie would be NaN); otherwise the dense sums run instead. They also
+// run when the ties are so many that summing n^3 terms in vector lanes is
+// the quicker way to the same bits.
 #include <algorithm>
-#include <cstring>
+#include <cmath>
+#include <cstddef>
+#include <numeric>
 #include <vector>
 
 #include "core/console.h"
-#include "paths/structure_internal.h"
+#include "paths/clustering_internal.h"
 #include "paths/kernels.h"
+#include "paths/structure_internal.h"
 
 namespace tarnwick {
 namespace paths {
 namespace {
 
-// Two doubles per vector (SSE2, the x86-64 baseline); a block sums four
-// nodes side by side in two vectors. The accumulators are named locals, not
-// arrays, so that they stay in registers.
-typedef double lane_pair __attribute__((vector_size(2 * sizeof(double))));
-constexpr int lane_count = 4;
+// Ties in compressed lists: the ties of node a are node[p], value[p] for p
+// in [start[a], start[a + 1]), by ascending node.
+struct tie_lists {
+  std::vector<std::size_t> start;
+  std::vector<int> node;
+  std::vector<double> value;
 
-inline lane_pair load_pair(const double* p) {
-  lane_pair v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline double ratio(double numerator, double denominator) {
-  return numerator / (denominator == 0 ? 1.0 : denominator);
-}
-
-// The four sums of two lanes. With x_ab = x[a + n*b] = xt[b + n*a]:
-// cycle: num += (x_kj*x_ji)*x_ik, den += x_ik*x_ji;
-// in:    num += (x_kj*x_ji)*x_ki, den += x_ki*x_ji.
-struct lane_sums {
-  lane_pair cycle_num{0, 0}, cycle_den{0, 0}, in_num{0, 0}, in_den{0, 0};
-
-  inline void add(lane_pair x_kj, lane_pair x_ji, lane_pair x_ik, lane_pair x_ki) {
-    const lane_pair path = x_kj * x_ji;
-    cycle_num += path * x_ik;
-    cycle_den += x_ik * x_ji;
-    in_num += path * x_ki;
-    in_den += x_ki * x_ji;
-  }
-
-  void write(int i, double* in_clustering, double* cycle_clustering) const {
-    for (int l = 0; l < 2; ++l) {
-      cycle_clustering[i + l] = ratio(cycle_num[l], cycle_den[l]);
-      in_clustering[i + l] = ratio(in_num[l], in_den[l]);
-    }
-  }
+  std::size_t begin(int a) const { return start[static_cast<std::size_t>(a)]; }
+  std::size_t end(int a) const { return start[static_cast<std::size_t>(a) + 1]; }
 };
 
-// Nodes i0 .. i0 + 3 at once. `strip` (4n doubles of scratch) receives
-// x_(j, i0 + l) at 4j + l, so that the inner loop reads memory in sequence.
-void ratios_of_block(const double* x, const double* xt, int n, int i0, double* strip,
-                     double* in_clustering, double* cycle_clustering) {
-  for (int j = 0; j < n; ++j)
-    std::memcpy(strip + 4 * static_cast<std::size_t>(j), xt + socio_index(i0, j, n),
-                4 * sizeof(double));
-  lane_sums low, high;  // nodes i0, i0 + 1 and i0 + 2, i0 + 3
-  for (int k = 0; k < n; ++k) {
-    const lane_pair x_ik_low = load_pair(x + socio_index(i0, k, n));
-    const lane_pair x_ik_high = load_pair(x + socio_index(i0 + 2, k, n));
-    const lane_pair x_ki_low = load_pair(xt + socio_index(i0, k, n));
-    const lane_pair x_ki_high = load_pair(xt + socio_index(i0 + 2, k, n));
-    const double* row_k = xt + socio_index(0, k, n);  // row_k[j] = x_kj
-    const double* x_j = strip;
-    for (int j = 0; j < n; ++j, x_j += 4) {
-      const lane_pair x_kj = {row_k[j], row_k[j]};
-      low.add(x_kj, load_pair(x_j), x_ik_low, x_ki_low);
-      high.add(x_kj, load_pair(x_j + 2), x_ik_high, x_ki_high);
+// out: the heads b of each tail a with x_ab; in: the tails a of each head b.
+struct network_ties {
+  int n;
+  tie_lists out, in;
+};
+
+// The same ties listed by their other end, each list ascending.
+tie_lists reversed(const tie_lists& ties, int n) {
+  tie_lists r;
+  r.start.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (int b : ties.node) ++r.start[static_cast<std::size_t>(b) + 1];
+  std::partial_sum(r.start.begin(), r.start.end(), r.start.begin());
+  r.node.resize(ties.node.size());
+  r.value.resize(ties.node.size());
+  std::vector<std::size_t> next(r.start.begin(), r.start.end() - 1);
+  for (int a = 0; a < n; ++a)
+    for (std::size_t p = ties.begin(a); p < ties.end(a); ++p) {
+      const std::size_t q = next[static_cast<std::size_t>(ties.node[p])]++;
+      r.node[q] = a;
+      r.value[q] = ties.value[p];
     }
-  }
-  low.write(i0, in_clustering, cycle_clustering);
-  high.write(i0 + 2, in_clustering, cycle_clustering);
+  return r;
 }
 
-// One node, term by term: the nodes left over after the blocks of four.
-void ratios_of_one(const double* x, const double* xt, int n, int i, double* in_clustering,
-                   double* cycle_clustering) {
-  double cycle_num = 0, cycle_den = 0, in_num = 0, in_den = 0;
-  for (int k = 0; k < n; ++k) {
-    const double x_ik = x[socio_index(i, k, n)], x_ki = xt[socio_index(i, k, n)];
-    const double* row_k = xt + socio_index(0, k, n);
-    for (int j = 0; j < n; ++j) {
-      const double x_ji = xt[socio_index(i, j, n)];
-      const double path = row_k[j] * x_ji;
-      cycle_num += path * x_ik;
-      cycle_den += x_ik * x_ji;
-      in_num += path * x_ki;
-      in_den += x_ki * x_ji;
-    }
+// The magnitudes that decide whether every skipped term is an exact zero:
+// all ties finite, and the product of the two largest finite too.
+struct tie_magnitudes {
+  bool finite = true;
+  double largest = 0;
+
+  void add(double v) {
+    if (!std::isfinite(v))
+      finite = false;
+    else
+      largest = std::max(largest, std::fabs(v));
   }
-  cycle_clustering[i] = ratio(cycle_num, cycle_den);
-  in_clustering[i] = ratio(in_num, in_den);
+  bool products_exact() const { return finite && std::isfinite(largest * largest); }
+};
+
+// Whether the sums over the ties add fewer terms than half the n^3 of the
+// dense sums, which add four nodes' terms at a time, at about twice the rate.
+// Node i adds out-degree(k) + in-degree(i) terms for each k in its out- and
+// in-lists: sum over v of (in-degree(v) + out-degree(v))^2 in all.
+bool ties_are_cheaper(const std::vector<std::size_t>& out_degree, const tie_lists& in) {
+  double terms = 0;
+  for (std::size_t v = 0; v < out_degree.size(); ++v) {
+    const double degree = static_cast<double>(out_degree[v] + in.start[v + 1] - in.start[v]);
+    terms += degree * degree;
+  }
+  const double n = static_cast<double>(out_degree.size());
+  return terms < 0.5 * n * n * n;
 }
 
-std::vector<double> transposed(const double* x, int n) {
-  std::vector<double> t(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-  // Blocked so that both matrices are walked a cache line at a time.
-  constexpr int block = 32;
-  for (int b0 = 0; b0 < n; b0 += block)
-    for (int a0 = 0; a0 < n; a0 += block)
-      for (int b = b0; b < n && b < b0 + block; ++b)
-        for (int a = a0; a < n && a < a0 + block; ++a)
-          t[socio_index(b, a, n)] = x[socio_index(a, b, n)];
-  return t;
+std::vector<std::size_t> degrees(const tie_lists& ties) {
+  std::vector<std::size_t> d(ties.start.size() - 1);
+  for (std::size_t a = 0; a < d.size(); ++a) d[a] = ties.start[a + 1] - ties.start[a];
+  return d;
+}
+
+// The in-ties of a column-major sociomatrix, column b holding x_ab in
+// ascending a, with the out-degrees and magnitudes, in one pass. Stops,
+// returning false, at a non-finite entry or once the entries are too many
+// for the sums over the ties to be the quicker: with m ties the terms are
+// at least 4 m^2 / n, over n^3 / 2 for m above n^2 / (2 sqrt 2).
+bool in_ties_of_socio(const double* x, int n, tie_lists& in, std::vector<std::size_t>& out_degree,
+                      tie_magnitudes& magnitudes) {
+  const std::size_t N = static_cast<std::size_t>(n), most = N * N / 2;
+  in.start.assign(N + 1, 0);
+  out_degree.assign(N, 0);
+  for (int b = 0; b < n; ++b) {
+    const double* column = x + socio_index(0, b, n);
+    for (int a = 0; a < n; ++a)
+      if (column[a] != 0) {
+        magnitudes.add(column[a]);
+        if (!magnitudes.finite || in.node.size() == most) return false;
+        in.node.push_back(a);
+        in.value.push_back(column[a]);
+        ++out_degree[static_cast<std::size_t>(a)];
+      }
+    in.start[static_cast<std::size_t>(b) + 1] = in.node.size();
+  }
+  return true;
+}
+
+// `order` rearranged, stably, by ascending key[order[r]] (a node number).
+std::vector<int> stably_ordered_by(const int* key, const std::vector<int>& order, int n) {
+  std::vector<std::size_t> next(static_cast<std::size_t>(n) + 1, 0);
+  for (int e : order) ++next[static_cast<std::size_t>(key[e]) + 1];
+  std::partial_sum(next.begin(), next.end(), next.begin());
+  std::vector<int> sorted(order.size());
+  for (int e : order) sorted[next[static_cast<std::size_t>(key[e])]++] = e;
+  return sorted;
+}
+
+// The tie matrix of an edge list: x_ab is the weight of the last-listed
+// edge a -> b.
+network_ties ties_of_edges(const int* edges, const double* weights, int n, int edge_count) {
+  const int* tails = edges;
+  const int* heads = edges + edge_count;
+  std::vector<int> order(static_cast<std::size_t>(edge_count));
+  std::iota(order.begin(), order.end(), 0);
+  // By tail, then head, then list position.
+  order = stably_ordered_by(tails, stably_ordered_by(heads, order, n), n);
+  tie_lists out;
+  out.start.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    const int e = order[r];
+    if (r + 1 < order.size()) {
+      const int later = order[r + 1];
+      if (tails[later] == tails[e] && heads[later] == heads[e]) continue;
+    }
+    out.node.push_back(heads[e]);
+    out.value.push_back(weights[e]);
+    ++out.start[static_cast<std::size_t>(tails[e]) + 1];
+  }
+  std::partial_sum(out.start.begin(), out.start.end(), out.start.begin());
+  tie_lists in = reversed(out, n);
+  return {n, std::move(out), std::move(in)};
+}
+
+struct term_sums {
+  double num = 0, den = 0;
+};
+
+// The terms of one k with weight w (x_ik for the cycle ratio, x_ki for the
+// in-ratio), j ascending: num += (x_kj * x_ji) * w, den += w * x_ji.
+// `x_into_i[j]` holds x_ji (0 when absent).
+inline void add_terms_of(const network_ties& t, int i, int k, double w, const double* x_into_i,
+                         term_sums& s) {
+  for (std::size_t q = t.out.begin(k); q < t.out.end(k); ++q)
+    s.num += (t.out.value[q] * x_into_i[t.out.node[q]]) * w;
+  for (std::size_t q = t.in.begin(i); q < t.in.end(i); ++q) s.den += w * t.in.value[q];
+}
+
+void ratios_over_ties(const network_ties& t, double* in_clustering, double* cycle_clustering) {
+  std::vector<double> x_into_i(static_cast<std::size_t>(t.n), 0.0);
+  // Polls by terms added, not by nodes: one hub can hold most of the work.
+  std::size_t work = 0;
+  auto count_terms = [&work](std::size_t terms) {
+    work += terms;
+    if (work >= (std::size_t{1} << 22)) {
+      poll_interrupt();
+      work = 0;
+    }
+  };
+  for (int i = 0; i < t.n; ++i) {
+    const std::size_t in_begin = t.in.begin(i), in_end = t.in.end(i);
+    for (std::size_t p = in_begin; p < in_end; ++p) x_into_i[t.in.node[p]] = t.in.value[p];
+    term_sums cycle, in;
+    for (std::size_t p = t.out.begin(i); p < t.out.end(i); ++p) {
+      const int k = t.out.node[p];
+      add_terms_of(t, i, k, t.out.value[p], x_into_i.data(), cycle);
+      count_terms(t.out.end(k) - t.out.begin(k) + (in_end - in_begin));
+    }
+    for (std::size_t p = in_begin; p < in_end; ++p) {
+      const int k = t.in.node[p];
+      add_terms_of(t, i, k, t.in.value[p], x_into_i.data(), in);
+      count_terms(t.out.end(k) - t.out.begin(k) + (in_end - in_begin));
+    }
+    for (std::size_t p = in_begin; p < in_end; ++p) x_into_i[t.in.node[p]] = 0;
+    cycle_clustering[i] = clustering_ratio(cycle.num, cycle.den);
+    in_clustering[i] = clustering_ratio(in.num, in.den);
+    count_terms(1 + (in_end - in_begin));
+  }
 }
 
 }  // namespace
 
-void clustering_ratios(const double* x, const double* xt, int n, double* in_clustering,
-                       double* cycle_clustering) {
-  std::vector<double> strip(static_cast<std::size_t>(lane_count) * static_cast<std::size_t>(n));
-  int i = 0;
-  for (; i + lane_count <= n; i += lane_count) {
-    if (i % (16 * lane_count) == 0) poll_interrupt();
-    ratios_of_block(x, xt, n, i, strip.data(), in_clustering, cycle_clustering);
-  }
-  for (; i < n; ++i) ratios_of_one(x, xt, n, i, in_clustering, cycle_clustering);
-}
-
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
                                  double* cycle_clustering) {
   if (n <= 0) return;
-  const std::vector<double> t = transposed(ties, n);
-  clustering_ratios(ties, t.data(), n, in_clustering, cycle_clustering);
+  tie_lists in;
+  std::vector<std::size_t> out_degree;
+  tie_magnitudes magnitudes;
+  if (!in_ties_of_socio(ties, n, in, out_degree, magnitudes) || !magnitudes.products_exact() ||
+      !ties_are_cheaper(out_degree, in)) {
+    in = tie_lists();  // not needed by the dense sums
+    dense_clustering_ratios(ties, n, in_clustering, cycle_clustering);
+    return;
+  }
+  tie_lists out = reversed(in, n);
+  ratios_over_ties({n, std::move(out), std::move(in)}, in_clustering, cycle_clustering);
 }
 
 void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
@@ -140,15 +227,22 @@ void short_length_statistics(const int* edges, const double* weights, int n, int
   const std::size_t N = static_cast<std::size_t>(n), E = static_cast<std::size_t>(edge_count);
   std::fill(in_strength, in_strength + N, 0.0);
   std::fill(out_strength, out_strength + N, 0.0);
-  std::vector<double> x(N * N, 0.0), xt(N * N, 0.0);
   for (std::size_t e = 0; e < E; ++e) {
-    const int tail = edges[e], head = edges[E + e];
-    x[socio_index(tail, head, n)] = weights[e];
-    xt[socio_index(head, tail, n)] = weights[e];
-    out_strength[tail] += weights[e];
-    in_strength[head] += weights[e];
+    out_strength[edges[e]] += weights[e];
+    in_strength[edges[E + e]] += weights[e];
   }
-  clustering_ratios(x.data(), xt.data(), n, in_clustering, cycle_clustering);
+  const network_ties t = ties_of_edges(edges, weights, n, edge_count);
+  tie_magnitudes magnitudes;
+  for (double v : t.out.value) magnitudes.add(v);
+  if (magnitudes.products_exact() && ties_are_cheaper(degrees(t.out), t.in)) {
+    ratios_over_ties(t, in_clustering, cycle_clustering);
+    return;
+  }
+  std::vector<double> x(N * N, 0.0);
+  for (int a = 0; a < n; ++a)
+    for (std::size_t p = t.out.begin(a); p < t.out.end(a); ++p)
+      x[socio_index(a, t.out.node[p], n)] = t.out.value[p];
+  dense_clustering_ratios(x.data(), n, in_clustering, cycle_clustering);
 }
 
 }  // namespace paths

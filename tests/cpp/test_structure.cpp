@@ -164,24 +164,92 @@ TEST(Clustering, ZeroDenominatorIsReplacedByOne) {
   EXPECT_TRUE(std::isnan(got_in[1]));
 }
 
+// A random sparse tie matrix: about `ties_per_node` ties a node, values
+// from -2 to 3 with exact zeros and -0 among them, self-loops allowed, and
+// some nodes left without any tie.
+std::vector<double> random_sparse_socio(int n, double ties_per_node, std::mt19937& rng) {
+  std::uniform_real_distribution<double> value(-2, 3), unit(0, 1);
+  std::vector<double> x(static_cast<std::size_t>(n) * n, 0.0);
+  const double p = std::min(1.0, ties_per_node / n);
+  for (double& entry : x) {
+    if (unit(rng) >= p) continue;
+    const double u = unit(rng);
+    entry = u < 0.1 ? 0.0 : u < 0.2 ? -0.0 : u < 0.3 ? std::round(value(rng)) : value(rng);
+  }
+  for (int v = 0; v < n; v += 5)  // isolate every fifth node
+    for (int u = 0; u < n; ++u) x[v + static_cast<std::size_t>(n) * u] = x[u + static_cast<std::size_t>(n) * v] = 0;
+  return x;
+}
+
+void expect_same_ratios(const std::vector<double>& x, int n, const double* in, const double* cycle,
+                        const std::string& what) {
+  std::vector<double> in_expected, cycle_expected;
+  oracles::clustering(x, n, in_expected, cycle_expected);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_TRUE(same_bits(in[i], in_expected[i]))
+        << what << " node " << i << ": " << in[i] << " vs " << in_expected[i];
+    EXPECT_TRUE(same_bits(cycle[i], cycle_expected[i]))
+        << what << " node " << i << ": " << cycle[i] << " vs " << cycle_expected[i];
+  }
+}
+
 TEST(Clustering, FastEqualsNodeByNodeSumsBitForBit) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> value(-2, 3);
-  // Sizes around the blocks of four, dense and sparse, with the odd infinity.
+  // Sizes around the blocks of four of the dense sums, dense and sparse.
   for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 13, 32, 37}) {
     for (int density : {1, 3}) {
       std::vector<double> x(static_cast<std::size_t>(n) * n);
       for (double& entry : x) entry = rng() % density == 0 ? value(rng) : 0;
       if (n == 9) x[10] = inf;
-      std::vector<double> in_expected, cycle_expected;
-      oracles::clustering(x, n, in_expected, cycle_expected);
       std::vector<double> in(n, -7), cycle(n, -7);
       tarnwick::clustering_statistics_socio(x.data(), n, in.data(), cycle.data());
-      for (int i = 0; i < n; ++i) {
-        EXPECT_TRUE(same_bits(in[i], in_expected[i])) << n << " " << i << " " << in[i];
-        EXPECT_TRUE(same_bits(cycle[i], cycle_expected[i])) << n << " " << i << " " << cycle[i];
-      }
+      expect_same_ratios(x, n, in.data(), cycle.data(), "n " + std::to_string(n));
     }
+  }
+  // Sparse networks with zeros, -0, negative ties, self-loops, isolated nodes.
+  for (int n : {6, 20, 61, 150}) {
+    for (double ties_per_node : {1.0, 3.0, 8.0}) {
+      const std::vector<double> x = random_sparse_socio(n, ties_per_node, rng);
+      std::vector<double> in(n, -7), cycle(n, -7);
+      tarnwick::clustering_statistics_socio(x.data(), n, in.data(), cycle.data());
+      expect_same_ratios(x, n, in.data(), cycle.data(),
+                         "sparse n " + std::to_string(n) + " ties " + std::to_string(ties_per_node));
+    }
+  }
+}
+
+// Entries on which sums over the ties alone would miss a NaN or an infinity
+// of the dense sums; each names a node whose dense result is not finite.
+struct non_finite_case {
+  const char* what;
+  std::vector<std::tuple<int, int, double>> ties;
+  int non_finite_node;
+};
+
+std::vector<non_finite_case> non_finite_cases() {
+  const double big = 1e200;  // finite, but big * big overflows
+  return {
+      {"an infinite tie", {{0, 1, inf}, {1, 2, 1}, {2, 0, 2}, {3, 4, 1}}, 4},
+      {"a NaN tie", {{0, 1, 1}, {1, 2, nan_value}, {2, 0, 2}, {4, 3, 1}}, 2},
+      // Node 2: x_01 * x_12 is infinite and x_20 absent, so the dense
+      // cycle numerator holds Inf * 0 = NaN.
+      {"two ties whose product overflows", {{0, 1, big}, {1, 2, big}, {3, 4, 1}}, 2},
+  };
+}
+
+TEST(Clustering, NonFiniteTiesGiveTheDenseSums) {
+  for (const non_finite_case& c : non_finite_cases()) {
+    const int n = 6;
+    std::vector<double> x(static_cast<std::size_t>(n) * n, 0.0);
+    for (auto [a, b, v] : c.ties) x[a + static_cast<std::size_t>(n) * b] = v;
+    std::vector<double> in_expected, cycle_expected;
+    oracles::clustering(x, n, in_expected, cycle_expected);
+    const int v = c.non_finite_node;
+    ASSERT_FALSE(std::isfinite(in_expected[v]) && std::isfinite(cycle_expected[v])) << c.what;
+    std::vector<double> in(n, -7), cycle(n, -7);
+    tarnwick::clustering_statistics_socio(x.data(), n, in.data(), cycle.data());
+    expect_same_ratios(x, n, in.data(), cycle.data(), c.what);
   }
 }
 
@@ -207,6 +275,82 @@ TEST(ShortLengthStatistics, StrengthsAndTheBuiltTieMatrix) {
     EXPECT_TRUE(same_bits(in_c[i], in_expected[i])) << i;
     EXPECT_TRUE(same_bits(cycle_c[i], cycle_expected[i])) << i;
   }
+}
+
+// The edge list's tie matrix as the dense assignment builds it (the last
+// of duplicated edges stays) and its strengths summed in list order.
+struct edge_list_oracle {
+  std::vector<double> x, in_strength, out_strength;
+  edge_list_oracle(const std::vector<int>& edges, const std::vector<double>& w, int n)
+      : x(static_cast<std::size_t>(n) * n, 0.0), in_strength(n, 0.0), out_strength(n, 0.0) {
+    const std::size_t E = w.size();
+    for (std::size_t e = 0; e < E; ++e) {
+      const int t = edges[e], h = edges[E + e];
+      x[t + static_cast<std::size_t>(n) * h] = w[e];
+      out_strength[t] += w[e];
+      in_strength[h] += w[e];
+    }
+  }
+};
+
+void expect_same_short_length(const std::vector<int>& edges, const std::vector<double>& w, int n,
+                              const std::string& what) {
+  const int E = static_cast<int>(w.size());
+  std::vector<double> in_s(n, -7), out_s(n, -7), in_c(n, -7), cycle_c(n, -7);
+  tarnwick::call_short_length_statistics(edges.data(), w.data(), &n, &E, in_s.data(),
+                                         out_s.data(), in_c.data(), cycle_c.data());
+  const edge_list_oracle expected(edges, w, n);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_TRUE(same_bits(in_s[i], expected.in_strength[i])) << what << " node " << i;
+    EXPECT_TRUE(same_bits(out_s[i], expected.out_strength[i])) << what << " node " << i;
+  }
+  expect_same_ratios(expected.x, n, in_c.data(), cycle_c.data(), what);
+}
+
+TEST(ShortLengthStatistics, RandomEdgeListsGiveTheDenseSumsBitForBit) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> value(-2, 3), unit(0, 1);
+  for (int n : {1, 2, 5, 17, 60, 200}) {
+    for (int per_node : {1, 4, 9}) {
+      // Nodes from the lower four fifths only, so the rest stay isolated;
+      // a small range of ends makes duplicated edges and self-loops common.
+      const int used = std::max(1, n * 4 / 5);
+      const int E = n * per_node;
+      std::vector<int> edges(2 * static_cast<std::size_t>(E));
+      for (int& end : edges) end = static_cast<int>(rng() % static_cast<unsigned>(used));
+      std::vector<double> w(E);
+      for (double& v : w) {
+        const double u = unit(rng);
+        v = u < 0.1 ? 0.0 : u < 0.2 ? -0.0 : u < 0.3 ? std::round(value(rng)) : value(rng);
+      }
+      expect_same_short_length(edges, w, n,
+                               "n " + std::to_string(n) + " per node " + std::to_string(per_node));
+    }
+  }
+  // A duplicate's later zero weight removes the tie from the tie matrix but
+  // not the earlier weight from the strengths.
+  expect_same_short_length(edge_list({{0, 1}, {1, 2}, {2, 0}, {0, 1}}), {5, 1, 2, 0}, 3,
+                           "zero last duplicate");
+  expect_same_short_length({}, {}, 4, "no edges");
+}
+
+TEST(ShortLengthStatistics, NonFiniteTiesGiveTheDenseSums) {
+  for (const non_finite_case& c : non_finite_cases()) {
+    std::vector<int> tails, heads;
+    std::vector<double> w;
+    for (auto [a, b, v] : c.ties) {
+      tails.push_back(a);
+      heads.push_back(b);
+      w.push_back(v);
+    }
+    std::vector<int> edges = tails;
+    edges.insert(edges.end(), heads.begin(), heads.end());
+    expect_same_short_length(edges, w, 6, c.what);
+  }
+  // A non-finite weight overridden by a later duplicate is not in the tie
+  // matrix, but still in the strengths.
+  expect_same_short_length(edge_list({{0, 1}, {1, 2}, {2, 0}, {0, 1}}), {inf, 1, 2, 3}, 3,
+                           "overridden infinity");
 }
 
 TEST(SymTest, DocumentedTable) {

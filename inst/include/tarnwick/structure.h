@@ -32,14 +32,20 @@ void network_components_socio(const double* socio, int n, int* labels);
 //   in-clustering(i)    = (X^T X^2)_ii / (column sum i)^2,
 // each numerator and denominator summed term by term over all k, j (outer
 // k, inner j); a denominator exactly 0 is replaced by 1. Writes n doubles to
-// each output. O(n^3) time, n*n doubles of scratch.
+// each output. Only the terms of non-zero entries are summed, which gives
+// the same bits: O(n^2 + sum over nodes v of (in-degree(v) + out-degree(v))^2)
+// time and O(n + ties) scratch. With a non-finite entry, or one above about
+// 1.3e154 in magnitude (its products may overflow, and Inf * 0 is NaN), or
+// when that sum exceeds n^3 / 2, every term is summed: O(n^3) time, n*n
+// doubles of scratch.
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
                                  double* cycle_clustering);
 
 // Builds the tie matrix X(tail, head) = weight (the later of duplicate edges
 // stays), sums in- and out-strengths over every edge, and writes the two
-// clustering ratios of X. Each output holds n doubles. O(E + n^3) time,
-// 2*n*n doubles of scratch.
+// clustering ratios of X. Each output holds n doubles. The time of the
+// sociomatrix routine without its n^2 scan, O(n + E) scratch; a non-finite
+// or huge tie weight costs as there, n*n doubles of scratch more.
 void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
                              double* in_strength, double* out_strength, double* in_clustering,
                              double* cycle_clustering);
