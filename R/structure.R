@@ -3,10 +3,11 @@
 #' Weakly connected components
 #'
 #' Nodes joined by a path of ties, whatever their direction, share a
-#' component. A sociomatrix entry counts as a tie when it is positive; every
-#' edge of an edge list counts.
+#' component. A tie counts when its strength is positive, whatever the form
+#' of the network.
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @return A list: `membership`, the component of each node (components are
 #'   numbered 1, 2, ... in the order of their lowest node), named by node;
 #'   `csize`, the size of each component; `no`, the number of components.
@@ -14,11 +15,11 @@
 #' el <- data.frame(from = c("a", "b", "d"), to = c("b", "c", "e"))
 #' network_components(el)
 #' @export
-network_components <- function(network, weights = NULL) {
-  net <- read_network(network, weights)
+network_components <- function(network, weights = NULL, directed = NULL, vertices = NULL) {
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
   labels <- if (net$n == 0) integer(0) else if (net$form == "sociomatrix")
     network_components_socio_impl(as_sociomatrix(net)) else
-    network_components_edges_impl(as_edges(net), net$n)
+    network_components_edges_impl(positive_ties(net), net$n)
   membership <- match(labels, unique(labels))
   list(membership = stats::setNames(membership, net$names),
        csize = tabulate(membership, nbins = max(c(membership, 0L))),
@@ -34,19 +35,22 @@ network_components <- function(network, weights = NULL) {
 #' A denominator of exactly 0 is taken as 1.
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @return A data frame with one row per node: `in_clustering`,
-#'   `cycle_clustering`, and, for an edge list or graph, `in_strength` and
-#'   `out_strength` (sums of the weights of the node's incoming and outgoing
-#'   edges).
+#'   `cycle_clustering`, `in_strength` and `out_strength` (sums of the
+#'   weights of the node's incoming and outgoing ties, parallel ties and
+#'   self-loops included).
 #' @examples
 #' x <- matrix(c(0, 1, 0,  0, 0, 1,  1, 0, 0), 3, byrow = TRUE)
 #' clustering_ratios(x)
 #' @export
-clustering_ratios <- function(network, weights = NULL) {
-  net <- read_network(network, weights)
+clustering_ratios <- function(network, weights = NULL, directed = NULL, vertices = NULL) {
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
   if (net$form == "sociomatrix") {
     r <- clustering_statistics_socio_impl(as_sociomatrix(net))
-    out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering)
+    strength <- node_strengths(net)
+    out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
+                      in_strength = strength$`in`, out_strength = strength$out)
   } else {
     r <- short_length_statistics_impl(as_edges(net), net$n)
     out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
@@ -62,16 +66,18 @@ clustering_ratios <- function(network, weights = NULL) {
 #' other way with an equal weight (one reverse edge may serve several edges);
 #' the list is symmetric when no edge is left over. A self-loop needs a
 #' second equal self-loop. The pairing stops at the first edge without a
-#' partner, so only a count of 0 has a definite meaning.
+#' partner, so only a count of 0 has a definite meaning. An edge list is read
+#' as listed, one way per row: the question is about its listing.
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @return `TRUE` or `FALSE`, with the attribute `unmatched`: the number of
 #'   edges not yet paired when the pairing stopped.
 #' @examples
 #' is_symmetric_edges(data.frame(from = c(1, 2), to = c(2, 1), weight = c(3, 3)))
 #' @export
-is_symmetric_edges <- function(network, weights = NULL) {
-  edges <- as_edges(read_network(network, weights))
+is_symmetric_edges <- function(network, weights = NULL, vertices = NULL) {
+  edges <- as_edges(read_network(network, weights, directed = TRUE, vertices = vertices))
   unmatched <- if (nrow(edges)) sym_test_impl(edges) else 0L
   structure(unmatched == 0L, unmatched = unmatched)
 }

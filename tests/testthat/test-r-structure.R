@@ -37,7 +37,7 @@ test_that("clustering_ratios() gives the matrix-product ratios, named by node", 
   expect_equal(rownames(r), letters[1:6])
   idx <- which(x != 0, arr.ind = TRUE)
   el <- data.frame(from = rownames(x)[idx[, 1]], to = rownames(x)[idx[, 2]], weight = x[idx])
-  r2 <- clustering_ratios(el)
+  r2 <- clustering_ratios(el, directed = TRUE)
   expect_equal(r2[letters[1:5], "cycle_clustering"], unname(cyc[1:5]))
   expect_equal(r2[letters[1:5], "out_strength"], unname(rowSums(x)[1:5]))
 })
