@@ -152,6 +152,7 @@ read_sociomatrix <- function(x, weights, signs) {
   names <- node_names_of(x)
   ties <- data.frame(from = (at - 1L) %% n + 1L, to = (at - 1L) %/% n + 1L,
                      weight = as.double(x[at]))
+  no_negative_entries(ties, "the sociomatrix")
   listed_network(n, names, ties, "sociomatrix", signs = sign_matrix_only(signs, n, "a sociomatrix"))
 }
 
@@ -215,6 +216,7 @@ read_sparse <- function(x, weights, signs) {
   kept <- is.na(w) | w != 0
   ties <- data.frame(from = as.integer(tr$i), to = as.integer(tr$j), weight = w)[kept, ]
   ties <- ties[order(ties$to, ties$from), ]
+  no_negative_entries(ties, "the sparse sociomatrix")
   n <- nrow(x)
   listed_network(n, node_names_of(x), ties, "edges",
                  signs = sign_matrix_only(signs, n, "a sparse matrix"))
@@ -345,7 +347,7 @@ check_node_names <- function(names, what) {
          call. = FALSE)
   dup <- anyDuplicated(names)
   if (dup)
-    stop(sprintf("%s name node '%s' twice", what, names[dup]), call. = FALSE)
+    stop(sprintf("%s: node '%s' appears twice", what, names[dup]), call. = FALSE)
 }
 
 # An edge list read two-way in which every tie also appears reversed with
@@ -426,6 +428,16 @@ check_weights <- function(w, m, what) {
                        "positive weight and the sign -1 (signs = or a sign column)"),
                  what, neg[1], format(w[neg[1]])), call. = FALSE)
   w
+}
+
+# As check_weights(), for the entries of a matrix.
+no_negative_entries <- function(ties, what) {
+  neg <- which(ties$weight < 0)
+  if (length(neg))
+    stop(sprintf(paste("%s must not have negative entries: row %d, column %d holds %s; give a",
+                       "hostile tie a positive strength and the sign -1 (signs =)"),
+                 what, ties$from[neg[1]], ties$to[neg[1]], format(ties$weight[neg[1]])),
+         call. = FALSE)
 }
 
 # Signs of ties: -1 (hostile) or 1 (friendly), nothing else.

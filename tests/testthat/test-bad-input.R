@@ -239,6 +239,8 @@ named <- matrix(c(0, 1, 1, 1, 0, 1, 1, 1, 0), 3, dimnames = list(letters[1:3], l
 two_nodes <- matrix(c(0, 1, 1, 0), 2)
 empty <- matrix(0, 0, 0)
 edge_df <- data.frame(from = c(1, 2, 3), to = c(2, 3, 1))
+# odd_socio without its negative entry, which the R functions refuse.
+odd_socio_r <- replace(odd_socio, odd_socio < 0, 0)
 
 r_rows <- list(
   bad_row("voltages: NA tie", voltages, list(na_socio, 1, 2), "the sociomatrix contains NA at row 2, column 3"),
@@ -289,7 +291,7 @@ r_rows <- list(
           list(data.frame(from = c(1, NA), to = c(2, 3))), "the edge list's tails contain NA"),
   bad_row("network_components: edge list with node 0", network_components,
           list(data.frame(from = c(0, 1), to = c(1, 2)), NULL), "node 0 in the edge list's tails does not exist"),
-  bad_row("network_components: NaN and infinite ties", network_components, list(odd_socio),
+  bad_row("network_components: NaN and infinite ties", network_components, list(odd_socio_r),
           check = function(r) expect_length(r$membership, 4)),
   bad_row("clustering_ratios: weights of the wrong length", clustering_ratios, list(edge_df, c(1, 2)),
           "weights must have one value per edge \\(3\\), not 2"),
@@ -327,7 +329,7 @@ r_rows <- list(
   bad_row("project_network: unknown mode", project_network, list(triangle, 2, NULL, "spring"), "should be one of"),
   bad_row("project_network: NA tie", project_network, list(na_socio), "contains NA"),
   bad_row("project_network: NaN and infinite ties", project_network,
-          list(odd_socio, 2, matrix(c(0, 1, 0, 1, 0, 0, 1, 1), 4), "stress", 0, 20),
+          list(odd_socio_r, 2, matrix(c(0, 1, 0, 1, 0, 0, 1, 1), 4), "stress", 0, 20),
           check = function(r) expect_equal(dim(r), c(4, 2))),
   bad_row("project_network: empty network", project_network, list(empty),
           check = function(r) expect_equal(dim(r), c(0, 2))),
@@ -577,8 +579,10 @@ r_rows_new <- list(
   bad_row("effective_resistance: Inf conductance", effective_resistance,
           list(matrix(c(0, Inf, 1, Inf, 0, 1, 1, 1, 0), 3), matrix(c(1, 3), 1)),
           check = function(r) expect_equal(nrow(r$pairs), 1)),
-  bad_row("effective_resistance: singular Laplacian", effective_resistance, list(singular3),
-          "error in the matrix library: Matrix is singular"),
+  # Negative conductances, the way to a singular symmetric Laplacian, stop
+  # in R; the library's own message is checked through .C above.
+  bad_row("effective_resistance: negative ties of a singular Laplacian", effective_resistance,
+          list(singular3), "must not have negative entries: row 3, column 2 holds -0.5"),
   bad_row("effective_resistance: hostile tie takes the general path", effective_resistance,
           list(triangle, NULL, matrix(c(1, -1, 1, -1, 1, 1, 1, 1, 1), 3)),
           check = function(r) expect_equal(r$method, "general")),
