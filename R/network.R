@@ -140,8 +140,10 @@ is_sna_edge_list <- function(x) {
 
 # A tie list as read, before the common checks of finish_network(): the
 # ties of `listed` are one-way unless `two_way` says each runs both ways.
-listed_network <- function(n, names, ties, form, two_way = FALSE, signs = NULL) {
-  list(n = n, names = names, ties = ties, form = form, two_way = two_way, signs = signs)
+listed_network <- function(n, names, ties, form, two_way = FALSE, signs = NULL,
+                           names_from = "the node names") {
+  list(n = n, names = names, ties = ties, form = form, two_way = two_way, signs = signs,
+       names_from = names_from)
 }
 
 read_sociomatrix <- function(x, weights, signs) {
@@ -153,7 +155,8 @@ read_sociomatrix <- function(x, weights, signs) {
   ties <- data.frame(from = (at - 1L) %% n + 1L, to = (at - 1L) %/% n + 1L,
                      weight = as.double(x[at]))
   no_negative_entries(ties, "the sociomatrix")
-  listed_network(n, names, ties, "sociomatrix", signs = sign_matrix_only(signs, n, "a sociomatrix"))
+  listed_network(n, names, ties, "sociomatrix", signs = sign_matrix_only(signs, n, "a sociomatrix"),
+                 names_from = "the sociomatrix's dimnames")
 }
 
 no_weights_beside <- function(weights, what) {
@@ -219,7 +222,8 @@ read_sparse <- function(x, weights, signs) {
   no_negative_entries(ties, "the sparse sociomatrix")
   n <- nrow(x)
   listed_network(n, node_names_of(x), ties, "edges",
-                 signs = sign_matrix_only(signs, n, "a sparse matrix"))
+                 signs = sign_matrix_only(signs, n, "a sparse matrix"),
+                 names_from = "the sparse sociomatrix's dimnames")
 }
 
 read_sna_edge_list <- function(x, weights, signs) {
@@ -235,7 +239,8 @@ read_sna_edge_list <- function(x, weights, signs) {
   if (!is.null(names) && (length(names) != n || is.numeric(names))) names <- NULL
   listed_network(n, if (is.null(names)) NULL else as.character(names),
                  data.frame(from = from, to = to, weight = check_weights(w, nrow(x), what)),
-                 "edges", signs = sign_matrix_only(signs, n, "an sna edge list"))
+                 "edges", signs = sign_matrix_only(signs, n, "an sna edge list"),
+                 names_from = "the sna edge list's vnames")
 }
 
 read_igraph <- function(g, weights, signs) {
@@ -253,7 +258,8 @@ read_igraph <- function(g, weights, signs) {
   if (!is.null(tie_signs)) ties$sign <- check_signs(edge_values(tie_signs, m, 1, "signs"), "signs")
   listed_network(n, if (is.null(names)) NULL else as.character(names), ties, "edges",
                  two_way = !igraph::is_directed(g),
-                 signs = if (is.null(tie_signs)) sign_matrix_only(signs, n, "the graph"))
+                 signs = if (is.null(tie_signs)) sign_matrix_only(signs, n, "the graph"),
+                 names_from = "the graph's vertex names")
 }
 
 read_edge_list <- function(x, weights, signs, vertices, one_way) {
@@ -266,7 +272,8 @@ read_edge_list <- function(x, weights, signs, vertices, one_way) {
   ends <- list(x[[cols$from]], x[[cols$to]])
   by_name <- vapply(ends, function(e) is.character(e) || is.factor(e), logical(1))
   if (by_name[1] != by_name[2])
-    stop(sprintf("the edge list mixes node names and node numbers: its %s column holds names, its %s column numbers",
+    stop(sprintf(paste("the edge list mixes node names and node numbers: its %s column holds",
+                       "names, its %s column numbers"),
                  c("from", "to")[which(by_name)], c("from", "to")[which(!by_name)]), call. = FALSE)
   nodes <- edge_list_nodes(ends, by_name[1], vertices)
   from <- resolve_nodes(ends[[1]], nodes$n, nodes$names, "the edge list's tails")
@@ -321,7 +328,10 @@ edge_list_nodes <- function(ends, by_name, vertices) {
       names <- unique(listed)
       return(list(n = length(names), names = names))
     }
-    top <- suppressWarnings(max(c(ends[[1]], ends[[2]], 0), na.rm = TRUE))
+    top <- max(c(ends[[1]], ends[[2]], 0), na.rm = TRUE)
+    if (!is.finite(top) || top > .Machine$integer.max)
+      stop(sprintf("the edge list names node %s: node numbers must be whole numbers from 1",
+                   format(top)), call. = FALSE)
     return(list(n = as.integer(top), names = NULL))
   }
   if (is.data.frame(vertices)) vertices <- vertices[[1]]
@@ -366,7 +376,7 @@ warn_listed_both_ways <- function(ties) {
 # The common end of every reader: checks the names, takes signs from a sign
 # matrix, and lists two-way ties both ways.
 finish_network <- function(x) {
-  if (!is.null(x$names)) check_node_names(x$names, "the node names")
+  if (!is.null(x$names)) check_node_names(x$names, x$names_from)
   ties <- x$ties
   if (!nrow(ties)) ties$from <- ties$to <- integer(0)
   if (is.null(ties$sign)) {

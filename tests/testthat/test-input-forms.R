@@ -201,10 +201,12 @@ test_that("the reported misreadings stay fixed", {
   refused <- list(
     list(quote(shortest_distances(data.frame(from = c("a", "b"), to = c(1, 2)))),
          "mixes node names and node numbers: its from column holds names, its to column numbers"),
+    list(quote(shortest_distances(data.frame(from = c(1, 2), to = c(2, Inf)))),
+         "the edge list names node Inf"),
     list(quote(shortest_distances(data.frame(from = c("a", NA), to = c("b", "c")))),
          "from column contains the node name NA \\(row 2\\)"),
     list(quote(shortest_distances(matrix(0, 2, 2, dimnames = list(c("a", "a"), c("a", "a"))))),
-         "the node names: node 'a' appears twice"),
+         "the sociomatrix's dimnames: node 'a' appears twice"),
     list(quote(voltages(friend_ties, "Ana", "Eve", weights = c(1, NA, 1, 1, 1, 1))),
          "weights contain NA \\(edge 2\\)"),
     list(quote(voltages(friend_ties, "Ana", "Eve", signs = c(1, 1, 0, 1, 1, 1))),
