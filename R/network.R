@@ -552,11 +552,12 @@ as_sign_matrix <- function(net) {
 # parallel ties and self-loops counted.
 node_strengths <- function(net) {
   t <- net$ties
-  list(out = as.vector(tapply_sum(t$weight, t$from, net$n)),
-       `in` = as.vector(tapply_sum(t$weight, t$to, net$n)))
+  data.frame(in_strength = sum_at(t$weight, t$to, net$n),
+             out_strength = sum_at(t$weight, t$from, net$n))
 }
 
-tapply_sum <- function(x, at, n) {
+# Sums of `x` by node number `at`, for nodes 1..n.
+sum_at <- function(x, at, n) {
   out <- double(n)
   if (length(x)) {
     s <- rowsum(x, at)

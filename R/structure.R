@@ -48,9 +48,8 @@ clustering_ratios <- function(network, weights = NULL, directed = NULL, vertices
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   if (net$form == "sociomatrix") {
     r <- clustering_statistics_socio_impl(as_sociomatrix(net))
-    strength <- node_strengths(net)
     out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
-                      in_strength = strength$`in`, out_strength = strength$out)
+                      node_strengths(net))
   } else {
     r <- short_length_statistics_impl(as_edges(net), net$n)
     out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
@@ -70,7 +69,8 @@ clustering_ratios <- function(network, weights = NULL, directed = NULL, vertices
 #' as listed, one way per row: the question is about its listing.
 #'
 #' @inheritParams voltages
-#' @inheritSection voltages Input forms
+#' @param network any form [voltages()] takes; an edge list is read one way
+#'   per row, as listed.
 #' @return `TRUE` or `FALSE`, with the attribute `unmatched`: the number of
 #'   edges not yet paired when the pairing stopped.
 #' @examples

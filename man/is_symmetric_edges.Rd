@@ -7,12 +7,8 @@
 is_symmetric_edges(network, weights = NULL, vertices = NULL)
 }
 \arguments{
-\item{network}{the network, in one of these forms (see the section
-"Input forms"): a sociomatrix (square numeric or logical matrix, dimnames
-as node names), an edge list (a data frame, or a matrix of 2 to 4
-columns that is not square or has columns named `from` and `to`), an
-igraph graph, a sparse matrix of the Matrix package, an sna edge list,
-or a network made by [tarnwick_network()].}
+\item{network}{any form [voltages()] takes; an edge list is read one way
+per row, as listed.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
 least 0 (default: the `weight` or third column, or the igraph attribute
@@ -34,38 +30,6 @@ second equal self-loop. The pairing stops at the first edge without a
 partner, so only a count of 0 has a definite meaning. An edge list is read
 as listed, one way per row: the question is about its listing.
 }
-\section{Input forms}{
-
-\describe{
-  \item{Sociomatrix}{A square numeric or logical matrix: entry `[i, j]` is
-    the strength of the tie from i to j (`TRUE` is 1). A square matrix is
-    always a sociomatrix, even one of 2 to 4 columns that looks like an
-    edge list; pass such an edge list as a data frame, with columns named
-    `from` and `to`, or through [tarnwick_network()]. Row and column names,
-    if any, must agree and name each node once.}
-  \item{Edge list}{A data frame, or a matrix of 2 to 4 columns that is
-    not square: `from` and `to` (or the first two columns) hold 1-based
-    node numbers or node names (not a mix of both, no `NA`), `weight` (or
-    the third) the tie strengths, `sign` (or the fourth) the signs, as
-    `igraph::as_data_frame()` gives them. Each row is one tie both ways
-    unless `directed = TRUE`; an undirected list in which every tie also
-    appears reversed with the same weight draws a warning, as it was
-    probably listed both ways. Nodes without ties come through
-    `vertices`.}
-  \item{igraph graph}{Read with its own directedness and the edge
-    attributes `weight` and `sign`.}
-  \item{Sparse matrix}{A square matrix of the Matrix package, read as a
-    sociomatrix; its stored entries are the ties (explicit zeros are none).}
-  \item{sna edge list}{A matrix with the node count in the attribute `n`,
-    as `sna::as.edgelist.sna()` makes: each row is one entry of the
-    sociomatrix (undirected graphs list their ties both ways).}
-}
-`NA` weights and negative weights are refused in every form, as are signs
-other than -1 and 1. A self-loop never shortens a path and carries no
-current. Parallel ties add their conductances in the electrical functions
-and are each their own edge in the path functions.
-}
-
 \examples{
 is_symmetric_edges(data.frame(from = c(1, 2), to = c(2, 1), weight = c(3, 3)))
 }
