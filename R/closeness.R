@@ -3,10 +3,11 @@
 
 # The distance matrix a closeness measure reads: rows from the node
 # ("out"), towards it ("in"), or over the ties taken as undirected ("all").
-mode_distances <- function(network, mode, weights) {
-  if (mode == "out") return(shortest_distances(network, weights = weights))
-  if (mode == "in") return(t(shortest_distances(network, weights = weights)))
-  shortest_distances(undirected_strengths(read_network(network, weights)))
+mode_distances <- function(network, mode, weights, directed, vertices) {
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
+  if (mode == "out") return(shortest_distances(net))
+  if (mode == "in") return(t(shortest_distances(net)))
+  shortest_distances(undirected_strengths(net))
 }
 
 # The sociomatrix of the ties taken both ways; where two ties join the same
@@ -41,6 +42,7 @@ check_mode <- function(mode) {
 #' number; a node that reaches no other node gets `NaN`.
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @param mode `"out"`: distances from the node; `"in"`: distances to it;
 #'   `"all"`: distances with every tie taken as undirected.
 #' @param normalized multiply by the number of nodes reached (n - 1 on a
@@ -50,10 +52,10 @@ check_mode <- function(mode) {
 #' round(closeness(friendship$ties)[1:5], 4)
 #' @export
 closeness <- function(network, mode = c("out", "in", "all"), normalized = TRUE,
-                      weights = NULL) {
+                      weights = NULL, directed = NULL, vertices = NULL) {
   mode <- check_mode(mode)
   check_flag(normalized, "normalized")
-  d <- mode_distances(network, mode, weights)
+  d <- mode_distances(network, mode, weights, directed, vertices)
   diag(d) <- Inf
   reached <- rowSums(is.finite(d))
   d[!is.finite(d)] <- 0
@@ -77,10 +79,10 @@ closeness <- function(network, mode = c("out", "in", "all"), normalized = TRUE,
 #' round(harmonic_centrality(friendship$ties)[1:5], 4)
 #' @export
 harmonic_centrality <- function(network, mode = c("out", "in", "all"), normalized = TRUE,
-                                weights = NULL) {
+                                weights = NULL, directed = NULL, vertices = NULL) {
   mode <- check_mode(mode)
   check_flag(normalized, "normalized")
-  d <- mode_distances(network, mode, weights)
+  d <- mode_distances(network, mode, weights, directed, vertices)
   diag(d) <- Inf
   h <- rowSums(1 / d)
   if (normalized) h <- h / (nrow(d) - 1)

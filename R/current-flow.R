@@ -21,8 +21,8 @@
 #'
 #' @inheritParams voltages
 #' @param network an undirected network (a symmetric sociomatrix, an edge list
-#'   listing each tie both ways, an undirected igraph graph or a symmetric
-#'   sparse matrix) of at least 3 nodes; see [voltages()] for the forms.
+#'   read undirected, an undirected igraph graph or a symmetric sparse
+#'   matrix) of at least 3 nodes; see [voltages()] for the forms.
 #' @param normalized divide by the number of pairs of other nodes,
 #'   (n - 1)(n - 2) / 2, so that a node every current passes through scores 1.
 #' @return A numeric vector, one value per node, named by node.
@@ -30,9 +30,11 @@
 #' b <- current_flow_betweenness(friendship$ties)
 #' round(sort(b, decreasing = TRUE)[1:5], 3)
 #' @export
-current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL) {
+current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
+                                     directed = NULL, vertices = NULL) {
   check_flag(normalized, "normalized")
-  p <- undirected_resistances(network, weights, "current_flow_betweenness()")
+  p <- undirected_resistances(network, weights, "current_flow_betweenness()", directed,
+                              vertices)
   n <- p$net$n
   flow <- p$result$currents$friend_weighted + p$result$currents$enemy_weighted
   incident <- rowSums(abs(flow)) + colSums(abs(flow))
@@ -58,8 +60,9 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL)
 #' @examples
 #' round(current_flow_closeness(friendship$ties)[1:5], 4)
 #' @export
-current_flow_closeness <- function(network, weights = NULL) {
-  p <- undirected_resistances(network, weights, "current_flow_closeness()")
+current_flow_closeness <- function(network, weights = NULL, directed = NULL, vertices = NULL) {
+  p <- undirected_resistances(network, weights, "current_flow_closeness()", directed,
+                              vertices)
   r <- p$resistance
   reached <- rowSums(is.finite(r)) - 1
   r[!is.finite(r)] <- 0

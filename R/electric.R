@@ -3,12 +3,14 @@
 
 # The network with the dense matrices of tie strengths `w` and signs `s`
 # the electrical routines take.
-electrical_network <- function(network, weights, signs) {
-  net <- read_network(network, weights, signs)
+# Self-loops are left out: they carry no current between nodes. Parallel ties
+# add their conductances.
+electrical_network <- function(network, weights, signs, directed, vertices) {
+  net <- read_network(network, weights, signs, directed, vertices)
   if (net$n < 3)
     stop(sprintf("electrical analysis needs a network of at least 3 nodes; this one has %d",
                  net$n), call. = FALSE)
-  list(net = net, w = as_sociomatrix(net), s = as_sign_matrix(net))
+  list(net = net, w = as_sociomatrix(net, loops = FALSE), s = as_sign_matrix(net))
 }
 
 exactly_symmetric <- function(w) isTRUE(all(w == t(w)))
@@ -18,19 +20,63 @@ exactly_symmetric <- function(w) isTRUE(all(w == t(w)))
 #' Treats every tie as a conductor whose conductance is the tie's strength,
 #' holds `source` at 1 volt and `sink` at 0 volts, and solves Kirchhoff's
 #' equations. Directed networks (an asymmetric sociomatrix) give each pair of
-#' nodes the conductance of the direction in which current flows.
+#' nodes the conductance of the direction in which current flows. Self-loops
+#' carry no current and are left out; parallel ties add their conductances.
 #'
-#' @param network a sociomatrix (numeric matrix, dimnames as node names), an
-#'   edge list (two-column matrix or data frame of 1-based node numbers or
-#'   names, optional third column of weights), an igraph graph, or a sparse
-#'   matrix of the Matrix package.
+#' @param network the network, in one of these forms (see the section
+#'   "Input forms"): a sociomatrix (square numeric or logical matrix, dimnames
+#'   as node names), an edge list (a data frame, or a matrix of 2 to 4
+#'   columns that is not square or has columns named `from` and `to`), an
+#'   igraph graph, a sparse matrix of the Matrix package, an sna edge list,
+#'   or a network made by [tarnwick_network()].
+#' @param directed how the ties are read. `NULL` (the default): an edge list
+#'   lists each tie once and every row is a tie both ways; every other form
+#'   is read as it is (a sociomatrix is directed exactly when it is
+#'   asymmetric, an igraph graph as [igraph::is_directed()] says). `TRUE`:
+#'   each row of an edge list is a tie from `from` to `to` only. `FALSE`:
+#'   every tie runs both ways; a pair tied both ways then holds two parallel
+#'   ties.
+#' @param vertices the nodes of an edge list in their order, nodes without
+#'   ties included: a vector of node names, a data frame whose first column
+#'   holds them, or (numbered nodes) the node count.
 #' @param source,sink the node held at 1 volt and the node held at 0 volts:
 #'   a 1-based node number or a node name.
-#' @param signs tie signs: an n x n matrix (1 friendly, -1 hostile) or, for
-#'   an edge list or igraph graph, one value per edge (the igraph edge
-#'   attribute `sign` is used when present). `NULL`: every tie friendly.
-#' @param weights tie strengths of an edge list or graph, one per edge
-#'   (default: the third column, or the igraph attribute `weight`, or 1).
+#' @param signs tie signs, 1 friendly and -1 hostile (nothing else): an n x n
+#'   matrix, dense or sparse, whose entries at the ties count, or, for an edge
+#'   list or igraph graph, one value per edge (default: the edge list's `sign`
+#'   column, or the igraph edge attribute `sign`). `NULL`: every tie friendly.
+#' @param weights tie strengths of an edge list or graph, one per edge, at
+#'   least 0 (default: the `weight` or third column, or the igraph attribute
+#'   `weight`, or 1). A hostile tie has a positive weight and the sign -1.
+#' @section Input forms:
+#' \describe{
+#'   \item{Sociomatrix}{A square numeric or logical matrix: entry `[i, j]` is
+#'     the strength of the tie from i to j (`TRUE` is 1). A square matrix is
+#'     always a sociomatrix, even one of 2 to 4 columns that looks like an
+#'     edge list; pass such an edge list as a data frame, with columns named
+#'     `from` and `to`, or through [tarnwick_network()]. Row and column names,
+#'     if any, must agree and name each node once.}
+#'   \item{Edge list}{A data frame, or a matrix of 2 to 4 columns that is
+#'     not square: `from` and `to` (or the first two columns) hold 1-based
+#'     node numbers or node names (not a mix of both, no `NA`), `weight` (or
+#'     the third) the tie strengths, `sign` (or the fourth) the signs, as
+#'     `igraph::as_data_frame()` gives them. Each row is one tie both ways
+#'     unless `directed = TRUE`; an undirected list in which every tie also
+#'     appears reversed with the same weight draws a warning, as it was
+#'     probably listed both ways. Nodes without ties come through
+#'     `vertices`.}
+#'   \item{igraph graph}{Read with its own directedness and the edge
+#'     attributes `weight` and `sign`.}
+#'   \item{Sparse matrix}{A square matrix of the Matrix package, read as a
+#'     sociomatrix; its stored entries are the ties (explicit zeros are none).}
+#'   \item{sna edge list}{A matrix with the node count in the attribute `n`,
+#'     as `sna::as.edgelist.sna()` makes: each row is one entry of the
+#'     sociomatrix (undirected graphs list their ties both ways).}
+#' }
+#' `NA` weights and negative weights are refused in every form, as are signs
+#' other than -1 and 1. A self-loop never shortens a path and carries no
+#' current. Parallel ties add their conductances in the electrical functions
+#' and are each their own edge in the path functions.
 #' @return A list of class `tarnwick_voltages`: `voltage` and `current` (the
 #'   current leaving each node), named by node, the effective `resistance`
 #'   between source and sink and the `fidelity` of the current that reaches
@@ -43,8 +89,9 @@ exactly_symmetric <- function(w) isTRUE(all(w == t(w)))
 #' s <- matrix(1, 4, 4); s[3, 4] <- s[4, 3] <- -1
 #' voltages(w, "a", "d", signs = s)
 #' @export
-voltages <- function(network, source, sink, signs = NULL, weights = NULL) {
-  e <- electrical_network(network, weights, signs)
+voltages <- function(network, source, sink, signs = NULL, weights = NULL, directed = NULL,
+                     vertices = NULL) {
+  e <- electrical_network(network, weights, signs, directed, vertices)
   net <- e$net
   if (length(source) != 1L || length(sink) != 1L)
     stop("source and sink must each be one node", call. = FALSE)
@@ -106,6 +153,7 @@ resolve_pairs <- function(pairs, net, directed) {
 #' solve per pair, directed networks included).
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @param pairs a two-column matrix or data frame of sources and sinks (node
 #'   numbers or names). `NULL`: all pairs (unordered for a symmetric network,
 #'   ordered for a directed one).
@@ -128,8 +176,9 @@ resolve_pairs <- function(pairs, net, directed) {
 #' effective_resistance(w)$pairs
 #' @export
 effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = NULL,
-                                 progress = interactive(), chunk_size = 2000L, cl = NULL) {
-  e <- electrical_network(network, weights, signs)
+                                 progress = interactive(), chunk_size = 2000L, cl = NULL,
+                                 directed = NULL, vertices = NULL) {
+  e <- electrical_network(network, weights, signs, directed, vertices)
   net <- e$net
   symmetric <- exactly_symmetric(e$w)
   hostile <- any(e$s < 1, na.rm = TRUE)
@@ -217,6 +266,7 @@ print.tarnwick_resistance <- function(x, ...) {
 #' hostile and hostile current friendly.
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @param volts node voltages, one per node.
 #' @return A list: `friend` and `enemy`, n x n matrices of the friendly and
 #'   hostile current on each tie (row = from, column = to), and `total` and
@@ -226,10 +276,11 @@ print.tarnwick_resistance <- function(x, ...) {
 #' s <- matrix(1, 3, 3); s[2, 3] <- s[3, 2] <- -1
 #' signed_currents(w, c(1, 0.5, 0), signs = s)
 #' @export
-signed_currents <- function(network, volts, signs = NULL, weights = NULL) {
-  net <- read_network(network, weights, signs)
+signed_currents <- function(network, volts, signs = NULL, weights = NULL, directed = NULL,
+                            vertices = NULL) {
+  net <- read_network(network, weights, signs, directed, vertices)
   if (net$n < 1) stop("the network has no nodes", call. = FALSE)
-  w <- as_sociomatrix(net)
+  w <- as_sociomatrix(net, loops = FALSE)
   s <- as_sign_matrix(net)
   if (!is.numeric(volts) || length(volts) != net$n)
     stop(sprintf("volts must be numeric with one value per node (%d), not %d", net$n,

@@ -8,6 +8,7 @@
 #' strong tie has length 0).
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @param from the nodes to measure from (numbers or names); all by default.
 #' @return A matrix with a row per node of `from` and a column per node:
 #'   entry `[s, v]` is the distance from s to v, `Inf` where v cannot be
@@ -16,8 +17,9 @@
 #' el <- data.frame(from = c("a", "b", "a"), to = c("b", "c", "c"), weight = c(1, 1, 0.25))
 #' shortest_distances(el)
 #' @export
-shortest_distances <- function(network, from = NULL, weights = NULL) {
-  net <- read_network(network, weights)
+shortest_distances <- function(network, from = NULL, weights = NULL, directed = NULL,
+                               vertices = NULL) {
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
   n <- net$n
   edges <- as_edges(net, keep = "positive")
   if (is.null(from)) {
@@ -41,13 +43,14 @@ shortest_distances <- function(network, from = NULL, weights = NULL) {
 #' share of all traffic it carries.
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @param weighting `"none"`: every pair counts 1; `"inverse distance"`:
 #'   each pair counts in inverse proportion to its distance.
-#' @return A list: `node`, the raw betweenness sums, named by node; for a
-#'   sociomatrix `tie`, an n x n matrix of tie betweenness normalised by the
-#'   total traffic; for an edge list or graph `edge`, the edges (`from`,
-#'   `to`, `weight`) with their normalised `betweenness` (an undirected
-#'   graph's ties appear once per direction).
+#' @return A list: `node`, the raw betweenness sums, named by node; `tie`, an
+#'   n x n matrix of tie betweenness normalised by the total traffic
+#'   (parallel ties summed); `edge`, the edges (`from`, `to`, `weight`) with
+#'   their normalised `betweenness` (a two-way tie appears once per
+#'   direction; for a sociomatrix, its non-zero entries column by column).
 #' @examples
 #' w <- matrix(0, 4, 4)
 #' w[cbind(1:3, 2:4)] <- 1
@@ -55,22 +58,25 @@ shortest_distances <- function(network, from = NULL, weights = NULL) {
 #' geodesic_betweenness(w)$node
 #' @export
 geodesic_betweenness <- function(network, weighting = c("none", "inverse distance"),
-                                 weights = NULL) {
+                                 weights = NULL, directed = NULL, vertices = NULL) {
   weighting <- match.arg(weighting)
   k <- if (weighting == "none") 0L else 1L
-  net <- read_network(network, weights)
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
   n <- net$n
+  edges <- as_edges(net)
   if (net$form == "sociomatrix") {
     r <- betweenness_geodesic_full_socio_impl(as_sociomatrix(net), k)
     tie <- r$tie
-    if (!is.null(net$names)) dimnames(tie) <- list(net$names, net$names)
-    return(list(node = stats::setNames(r$node, net$names), tie = tie))
+    per_edge <- tie[cbind(edges$from, edges$to)]
+  } else {
+    r <- betweenness_geodesic_full_impl(edges, n, k)
+    per_edge <- r$edge
+    tie <- as_sociomatrix(new_network(n, NULL, edges$from, edges$to, per_edge, 1, "edges"))
   }
-  edges <- as_edges(net)
-  r <- betweenness_geodesic_full_impl(edges, n, k)
-  list(node = stats::setNames(r$node, net$names),
+  if (!is.null(net$names)) dimnames(tie) <- list(net$names, net$names)
+  list(node = stats::setNames(r$node, net$names), tie = tie,
        edge = data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
-                         weight = edges$weight, betweenness = r$edge,
+                         weight = edges$weight, betweenness = per_edge,
                          stringsAsFactors = FALSE))
 }
 
@@ -83,6 +89,7 @@ geodesic_betweenness <- function(network, weighting = c("none", "inverse distanc
 #' paths that use the edge. `penalty = Inf` removes the edge.
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @param source,target a node each (number or name), or `NULL`. Both
 #'   given: the values of the one pair; only `source`: one column per
 #'   destination; neither: the values summed over all pairs and normalised
@@ -97,11 +104,12 @@ geodesic_betweenness <- function(network, weighting = c("none", "inverse distanc
 #' recourse_betweenness(el, source = 1, target = 3, penalty = 1)
 #' @export
 recourse_betweenness <- function(network, source = NULL, target = NULL, penalty = Inf,
-                                 weighting = c("none", "inverse distance"), weights = NULL) {
+                                 weighting = c("none", "inverse distance"), weights = NULL,
+                                 directed = NULL, vertices = NULL) {
   weighting <- match.arg(weighting)
   if (!is.numeric(penalty) || length(penalty) != 1L || is.na(penalty))
     stop("penalty must be one number", call. = FALSE)
-  net <- read_network(network, weights)
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
   edges <- as_edges(net, keep = "positive")
   n <- net$n
   one <- function(x, what) {

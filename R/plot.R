@@ -6,6 +6,7 @@
 #' for example the summed currents of [effective_resistance()].
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @param layout an n x 2 matrix of coordinates; computed when `NULL`.
 #' @param current an n x n matrix of tie currents (row = from, column =
 #'   to); each tie's width grows with the current it carries either way.
@@ -22,12 +23,13 @@
 #' plot_network(w, signs = s, current = effective_resistance(w, signs = s)$currents$friend)
 #' @export
 plot_network <- function(network, layout = NULL, signs = NULL, current = NULL, labels = NULL,
-                         weights = NULL, max_width = 6, ...) {
-  net <- read_network(network, weights, signs)
+                         weights = NULL, max_width = 6, directed = NULL, vertices = NULL,
+                         ...) {
+  net <- read_network(network, weights, signs, directed, vertices)
   w <- as_sociomatrix(net)
   s <- as_sign_matrix(net)
   n <- net$n
-  if (is.null(layout)) layout <- project_network(network, weights = weights)
+  if (is.null(layout)) layout <- project_network(net)
   if (!is.numeric(layout) || !is.matrix(layout) || nrow(layout) != n || ncol(layout) < 2)
     stop(sprintf("layout must be a numeric matrix with %d rows and 2 columns", n), call. = FALSE)
   ties <- which(upper.tri(w) & (w != 0 | t(w) != 0), arr.ind = TRUE)

@@ -9,6 +9,7 @@
 #' along the net force of the others.
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @param dim number of dimensions of the layout.
 #' @param start starting coordinates, an n x `dim` matrix; by default random
 #'   (use [set.seed()] for a reproducible layout).
@@ -37,10 +38,11 @@
 #' @export
 project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", "force"),
                             floor = NULL, sweeps = 500L, method = c("all", "neighbours", "fine"),
-                            threshold = 0, weights = NULL, verbose = FALSE) {
+                            threshold = 0, weights = NULL, verbose = FALSE, directed = NULL,
+                            vertices = NULL) {
   mode <- match.arg(mode)
   method <- match.arg(method)
-  net <- read_network(network, weights)
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
   n <- net$n
   if (!is.numeric(dim) || length(dim) != 1L || is.na(dim) || dim < 1 || dim != round(dim))
     stop("dim must be one whole number, at least 1", call. = FALSE)

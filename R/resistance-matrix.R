@@ -5,13 +5,12 @@
 # network they were read from and the call's result (its current sums).
 # Symmetric networks solve each unordered pair once; directed ones each
 # ordered pair.
-pair_resistances <- function(network, signs, weights) {
-  net <- read_network(network, weights, signs)
+pair_resistances <- function(network, signs, weights, directed = NULL, vertices = NULL) {
+  net <- read_network(network, weights, signs, directed = directed, vertices = vertices)
   w <- as_sociomatrix(net)
   symmetric <- isTRUE(all(w == t(w)))
   at <- which(if (symmetric) upper.tri(w) else row(w) != col(w), arr.ind = TRUE)
-  r <- effective_resistance(network, pairs = at, signs = signs, weights = weights,
-                            progress = FALSE)
+  r <- effective_resistance(net, pairs = at, progress = FALSE)
   m <- matrix(0, net$n, net$n)
   m[at] <- r$pairs$resistance
   if (symmetric) m[at[, 2:1, drop = FALSE]] <- r$pairs$resistance
@@ -20,8 +19,8 @@ pair_resistances <- function(network, signs, weights) {
 }
 
 # As pair_resistances(), for the measures defined on undirected networks only.
-undirected_resistances <- function(network, weights, what) {
-  p <- pair_resistances(network, NULL, weights)
+undirected_resistances <- function(network, weights, what, directed = NULL, vertices = NULL) {
+  p <- pair_resistances(network, NULL, weights, directed, vertices)
   if (!p$symmetric)
     stop(sprintf("%s needs an undirected network, but network is directed ", what),
          "(its tie strengths are not symmetric)", call. = FALSE)
@@ -37,6 +36,7 @@ undirected_resistances <- function(network, weights, what) {
 #' weighted Laplacian. Nodes in different components are `Inf` apart.
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @return An n x n matrix, named by node, with zeros on the diagonal.
 #'   Symmetric for a symmetric network; for a directed one entry `[a, b]` is
 #'   the resistance with `a` as source and `b` as sink.
@@ -46,8 +46,9 @@ undirected_resistances <- function(network, weights, what) {
 #' r <- resistance_matrix(friendship$ties)
 #' r[1:4, 1:4]
 #' @export
-resistance_matrix <- function(network, signs = NULL, weights = NULL) {
-  pair_resistances(network, signs, weights)$resistance
+resistance_matrix <- function(network, signs = NULL, weights = NULL, directed = NULL,
+                              vertices = NULL) {
+  pair_resistances(network, signs, weights, directed, vertices)$resistance
 }
 
 #' Kirchhoff index
@@ -61,7 +62,8 @@ resistance_matrix <- function(network, signs = NULL, weights = NULL) {
 #' @examples
 #' kirchhoff_index(friendship$ties)
 #' @export
-kirchhoff_index <- function(network, weights = NULL) {
-  r <- undirected_resistances(network, weights, "kirchhoff_index()")$resistance
+kirchhoff_index <- function(network, weights = NULL, directed = NULL, vertices = NULL) {
+  r <- undirected_resistances(network, weights, "kirchhoff_index()", directed,
+                              vertices)$resistance
   sum(r[upper.tri(r)])
 }

@@ -3,10 +3,11 @@
 #' Weakly connected components
 #'
 #' Nodes joined by a path of ties, whatever their direction, share a
-#' component. A sociomatrix entry counts as a tie when it is positive; every
-#' edge of an edge list counts.
+#' component. A tie counts when its strength is positive, whatever the form
+#' of the network.
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @return A list: `membership`, the component of each node (components are
 #'   numbered 1, 2, ... in the order of their lowest node), named by node;
 #'   `csize`, the size of each component; `no`, the number of components.
@@ -14,11 +15,11 @@
 #' el <- data.frame(from = c("a", "b", "d"), to = c("b", "c", "e"))
 #' network_components(el)
 #' @export
-network_components <- function(network, weights = NULL) {
-  net <- read_network(network, weights)
+network_components <- function(network, weights = NULL, directed = NULL, vertices = NULL) {
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
   labels <- if (net$n == 0) integer(0) else if (net$form == "sociomatrix")
     network_components_socio_impl(as_sociomatrix(net)) else
-    network_components_edges_impl(as_edges(net), net$n)
+    network_components_edges_impl(positive_ties(net), net$n)
   membership <- match(labels, unique(labels))
   list(membership = stats::setNames(membership, net$names),
        csize = tabulate(membership, nbins = max(c(membership, 0L))),
@@ -44,26 +45,29 @@ network_components <- function(network, weights = NULL) {
 #' co-appearance network of Les Miserables gives values up to 11.6).
 #'
 #' @inheritParams voltages
+#' @inheritSection voltages Input forms
 #' @param type `"local"` for the ratios of every node; `"global"` for the
 #'   ratio of the numerators summed over all nodes to the denominators summed
 #'   over all nodes (again with a sum of exactly 0 taken as 1), the weighted
 #'   analogue of the global transitivity.
 #' @return For `type = "local"`, a data frame with one row per node:
-#'   `in_clustering`, `cycle_clustering`, and, for an edge list or graph,
-#'   `in_strength` and `out_strength` (sums of the weights of the node's
-#'   incoming and outgoing edges). For `type = "global"`, a named vector of
+#'   `in_clustering`, `cycle_clustering`, `in_strength` and `out_strength`
+#'   (sums of the weights of the node's incoming and outgoing ties, parallel
+#'   ties and self-loops included). For `type = "global"`, a named vector of
 #'   two values, `in_clustering` and `cycle_clustering`.
 #' @examples
 #' x <- matrix(c(0, 1, 0,  0, 0, 1,  1, 0, 0), 3, byrow = TRUE)
 #' clustering_ratios(x)
 #' clustering_ratios(x, type = "global")
 #' @export
-clustering_ratios <- function(network, weights = NULL, type = c("local", "global")) {
+clustering_ratios <- function(network, weights = NULL, type = c("local", "global"),
+                              directed = NULL, vertices = NULL) {
   type <- match.arg(type)
-  net <- read_network(network, weights)
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
   if (net$form == "sociomatrix") {
     r <- clustering_statistics_socio_impl(as_sociomatrix(net))
-    out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering)
+    out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
+                      node_strengths(net))
   } else {
     r <- short_length_statistics_impl(as_edges(net), net$n)
     out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
@@ -81,8 +85,8 @@ clustering_ratios <- function(network, weights = NULL, type = c("local", "global
 global_clustering <- function(net, local) {
   ties <- net$ties
   kept <- last_of_duplicates(ties$from, ties$to, net$n)
-  out_sum <- sums_by_node(ties$from[kept], ties$weight[kept], net$n)
-  in_sum <- sums_by_node(ties$to[kept], ties$weight[kept], net$n)
+  out_sum <- sum_at(ties$weight[kept], ties$from[kept], net$n)
+  in_sum <- sum_at(ties$weight[kept], ties$to[kept], net$n)
   global <- function(ratio, den) {
     total <- sum(den)
     sum(ratio * ifelse(den == 0, 1, den)) / if (total == 0) 1 else total
@@ -97,31 +101,25 @@ last_of_duplicates <- function(from, to, n) {
   !duplicated(key, fromLast = TRUE)
 }
 
-sums_by_node <- function(node, w, n) {
-  s <- numeric(n)
-  if (length(node)) {
-    r <- rowsum(w, node)
-    s[as.integer(rownames(r))] <- r
-  }
-  s
-}
-
 #' Is an edge list symmetric?
 #'
 #' Pairs every edge, in list order, with the first later edge that runs the
 #' other way with an equal weight (one reverse edge may serve several edges);
 #' the list is symmetric when no edge is left over. A self-loop needs a
 #' second equal self-loop. The pairing stops at the first edge without a
-#' partner, so only a count of 0 has a definite meaning.
+#' partner, so only a count of 0 has a definite meaning. An edge list is read
+#' as listed, one way per row: the question is about its listing.
 #'
 #' @inheritParams voltages
+#' @param network any form [voltages()] takes; an edge list is read one way
+#'   per row, as listed.
 #' @return `TRUE` or `FALSE`, with the attribute `unmatched`: the number of
 #'   edges not yet paired when the pairing stopped.
 #' @examples
 #' is_symmetric_edges(data.frame(from = c(1, 2), to = c(2, 1), weight = c(3, 3)))
 #' @export
-is_symmetric_edges <- function(network, weights = NULL) {
-  edges <- as_edges(read_network(network, weights))
+is_symmetric_edges <- function(network, weights = NULL, vertices = NULL) {
+  edges <- as_edges(read_network(network, weights, directed = TRUE, vertices = vertices))
   unmatched <- if (nrow(edges)) sym_test_impl(edges) else 0L
   structure(unmatched == 0L, unmatched = unmatched)
 }

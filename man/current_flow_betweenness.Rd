@@ -4,18 +4,37 @@
 \alias{current_flow_betweenness}
 \title{Current-flow betweenness of nodes}
 \usage{
-current_flow_betweenness(network, normalized = TRUE, weights = NULL)
+current_flow_betweenness(
+  network,
+  normalized = TRUE,
+  weights = NULL,
+  directed = NULL,
+  vertices = NULL
+)
 }
 \arguments{
 \item{network}{an undirected network (a symmetric sociomatrix, an edge list
-listing each tie both ways, an undirected igraph graph or a symmetric
-sparse matrix) of at least 3 nodes; see [voltages()] for the forms.}
+read undirected, an undirected igraph graph or a symmetric sparse
+matrix) of at least 3 nodes; see [voltages()] for the forms.}
 
 \item{normalized}{divide by the number of pairs of other nodes,
 (n - 1)(n - 2) / 2, so that a node every current passes through scores 1.}
 
-\item{weights}{tie strengths of an edge list or graph, one per edge
-(default: the third column, or the igraph attribute `weight`, or 1).}
+\item{weights}{tie strengths of an edge list or graph, one per edge, at
+least 0 (default: the `weight` or third column, or the igraph attribute
+`weight`, or 1). A hostile tie has a positive weight and the sign -1.}
+
+\item{directed}{how the ties are read. `NULL` (the default): an edge list
+lists each tie once and every row is a tie both ways; every other form
+is read as it is (a sociomatrix is directed exactly when it is
+asymmetric, an igraph graph as [igraph::is_directed()] says). `TRUE`:
+each row of an edge list is a tie from `from` to `to` only. `FALSE`:
+every tie runs both ways; a pair tied both ways then holds two parallel
+ties.}
+
+\item{vertices}{the nodes of an edge list in their order, nodes without
+ties included: a vector of node names, a data frame whose first column
+holds them, or (numbered nodes) the node count.}
 }
 \value{
 A numeric vector, one value per node, named by node.

@@ -7,27 +7,44 @@
 geodesic_betweenness(
   network,
   weighting = c("none", "inverse distance"),
-  weights = NULL
+  weights = NULL,
+  directed = NULL,
+  vertices = NULL
 )
 }
 \arguments{
-\item{network}{a sociomatrix (numeric matrix, dimnames as node names), an
-edge list (two-column matrix or data frame of 1-based node numbers or
-names, optional third column of weights), an igraph graph, or a sparse
-matrix of the Matrix package.}
+\item{network}{the network, in one of these forms (see the section
+"Input forms"): a sociomatrix (square numeric or logical matrix, dimnames
+as node names), an edge list (a data frame, or a matrix of 2 to 4
+columns that is not square or has columns named `from` and `to`), an
+igraph graph, a sparse matrix of the Matrix package, an sna edge list,
+or a network made by [tarnwick_network()].}
 
 \item{weighting}{`"none"`: every pair counts 1; `"inverse distance"`:
 each pair counts in inverse proportion to its distance.}
 
-\item{weights}{tie strengths of an edge list or graph, one per edge
-(default: the third column, or the igraph attribute `weight`, or 1).}
+\item{weights}{tie strengths of an edge list or graph, one per edge, at
+least 0 (default: the `weight` or third column, or the igraph attribute
+`weight`, or 1). A hostile tie has a positive weight and the sign -1.}
+
+\item{directed}{how the ties are read. `NULL` (the default): an edge list
+lists each tie once and every row is a tie both ways; every other form
+is read as it is (a sociomatrix is directed exactly when it is
+asymmetric, an igraph graph as [igraph::is_directed()] says). `TRUE`:
+each row of an edge list is a tie from `from` to `to` only. `FALSE`:
+every tie runs both ways; a pair tied both ways then holds two parallel
+ties.}
+
+\item{vertices}{the nodes of an edge list in their order, nodes without
+ties included: a vector of node names, a data frame whose first column
+holds them, or (numbered nodes) the node count.}
 }
 \value{
-A list: `node`, the raw betweenness sums, named by node; for a
-  sociomatrix `tie`, an n x n matrix of tie betweenness normalised by the
-  total traffic; for an edge list or graph `edge`, the edges (`from`,
-  `to`, `weight`) with their normalised `betweenness` (an undirected
-  graph's ties appear once per direction).
+A list: `node`, the raw betweenness sums, named by node; `tie`, an
+  n x n matrix of tie betweenness normalised by the total traffic
+  (parallel ties summed); `edge`, the edges (`from`, `to`, `weight`) with
+  their normalised `betweenness` (a two-way tie appears once per
+  direction; for a sociomatrix, its non-zero entries column by column).
 }
 \description{
 For every ordered pair of nodes (s, t), the shortest s-t paths share one
@@ -35,6 +52,38 @@ unit of traffic equally (or, with `weighting = "inverse distance"`, 1 / d(s,
 t)); a node's betweenness is the traffic passing through it, a tie's the
 share of all traffic it carries.
 }
+\section{Input forms}{
+
+\describe{
+  \item{Sociomatrix}{A square numeric or logical matrix: entry `[i, j]` is
+    the strength of the tie from i to j (`TRUE` is 1). A square matrix is
+    always a sociomatrix, even one of 2 to 4 columns that looks like an
+    edge list; pass such an edge list as a data frame, with columns named
+    `from` and `to`, or through [tarnwick_network()]. Row and column names,
+    if any, must agree and name each node once.}
+  \item{Edge list}{A data frame, or a matrix of 2 to 4 columns that is
+    not square: `from` and `to` (or the first two columns) hold 1-based
+    node numbers or node names (not a mix of both, no `NA`), `weight` (or
+    the third) the tie strengths, `sign` (or the fourth) the signs, as
+    `igraph::as_data_frame()` gives them. Each row is one tie both ways
+    unless `directed = TRUE`; an undirected list in which every tie also
+    appears reversed with the same weight draws a warning, as it was
+    probably listed both ways. Nodes without ties come through
+    `vertices`.}
+  \item{igraph graph}{Read with its own directedness and the edge
+    attributes `weight` and `sign`.}
+  \item{Sparse matrix}{A square matrix of the Matrix package, read as a
+    sociomatrix; its stored entries are the ties (explicit zeros are none).}
+  \item{sna edge list}{A matrix with the node count in the attribute `n`,
+    as `sna::as.edgelist.sna()` makes: each row is one entry of the
+    sociomatrix (undirected graphs list their ties both ways).}
+}
+`NA` weights and negative weights are refused in every form, as are signs
+other than -1 and 1. A self-loop never shortens a path and carries no
+current. Parallel ties add their conductances in the electrical functions
+and are each their own edge in the path functions.
+}
+
 \examples{
 w <- matrix(0, 4, 4)
 w[cbind(1:3, 2:4)] <- 1

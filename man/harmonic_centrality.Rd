@@ -8,22 +8,39 @@ harmonic_centrality(
   network,
   mode = c("out", "in", "all"),
   normalized = TRUE,
-  weights = NULL
+  weights = NULL,
+  directed = NULL,
+  vertices = NULL
 )
 }
 \arguments{
-\item{network}{a sociomatrix (numeric matrix, dimnames as node names), an
-edge list (two-column matrix or data frame of 1-based node numbers or
-names, optional third column of weights), an igraph graph, or a sparse
-matrix of the Matrix package.}
+\item{network}{the network, in one of these forms (see the section
+"Input forms"): a sociomatrix (square numeric or logical matrix, dimnames
+as node names), an edge list (a data frame, or a matrix of 2 to 4
+columns that is not square or has columns named `from` and `to`), an
+igraph graph, a sparse matrix of the Matrix package, an sna edge list,
+or a network made by [tarnwick_network()].}
 
 \item{mode}{`"out"`: distances from the node; `"in"`: distances to it;
 `"all"`: distances with every tie taken as undirected.}
 
 \item{normalized}{divide by n - 1, giving the mean reciprocal distance.}
 
-\item{weights}{tie strengths of an edge list or graph, one per edge
-(default: the third column, or the igraph attribute `weight`, or 1).}
+\item{weights}{tie strengths of an edge list or graph, one per edge, at
+least 0 (default: the `weight` or third column, or the igraph attribute
+`weight`, or 1). A hostile tie has a positive weight and the sign -1.}
+
+\item{directed}{how the ties are read. `NULL` (the default): an edge list
+lists each tie once and every row is a tie both ways; every other form
+is read as it is (a sociomatrix is directed exactly when it is
+asymmetric, an igraph graph as [igraph::is_directed()] says). `TRUE`:
+each row of an edge list is a tie from `from` to `to` only. `FALSE`:
+every tie runs both ways; a pair tied both ways then holds two parallel
+ties.}
+
+\item{vertices}{the nodes of an edge list in their order, nodes without
+ties included: a vector of node names, a data frame whose first column
+holds them, or (numbered nodes) the node count.}
 }
 \value{
 A numeric vector, one value per node, named by node.

@@ -4,16 +4,19 @@
 \alias{is_symmetric_edges}
 \title{Is an edge list symmetric?}
 \usage{
-is_symmetric_edges(network, weights = NULL)
+is_symmetric_edges(network, weights = NULL, vertices = NULL)
 }
 \arguments{
-\item{network}{a sociomatrix (numeric matrix, dimnames as node names), an
-edge list (two-column matrix or data frame of 1-based node numbers or
-names, optional third column of weights), an igraph graph, or a sparse
-matrix of the Matrix package.}
+\item{network}{any form [voltages()] takes; an edge list is read one way
+per row, as listed.}
 
-\item{weights}{tie strengths of an edge list or graph, one per edge
-(default: the third column, or the igraph attribute `weight`, or 1).}
+\item{weights}{tie strengths of an edge list or graph, one per edge, at
+least 0 (default: the `weight` or third column, or the igraph attribute
+`weight`, or 1). A hostile tie has a positive weight and the sign -1.}
+
+\item{vertices}{the nodes of an edge list in their order, nodes without
+ties included: a vector of node names, a data frame whose first column
+holds them, or (numbered nodes) the node count.}
 }
 \value{
 `TRUE` or `FALSE`, with the attribute `unmatched`: the number of
@@ -24,7 +27,8 @@ Pairs every edge, in list order, with the first later edge that runs the
 other way with an equal weight (one reverse edge may serve several edges);
 the list is symmetric when no edge is left over. A self-loop needs a
 second equal self-loop. The pairing stops at the first edge without a
-partner, so only a count of 0 has a definite meaning.
+partner, so only a count of 0 has a definite meaning. An edge list is read
+as listed, one way per row: the question is about its listing.
 }
 \examples{
 is_symmetric_edges(data.frame(from = c(1, 2), to = c(2, 1), weight = c(3, 3)))

@@ -4,16 +4,31 @@
 \alias{network_components}
 \title{Weakly connected components}
 \usage{
-network_components(network, weights = NULL)
+network_components(network, weights = NULL, directed = NULL, vertices = NULL)
 }
 \arguments{
-\item{network}{a sociomatrix (numeric matrix, dimnames as node names), an
-edge list (two-column matrix or data frame of 1-based node numbers or
-names, optional third column of weights), an igraph graph, or a sparse
-matrix of the Matrix package.}
+\item{network}{the network, in one of these forms (see the section
+"Input forms"): a sociomatrix (square numeric or logical matrix, dimnames
+as node names), an edge list (a data frame, or a matrix of 2 to 4
+columns that is not square or has columns named `from` and `to`), an
+igraph graph, a sparse matrix of the Matrix package, an sna edge list,
+or a network made by [tarnwick_network()].}
 
-\item{weights}{tie strengths of an edge list or graph, one per edge
-(default: the third column, or the igraph attribute `weight`, or 1).}
+\item{weights}{tie strengths of an edge list or graph, one per edge, at
+least 0 (default: the `weight` or third column, or the igraph attribute
+`weight`, or 1). A hostile tie has a positive weight and the sign -1.}
+
+\item{directed}{how the ties are read. `NULL` (the default): an edge list
+lists each tie once and every row is a tie both ways; every other form
+is read as it is (a sociomatrix is directed exactly when it is
+asymmetric, an igraph graph as [igraph::is_directed()] says). `TRUE`:
+each row of an edge list is a tie from `from` to `to` only. `FALSE`:
+every tie runs both ways; a pair tied both ways then holds two parallel
+ties.}
+
+\item{vertices}{the nodes of an edge list in their order, nodes without
+ties included: a vector of node names, a data frame whose first column
+holds them, or (numbered nodes) the node count.}
 }
 \value{
 A list: `membership`, the component of each node (components are
@@ -22,9 +37,41 @@ A list: `membership`, the component of each node (components are
 }
 \description{
 Nodes joined by a path of ties, whatever their direction, share a
-component. A sociomatrix entry counts as a tie when it is positive; every
-edge of an edge list counts.
+component. A tie counts when its strength is positive, whatever the form
+of the network.
 }
+\section{Input forms}{
+
+\describe{
+  \item{Sociomatrix}{A square numeric or logical matrix: entry `[i, j]` is
+    the strength of the tie from i to j (`TRUE` is 1). A square matrix is
+    always a sociomatrix, even one of 2 to 4 columns that looks like an
+    edge list; pass such an edge list as a data frame, with columns named
+    `from` and `to`, or through [tarnwick_network()]. Row and column names,
+    if any, must agree and name each node once.}
+  \item{Edge list}{A data frame, or a matrix of 2 to 4 columns that is
+    not square: `from` and `to` (or the first two columns) hold 1-based
+    node numbers or node names (not a mix of both, no `NA`), `weight` (or
+    the third) the tie strengths, `sign` (or the fourth) the signs, as
+    `igraph::as_data_frame()` gives them. Each row is one tie both ways
+    unless `directed = TRUE`; an undirected list in which every tie also
+    appears reversed with the same weight draws a warning, as it was
+    probably listed both ways. Nodes without ties come through
+    `vertices`.}
+  \item{igraph graph}{Read with its own directedness and the edge
+    attributes `weight` and `sign`.}
+  \item{Sparse matrix}{A square matrix of the Matrix package, read as a
+    sociomatrix; its stored entries are the ties (explicit zeros are none).}
+  \item{sna edge list}{A matrix with the node count in the attribute `n`,
+    as `sna::as.edgelist.sna()` makes: each row is one entry of the
+    sociomatrix (undirected graphs list their ties both ways).}
+}
+`NA` weights and negative weights are refused in every form, as are signs
+other than -1 and 1. A self-loop never shortens a path and carries no
+current. Parallel ties add their conductances in the electrical functions
+and are each their own edge in the path functions.
+}
+
 \examples{
 el <- data.frame(from = c("a", "b", "d"), to = c("b", "c", "e"))
 network_components(el)

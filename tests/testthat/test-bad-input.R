@@ -239,6 +239,8 @@ named <- matrix(c(0, 1, 1, 1, 0, 1, 1, 1, 0), 3, dimnames = list(letters[1:3], l
 two_nodes <- matrix(c(0, 1, 1, 0), 2)
 empty <- matrix(0, 0, 0)
 edge_df <- data.frame(from = c(1, 2, 3), to = c(2, 3, 1))
+# odd_socio without its negative entry, which the R functions refuse.
+odd_socio_r <- replace(odd_socio, odd_socio < 0, 0)
 
 r_rows <- list(
   bad_row("voltages: NA tie", voltages, list(na_socio, 1, 2), "the sociomatrix contains NA at row 2, column 3"),
@@ -289,13 +291,15 @@ r_rows <- list(
           list(data.frame(from = c(1, NA), to = c(2, 3))), "the edge list's tails contain NA"),
   bad_row("network_components: edge list with node 0", network_components,
           list(data.frame(from = c(0, 1), to = c(1, 2)), NULL), "node 0 in the edge list's tails does not exist"),
-  bad_row("network_components: NaN and infinite ties", network_components, list(odd_socio),
+  bad_row("network_components: NaN and infinite ties", network_components, list(odd_socio_r),
           check = function(r) expect_length(r$membership, 4)),
   bad_row("clustering_ratios: weights of the wrong length", clustering_ratios, list(edge_df, c(1, 2)),
           "weights must have one value per edge \\(3\\), not 2"),
   bad_row("clustering_ratios: NA weight", clustering_ratios, list(edge_df, c(1, NA, 1)), "weights contain NA \\(edge 2\\)"),
-  bad_row("clustering_ratios: NaN and infinite weights", clustering_ratios, list(edge_df, c(NaN, Inf, -1)),
+  bad_row("clustering_ratios: NaN and infinite weights", clustering_ratios, list(edge_df, c(NaN, Inf, 1)),
           check = function(r) expect_equal(nrow(r), 3)),
+  bad_row("clustering_ratios: negative weight", clustering_ratios, list(edge_df, c(NaN, Inf, -1)),
+          "weights must not be negative: edge 3 has weight -1; give a hostile tie .*sign -1"),
   bad_row("clustering_ratios: empty network", clustering_ratios, list(empty),
           check = function(r) expect_equal(nrow(r), 0)),
   bad_row("is_symmetric_edges: empty edge list", is_symmetric_edges,
@@ -325,7 +329,7 @@ r_rows <- list(
   bad_row("project_network: unknown mode", project_network, list(triangle, 2, NULL, "spring"), "should be one of"),
   bad_row("project_network: NA tie", project_network, list(na_socio), "contains NA"),
   bad_row("project_network: NaN and infinite ties", project_network,
-          list(odd_socio, 2, matrix(c(0, 1, 0, 1, 0, 0, 1, 1), 4), "stress", 0, 20),
+          list(odd_socio_r, 2, matrix(c(0, 1, 0, 1, 0, 0, 1, 1), 4), "stress", 0, 20),
           check = function(r) expect_equal(dim(r), c(4, 2))),
   bad_row("project_network: empty network", project_network, list(empty),
           check = function(r) expect_equal(dim(r), c(0, 2))),
@@ -575,14 +579,16 @@ r_rows_new <- list(
   bad_row("effective_resistance: Inf conductance", effective_resistance,
           list(matrix(c(0, Inf, 1, Inf, 0, 1, 1, 1, 0), 3), matrix(c(1, 3), 1)),
           check = function(r) expect_equal(nrow(r$pairs), 1)),
-  bad_row("effective_resistance: singular Laplacian", effective_resistance, list(singular3),
-          "error in the matrix library: Matrix is singular"),
+  # Negative conductances, the way to a singular symmetric Laplacian, stop
+  # in R; the library's own message is checked through .C above.
+  bad_row("effective_resistance: negative ties of a singular Laplacian", effective_resistance,
+          list(singular3), "must not have negative entries: row 3, column 2 holds -0.5"),
   bad_row("effective_resistance: hostile tie takes the general path", effective_resistance,
           list(triangle, NULL, matrix(c(1, -1, 1, -1, 1, 1, 1, 1, 1), 3)),
           check = function(r) expect_equal(r$method, "general")),
-  bad_row("recourse_betweenness: one pair", recourse_betweenness, list(el3, 1, 3, 1),
+  bad_row("recourse_betweenness: one pair", recourse_betweenness, list(el3, 1, 3, 1, directed = TRUE),
           check = function(r) expect_equal(r$recourse, c(0, 0.5, 0, 0))),
-  bad_row("recourse_betweenness: source equals target", recourse_betweenness, list(el3, 2, 2, 1),
+  bad_row("recourse_betweenness: source equals target", recourse_betweenness, list(el3, 2, 2, 1, directed = TRUE),
           check = function(r) expect_equal(r$recourse, double(4))),
   bad_row("recourse_betweenness: NA penalty", recourse_betweenness, list(el3, penalty = NA),
           "penalty must be one number"),
@@ -592,7 +598,7 @@ r_rows_new <- list(
           "penalty must be one number"),
   bad_row("recourse_betweenness: two penalties", recourse_betweenness, list(el3, penalty = c(1, 2)),
           "penalty must be one number"),
-  bad_row("recourse_betweenness: negative penalty", recourse_betweenness, list(el3, 1, 3, -0.25),
+  bad_row("recourse_betweenness: negative penalty", recourse_betweenness, list(el3, 1, 3, -0.25, directed = TRUE),
           check = function(r) expect_equal(nrow(r), 4)),
   bad_row("recourse_betweenness: target without source", recourse_betweenness, list(el3, NULL, 2),
           "a target needs a source"),
@@ -603,9 +609,9 @@ r_rows_new <- list(
   bad_row("recourse_betweenness: unknown weighting", recourse_betweenness, list(el3, weighting = "x"),
           "should be one of"),
   bad_row("recourse_betweenness: NaN and infinite weights", recourse_betweenness,
-          list(data.frame(from = c(1, 2), to = c(2, 3), weight = c(NaN, Inf)), 1, 3),
+          list(data.frame(from = c(1, 2), to = c(2, 3), weight = c(NaN, Inf)), 1, 3, directed = TRUE),
           check = function(r) expect_equal(r$recourse, c(0, 0))),
-  bad_row("recourse_betweenness: one source, table per destination", recourse_betweenness, list(el3, 1),
+  bad_row("recourse_betweenness: one source, table per destination", recourse_betweenness, list(el3, 1, directed = TRUE),
           check = function(r) { expect_equal(dim(r), c(4, 3)); expect_equal(r[, 1], double(4)) }),
   bad_row("recourse_betweenness: empty edge list", recourse_betweenness,
           list(data.frame(from = numeric(0), to = numeric(0))), check = function(r) expect_equal(nrow(r), 0)),

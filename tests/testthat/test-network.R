@@ -28,7 +28,7 @@ test_that("every input form of one directed network reads to the same nodes and 
     forms$igraph <- list(igraph::graph_from_data_frame(el), NULL, c(1, 1, -1, 1))
   for (form in names(forms)) {
     f <- forms[[form]]
-    net <- read_network(f[[1]], weights = f[[2]], signs = f[[3]])
+    net <- read_network(f[[1]], weights = f[[2]], signs = f[[3]], directed = TRUE)
     expect_s3_class(net, "tarnwick_network")
     expect_identical(net$n, 4L, info = form)
     expect_identical(as_sociomatrix(net), unname(w), info = form)
@@ -39,7 +39,7 @@ test_that("every input form of one directed network reads to the same nodes and 
 })
 
 test_that("a sociomatrix comes back from its ties exactly, odd entries included", {
-  x <- matrix(c(0, -0, NaN, Inf, -2, 0, 3, 0, 1e-300), 3)
+  x <- matrix(c(0, -0, NaN, Inf, 2, 0, 3, 0, 1e-300), 3)
   net <- read_network(x)
   back <- as_sociomatrix(net)
   expect_identical(back, x)
@@ -49,18 +49,18 @@ test_that("a sociomatrix comes back from its ties exactly, odd entries included"
   # positive ones.
   expect_identical(as_edges(net)[c("from", "to", "weight")],
                    data.frame(from = c(3L, 1L, 2L, 1L, 3L), to = c(1L, 2L, 2L, 3L, 3L),
-                              weight = c(NaN, Inf, -2, 3, 1e-300)))
-  expect_identical(as_edges(net, keep = "positive")$weight, c(Inf, 3, 1e-300))
+                              weight = c(NaN, Inf, 2, 3, 1e-300)))
+  expect_identical(as_edges(net, keep = "positive")$weight, c(Inf, 2, 3, 1e-300))
   expect_identical(nrow(as_edges(read_network(matrix(0, 0, 0)))), 0L)
 })
 
 test_that("an edge list keeps its edges as listed; an undirected graph lists both directions", {
-  el <- data.frame(from = c(2, 1, 2, 3), to = c(1, 2, 1, 3), weight = c(-1, 0, 4, 2))
-  expect_identical(as_edges(read_network(el), keep = "positive"),
+  el <- data.frame(from = c(2, 1, 2, 3), to = c(1, 2, 1, 3), weight = c(0.5, 0, 4, 2))
+  expect_identical(as_edges(read_network(el, directed = TRUE), keep = "positive"),
                    data.frame(from = c(2L, 1L, 2L, 3L), to = c(1L, 2L, 1L, 3L),
-                              weight = c(-1, 0, 4, 2), sign = rep(1, 4)))
-  # A later edge between the same nodes wins in the matrix.
-  expect_identical(as_sociomatrix(read_network(el))[2, 1], 4)
+                              weight = c(0.5, 0, 4, 2), sign = rep(1, 4)))
+  # Parallel ties add up in the matrix.
+  expect_identical(as_sociomatrix(read_network(el, directed = TRUE))[2, 1], 4.5)
   skip_if_not_installed("igraph")
   g <- igraph::make_graph(c(1, 2, 2, 3, 3, 3), directed = FALSE)
   e <- as_edges(read_network(g, weights = c(1, 2, 5), signs = c(1, -1, 1)))
@@ -69,15 +69,17 @@ test_that("an edge list keeps its edges as listed; an undirected graph lists bot
 })
 
 test_that("a sign matrix given beside the network is checked where it is used", {
-  net <- read_network(small_socio(), signs = matrix(1, 3, 3))
-  expect_error(as_sign_matrix(net), "signs must be a 4 x 4 matrix like the sociomatrix")
+  expect_error(read_network(small_socio(), signs = matrix(1, 3, 3)),
+               "signs must be a 4 x 4 matrix like the sociomatrix")
   bad <- matrix(1, 4, 4); bad[2, 3] <- NA
-  expect_error(as_sign_matrix(read_network(small_socio(), signs = bad)),
-               "signs contain NA at row 2, column 3")
-  expect_error(as_sign_matrix(read_network(small_socio(), signs = c(1, -1))), "4 x 4 matrix")
-  # NaN signs pass to the routines.
-  odd <- matrix(NaN, 4, 4)
-  expect_identical(as_sign_matrix(read_network(small_socio(), signs = odd)), odd)
+  expect_error(read_network(small_socio(), signs = bad), "signs contain NA at row 2, column 3")
+  expect_error(read_network(small_socio(), signs = c(1, -1)), "4 x 4 matrix")
+  # Only the entries at ties count; a sign there must be -1 or 1.
+  odd <- matrix(NaN, 4, 4); odd[cbind(c(1, 2, 3), c(2, 3, 1))] <- c(1, -1, 1)
+  expect_identical(as_sign_matrix(read_network(small_socio(), signs = odd))[2, 3], -1)
+  odd[2, 3] <- NaN
+  expect_error(read_network(small_socio(), signs = odd),
+               "signs must be -1 \\(hostile\\) or 1 \\(friendly\\): the tie at row 2, column 3 has NaN")
 })
 
 test_that("the constructor refuses objects the converters could not trust", {

@@ -22,8 +22,8 @@ test_that("voltages() agrees with the entry point on every form of the network",
   forms <- list(
     matrix = voltages(w, "Ana", "Eve", signs = s),
     numbers = voltages(w, 1, 5, signs = s),
-    edge_numbers = voltages(el_num, 1, 5, signs = edge_sign),
-    edge_names = voltages(el_names, "Ana", "Eve", signs = edge_sign))
+    edge_numbers = voltages(el_num, 1, 5, signs = edge_sign, directed = TRUE),
+    edge_names = voltages(el_names, "Ana", "Eve", signs = edge_sign, directed = TRUE))
   if (requireNamespace("Matrix", quietly = TRUE))
     forms$sparse <- voltages(Matrix::Matrix(w, sparse = TRUE), "Ana", "Eve", signs = s)
   if (requireNamespace("igraph", quietly = TRUE)) {
@@ -79,7 +79,7 @@ test_that("bad networks and nodes are refused with a message that says why", {
          "source: nodes are given by name, but the network's nodes have no names"),
     list(quote(voltages(`colnames<-`(w, letters[1:5]), 1, 2)), "has different row and column names"),
     list(quote(voltages(w, TRUE, 2)), "source must be node numbers or node names"),
-    list(quote(voltages(matrix("x", 4, 4), 1, 2)), "the sociomatrix must be numeric, not character"),
+    list(quote(voltages(matrix("x", 5, 5), 1, 2)), "the sociomatrix must be numeric, not character"),
     list(quote(voltages(data.frame(a = c(TRUE, FALSE), b = c(1, 2)), 1, 2)),
          "the edge list's first two columns must be node numbers or node names"),
     list(quote(recourse_betweenness(data.frame(1:2, 2:3), source = 1:2, target = 3)),

@@ -18,7 +18,8 @@ test_that("every form of one network gives the same values, named by node", {
   w <- random_connected(9, 8, 11)
   people <- paste0("p", 1:9)
   dimnames(w) <- list(people, people)
-  at <- which(w > 0, arr.ind = TRUE)
+  # An undirected edge list lists each tie once.
+  at <- which(upper.tri(w) & w > 0, arr.ind = TRUE)
   el <- data.frame(from = people[at[, 1]], to = people[at[, 2]], weight = w[at])
   forms <- list(edge_names = el,
                 edge_numbers = data.frame(from = at[, 1], to = at[, 2]),

@@ -16,10 +16,10 @@ test_that("shortest_distances() equals igraph's distances, Inf where unreachable
   g <- igraph::graph_from_data_frame(el, vertices = data.frame(name = 1:25))
   ref <- igraph::distances(g, mode = "out", weights = 1 / igraph::E(g)$weight)
   w <- matrix(0, 25, 25); w[cbind(el$from, el$to)] <- el$weight
-  expect_equal(unname(shortest_distances(el)), unname(ref))
+  expect_equal(unname(shortest_distances(el, directed = TRUE)), unname(ref))
   expect_equal(unname(shortest_distances(w)), unname(ref))
   expect_equal(shortest_distances(g), ref)
-  expect_equal(unname(shortest_distances(el, from = c(3, 7))), unname(ref[c(3, 7), ]))
+  expect_equal(unname(shortest_distances(el, from = c(3, 7), directed = TRUE)), unname(ref[c(3, 7), ]))
   expect_true(any(is.infinite(ref)))
 })
 
@@ -30,7 +30,7 @@ test_that("geodesic_betweenness() equals igraph's node and edge betweenness", {
   lengths <- 1 / igraph::E(g)$weight
   node_ref <- igraph::betweenness(g, directed = TRUE, weights = lengths)
   edge_ref <- igraph::edge_betweenness(g, directed = TRUE, weights = lengths)
-  r <- geodesic_betweenness(el)
+  r <- geodesic_betweenness(el, directed = TRUE)
   expect_equal(unname(r$node), unname(node_ref))
   # Edge betweenness is normalised by the number of ordered pairs.
   expect_equal(r$edge$betweenness * 20 * 19, edge_ref)
@@ -50,16 +50,17 @@ test_that("path functions refuse what they cannot use", {
 
 test_that("recourse_betweenness() gives the entry points' values for one pair, one source and all", {
   el <- data.frame(from = c(1, 2, 1), to = c(2, 3, 3), weight = c(1, 1, 0.5))
-  expect_equal(recourse_betweenness(el, source = 1, target = 3, penalty = 1)$recourse,
+  expect_equal(recourse_betweenness(el, source = 1, target = 3, penalty = 1, directed = TRUE)$recourse,
                c(0, 0.5, 0))
   big <- random_digraph(15, 40, 4)
-  all <- recourse_betweenness(big, penalty = 2)
+  all <- recourse_betweenness(big, penalty = 2, directed = TRUE)
   direct <- tarnwick:::recourse_betweenness_full_impl(big, 15, 0L, 2)
   expect_equal(all$recourse, direct)
-  one <- recourse_betweenness(big, source = 2, penalty = 2)
+  one <- recourse_betweenness(big, source = 2, penalty = 2, directed = TRUE)
   expect_equal(dim(one), c(nrow(big), 15L))
   for (t in c(5, 9))
-    expect_equal(one[, t], recourse_betweenness(big, source = 2, target = t, penalty = 2)$recourse)
+    expect_equal(one[, t], recourse_betweenness(big, source = 2, target = t, penalty = 2,
+                                              directed = TRUE)$recourse)
   expect_error(recourse_betweenness(big, target = 3), "a target needs a source")
   expect_error(recourse_betweenness(big, penalty = NA), "penalty must be one number")
 })

@@ -48,13 +48,13 @@ test_that("project_network() and clustering_ratios() take edge lists, graphs and
   # Nodes move one at a time in node order, so the edge list keeps the
   # numbering (an edge list of names numbers nodes by first appearance).
   el_numbers <- data.frame(from = idx[, 1], to = idx[, 2], weight = w[idx])
-  expect_equal(project_network(el_numbers, start = start), unname(ref), ignore_attr = TRUE)
+  expect_equal(project_network(el_numbers, start = start, directed = TRUE), unname(ref), ignore_attr = TRUE)
   ref_c <- clustering_ratios(w)
-  expect_equal(clustering_ratios(el)[rownames(w), 1:2], ref_c)
+  expect_equal(clustering_ratios(el, directed = TRUE)[rownames(w), ], ref_c)
   if (requireNamespace("igraph", quietly = TRUE)) {
     g <- igraph::graph_from_adjacency_matrix(w, mode = "undirected", weighted = TRUE)
     expect_equal(project_network(g, start = start), ref)
-    expect_equal(clustering_ratios(g)[rownames(w), 1:2], ref_c)
+    expect_equal(clustering_ratios(g)[rownames(w), ], ref_c)
   }
   if (requireNamespace("Matrix", quietly = TRUE)) {
     sp <- Matrix::Matrix(w, sparse = TRUE)

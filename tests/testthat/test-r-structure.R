@@ -37,7 +37,7 @@ test_that("clustering_ratios() gives the matrix-product ratios, named by node", 
   expect_equal(rownames(r), letters[1:6])
   idx <- which(x != 0, arr.ind = TRUE)
   el <- data.frame(from = rownames(x)[idx[, 1]], to = rownames(x)[idx[, 2]], weight = x[idx])
-  r2 <- clustering_ratios(el)
+  r2 <- clustering_ratios(el, directed = TRUE)
   expect_equal(r2[letters[1:5], "cycle_clustering"], unname(cyc[1:5]))
   expect_equal(r2[letters[1:5], "out_strength"], unname(rowSums(x)[1:5]))
 })
@@ -54,8 +54,8 @@ test_that("clustering_ratios(type = \"global\") sums numerators and denominators
   # The same ties as an edge list, with an earlier duplicate of 1->2 that the
   # tie matrix drops (its weight still counts in the strengths).
   el <- data.frame(from = c(1, 1, 2, 3, 1), to = c(2, 2, 3, 1, 3), weight = c(100, 2, 3, 4, 1))
-  expect_equal(clustering_ratios(el, type = "global"), expected)
-  expect_equal(clustering_ratios(el)$out_strength, c(103, 3, 4))
+  expect_equal(clustering_ratios(el, type = "global", directed = TRUE), expected)
+  expect_equal(clustering_ratios(el, directed = TRUE)$out_strength, c(103, 3, 4))
   # No two-step routes at all: both sums are 0, taken over 1.
   expect_equal(clustering_ratios(matrix(0, 3, 3), type = "global"),
                c(in_clustering = 0, cycle_clustering = 0))
