@@ -3,7 +3,7 @@
 // written), copies the host vectors into dense matrices, runs the worker and
 // copies the results back. The six sums (arguments 9 to 14) come in the
 // order of current_sum (electric/current_sums.h). The R shim
-// (r_entry_fast_resistance.cpp) and the C++ tests call this same function.
+// (host/r/routines.cpp) and the C++ tests call this same function.
 #ifndef TARNWICK_CALLS_FAST_RESISTANCE_H
 #define TARNWICK_CALLS_FAST_RESISTANCE_H
 
