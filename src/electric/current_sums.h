@@ -28,6 +28,10 @@ struct current_sum {
     enemy_unit_power,
   };
   static constexpr int count = 6;
+  // The names, as the public headers call the arguments.
+  static constexpr const char* names[count] = {
+      "friend_unit_current", "enemy_unit_current", "friend_unit_voltage",
+      "enemy_unit_voltage",  "friend_unit_power",  "enemy_unit_power"};
 };
 
 // The six n x n sums, by current_sum::index.

@@ -241,7 +241,8 @@ void laplacian_pairs::add_friendly_currents(int component, const double* w, doub
   if (whole) {
     add_range(0, ties_.ties());
   } else {
-    for (int a = 0; a < count; ++a) add_range(ties_.row_begin(members[a]), ties_.row_end(members[a]));
+    for (int a = 0; a < count; ++a)
+      add_range(ties_.row_begin(members[a]), ties_.row_end(members[a]));
   }
 }
 

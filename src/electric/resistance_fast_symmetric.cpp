@@ -30,16 +30,14 @@ void check_shapes(const dense_matrix& socio, const dense_matrix& signs,
                   const dense_matrix& resistances, const dense_matrix& fidelities,
                   const current_sum_matrices& sums) {
   const char* const function = "get_resistances_fast_symmetric";
-  static const char* const names[sum_count] = {
-      "friend_unit_current", "enemy_unit_current", "friend_unit_voltage",
-      "enemy_unit_voltage",  "friend_unit_power",  "enemy_unit_power"};
   const unsigned n = require_square(function, "socio", socio);
   if (n < 3)
     refuse_argument(function, "socio is " + std::to_string(n) + " x " + std::to_string(n) +
                                   "; the fast path needs at least 3 nodes");
   const char* const by_n = "n x n, n = rows of socio";
   require_shape(function, "signs", signs, n, n, by_n);
-  for (int k = 0; k < sum_count; ++k) require_shape(function, names[k], *sums[k], n, n, by_n);
+  for (int k = 0; k < sum_count; ++k)
+    require_shape(function, current_sum::names[k], *sums[k], n, n, by_n);
   const unsigned count = sources.size();
   if (sinks.size() != count || resistances.size() != count || fidelities.size() != count)
     refuse_argument(function, "sources, sinks, resistances and fidelities hold " +

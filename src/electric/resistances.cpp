@@ -53,13 +53,10 @@ void check_over_pairs(const dense_matrix& socio, const dense_matrix& signs, cons
                       const int* sinks, int pair_count, const dense_matrix& resistances,
                       const dense_matrix& fidelities, const current_sum_matrices& sums) {
   const char* const function = "get_resistances";
-  static const char* const names[current_sum::count] = {
-      "friend_unit_current", "enemy_unit_current", "friend_unit_voltage",
-      "enemy_unit_voltage",  "friend_unit_power",  "enemy_unit_power"};
   const unsigned n = require_square(function, "socio", socio);
   require_shape(function, "signs", signs, n, n, "n x n, n = rows of socio");
   for (int k = 0; k < current_sum::count; ++k)
-    require_shape(function, names[k], *sums[k], n, n, "n x n, n = rows of socio");
+    require_shape(function, current_sum::names[k], *sums[k], n, n, "n x n, n = rows of socio");
   if (pair_count < 0)
     refuse_argument(function, "the number of pairs is " + std::to_string(pair_count));
   if (resistances.size() < static_cast<std::size_t>(pair_count) ||

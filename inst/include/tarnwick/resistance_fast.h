@@ -41,7 +41,8 @@ void get_resistances_fast_symmetric(dense_matrix socio, dense_matrix signs,
                                     dense_matrix& friend_unit_current,
                                     dense_matrix& enemy_unit_current,
                                     dense_matrix& friend_unit_voltage,
-                                    dense_matrix& enemy_unit_voltage, dense_matrix& friend_unit_power,
+                                    dense_matrix& enemy_unit_voltage,
+                                    dense_matrix& friend_unit_power,
                                     dense_matrix& enemy_unit_power, dense_matrix& inverse0,
                                     dense_matrix& inverse1, dense_matrix& inverse2);
 
