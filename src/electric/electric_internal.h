@@ -3,8 +3,10 @@
 #ifndef TARNWICK_ELECTRIC_INTERNAL_H
 #define TARNWICK_ELECTRIC_INTERNAL_H
 
+#include <utility>
 #include <vector>
 
+#include "electric/tie_graph.h"
 #include "tarnwick/electric.h"
 
 namespace tarnwick {
@@ -29,6 +31,36 @@ void split_signed_currents_in_order(const dense_matrix& signs, dense_matrix& fri
                                     dense_matrix& enemies, const std::vector<int>& order,
                                     double& total, double& fidelity);
 
+// Scratch of split_over_ties, reused from pair to pair.
+struct tie_split_scratch {
+  std::vector<std::pair<double, int>> keyed;
+  std::vector<int> order;
+};
+
+// split_signed_currents_in_order over the ties of one component of `ties`,
+// for a pair inside it: `friends` and `enemies` hold one value per slot (on
+// entry the whole current and 0 at the slots of the component's rows),
+// `sign` the tie sign per slot, `volts` the n voltages. The nodes are taken
+// by descending voltage with the source first and the sink last
+// (pair_split_order). Gives the same values as the dense split whenever the
+// voltages and the signs are finite and no current runs outside the ties:
+// every entry without a tie then stays exactly 0.
+void split_over_ties(const tie_graph& ties, int component, const double* volts,
+                     const double* sign, int source, int sink, double* friends, double* enemies,
+                     tie_split_scratch& scratch, double& total, double& fidelity);
+
+// process_for_enemies with its currents made here: each tie carries
+// (v_i - v_j) * |socio(i, j)| from i to j where v_j < v_i, then the split.
+void split_downhill_currents(const dense_matrix& socio, const dense_matrix& signs,
+                             const dense_matrix& volts, dense_matrix& friends,
+                             dense_matrix& enemies, double& total, double& fidelity);
+
+// Throws std::invalid_argument, naming `function`, unless signs is n x n,
+// volts n x 1 and friends and enemies n x n.
+void check_split_shapes(const char* function, const dense_matrix& signs,
+                        const dense_matrix& volts, const dense_matrix& friends,
+                        const dense_matrix& enemies);
+
 // Descending voltage with the source moved first and the sink moved last,
 // whatever their voltages: voltages read from an inverse can put a node
 // that only hangs off the sink a rounding error below it, which must not
@@ -42,11 +74,13 @@ void move_terminals_to_ends(std::vector<int>& order, int source, int sink);
 // process_without_enemies over the caller's matrix.
 void sum_without_enemies(const dense_matrix& friends, int sink, double& total, double& fidelity);
 
-// Throws std::invalid_argument unless the shapes and indices suit a solve of
-// n = socio.rows() nodes (n >= 3, distinct terminals in range, outputs large
-// enough).
-void check_pair_solve_shapes(const dense_matrix& socio, const dense_matrix& signs, int source,
-                             int sink, const dense_matrix& volts, const dense_matrix& totals,
+// Throws std::invalid_argument, naming `function` and the argument, unless
+// the shapes and indices suit a solve of n = socio.rows() nodes (socio
+// square, n >= 3, distinct terminals in range, every other matrix of its
+// size).
+void check_pair_solve_shapes(const char* function, const dense_matrix& socio,
+                             const dense_matrix& signs, int source, int sink,
+                             const dense_matrix& volts, const dense_matrix& totals,
                              const dense_matrix& reduced, const dense_matrix& friends,
                              const dense_matrix& enemies);
 

@@ -15,7 +15,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "electric/electric_internal.h"
+#include "electric/laplacian_pairs.h"
 #include "electric/resistance_internal.h"
 #include "core/console.h"
 
@@ -110,57 +110,13 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
   // split; leave such networks to the literal solve.
   if (hostile_ && !finite_signs) return false;
   n_ = n;
-
-  row_start_.assign(N + 1, 0);
-  column_.clear();
-  conductance_.clear();
-  sign_.clear();
-  for (std::size_t i = 0; i < N; ++i) {
-    for (std::size_t j = 0; j < N; ++j)
-      if (w[i + N * j] > 0) {
-        column_.push_back(static_cast<int>(j));
-        conductance_.push_back(w[i + N * j]);
-        sign_.push_back(s[i + N * j]);
-      }
-    row_start_[i + 1] = static_cast<int>(column_.size());
-  }
-  const std::size_t slots = column_.size();
-  row_of_.resize(slots);
-  for (std::size_t i = 0; i < N; ++i)
-    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) row_of_[e] = static_cast<int>(i);
-  reverse_.assign(slots, 0);
-  for (std::size_t i = 0; i < N; ++i)
-    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
-      const int j = column_[e];
-      const auto first = column_.begin() + row_start_[j], last = column_.begin() + row_start_[j + 1];
-      reverse_[e] = static_cast<int>(std::lower_bound(first, last, static_cast<int>(i)) -
-                                     column_.begin());
-    }
-
-  // Components, each node's members listed in ascending index order.
-  component_.assign(N, -1);
-  std::vector<std::vector<int>> groups;
-  std::vector<int> queue;
-  for (int root = 0; root < n; ++root) {
-    if (component_[root] >= 0) continue;
-    const int c = static_cast<int>(groups.size());
-    queue.assign(1, root);
-    component_[root] = c;
-    for (std::size_t head = 0; head < queue.size(); ++head)
-      for (int e = row_start_[queue[head]]; e < row_start_[queue[head] + 1]; ++e)
-        if (component_[column_[e]] < 0) {
-          component_[column_[e]] = c;
-          queue.push_back(column_[e]);
-        }
-    std::sort(queue.begin(), queue.end());
-    groups.push_back(queue);
-  }
-  members_start_.assign(1, 0);
-  members_.clear();
-  for (const auto& g : groups) {
-    members_.insert(members_.end(), g.begin(), g.end());
-    members_start_.push_back(static_cast<int>(members_.size()));
-  }
+  // The conductances are finite and non-negative: the ties are the
+  // positive entries, their conductances the entries themselves.
+  ties_ = tie_graph(socio);
+  sign_ = ties_.at_slots(signs);
+  const std::size_t slots = static_cast<std::size_t>(ties_.ties());
+  const double* conductance = ties_.conductances();
+  const int* column = ties_.columns();
 
   // M = L + sum_C (alpha_C / |C|) 1_C 1_C', alpha_C the mean weighted degree
   // of C (1 for a single node), so that the added block is of the scale of
@@ -168,23 +124,24 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
   inverse_.assign(N * N, 0.0);
   block_.clear();
   double* m = inverse_.data();
-  for (std::size_t i = 0; i < N; ++i) {
+  for (int i = 0; i < n; ++i) {
     double degree = 0;
-    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
-      degree += conductance_[e];
-      m[i + N * column_[e]] = -conductance_[e];
+    for (int e = ties_.row_begin(i); e < ties_.row_end(i); ++e) {
+      degree += conductance[e];
+      m[i + N * column[e]] = -conductance[e];
     }
     m[i + N * i] = degree;
   }
-  for (std::size_t c = 0; c + 1 < members_start_.size(); ++c) {
-    const int first = members_start_[c], last = members_start_[c + 1];
-    const double size = last - first;
+  for (int c = 0; c < ties_.components(); ++c) {
+    const int* members = ties_.members(c);
+    const int count = ties_.member_count(c);
+    const double size = count;
     double total_degree = 0;
-    for (int a = first; a < last; ++a) total_degree += m[members_[a] * (N + 1)];
+    for (int a = 0; a < count; ++a) total_degree += m[members[a] * (N + 1)];
     const double alpha = total_degree > 0 ? total_degree / size : 1.0;
     block_.push_back(alpha / size);
-    for (int a = first; a < last; ++a)
-      for (int b = first; b < last; ++b) m[members_[a] + N * members_[b]] += alpha / size;
+    for (int a = 0; a < count; ++a)
+      for (int b = 0; b < count; ++b) m[members[a] + N * members[b]] += alpha / size;
   }
   const double norm = one_norm(m, n);
   int info = 0;
@@ -202,14 +159,13 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
   drops_.assign(slots, 0.0);
   friends_.assign(slots, 0.0);
   enemies_.assign(slots, 0.0);
-  order_.reserve(N);
   return true;
 }
 
 bool laplacian_pairs::add_pair(int source, int sink, double& resistance, double& fidelity) {
   const std::size_t N = static_cast<std::size_t>(n_);
-  const int c = component_[source];
-  if (component_[sink] != c) {
+  const int c = ties_.component_of(source);
+  if (ties_.component_of(sink) != c) {
     // The source's side sits at 1 volt, everything else at 0: no current.
     const double total = 0;
     resistance = 1 / total;
@@ -228,148 +184,117 @@ bool laplacian_pairs::add_pair(int source, int sink, double& resistance, double&
   const double span = (gs[source] - gt[source]) - xt;
   if (!(span > 0) || !std::isfinite(span)) return false;
   double* v = volts_.data();
-  const int first = members_start_[c], last = members_start_[c + 1];
   // With non-negative conductances every voltage lies within [0, 1]; the
   // clamp keeps rounding from putting a node beyond a terminal, where the
   // split would take it for the source or the sink. (The entries of G are
   // finite and span > 0, so no voltage is NaN.)
   const auto clamp = [](double x) { return x < 0 ? 0.0 : x > 1 ? 1.0 : x; };
-  if (last - first == n_) {
+  if (whole_network(c)) {
     for (std::size_t i = 0; i < N; ++i) v[i] = clamp(((gs[i] - gt[i]) - xt) / span);
   } else {
-    for (int a = first; a < last; ++a) {
-      const int i = members_[a];
+    const int* members = ties_.members(c);
+    for (int a = 0; a < ties_.member_count(c); ++a) {
+      const int i = members[a];
       v[i] = clamp(((gs[i] - gt[i]) - xt) / span);
     }
   }
   v[source] = 1;
   v[sink] = 0;
-  return finish_pair(source, sink, conductance_.data(), sign_.data(), hostile_, resistance,
-                     fidelity);
+  finish_pair(source, sink, ties_.conductances(), sign_.data(), hostile_, resistance, fidelity);
+  return true;
 }
 
-bool laplacian_pairs::finish_pair(int source, int sink, const double* w, const double* sg,
-                                  bool hostile, double& resistance, double& fidelity) {
-  const int c = component_[source];
-  const int first = members_start_[c], last = members_start_[c + 1];
+void laplacian_pairs::add_friendly_currents(int component, const double* w, double resistance) {
   const double* v = volts_.data();
-  const int* col = column_.data();
-  double total;
+  const int* col = ties_.columns();
+  const bool weighted = 1 / resistance > 0;
+  const double root = weighted ? std::sqrt(resistance) : 0;
+  double* plain = sums_[current_sum::friend_unit_voltage].data();
+  double* by_root = sums_[current_sum::friend_unit_power].data();
+  double* by_resistance = sums_[current_sum::friend_unit_current].data();
+  // Every tie of the component, with 0 added where no current runs: first
+  // the voltage drop along each tie, then the currents and sums in one
+  // loop free of data-dependent branches (the ties' directions are random
+  // and would be mispredicted half of the time).
+  double* drop = drops_.data();
+  const int* members = ties_.members(component);
+  const int count = ties_.member_count(component);
+  const bool whole = whole_network(component);
+  if (whole) {
+    // One flat loop: short rows would cost a mispredicted exit each.
+    const int* row = ties_.rows();
+    const int slots = ties_.ties();
+    for (int e = 0; e < slots; ++e) drop[e] = v[row[e]] - v[col[e]];
+  } else {
+    for (int a = 0; a < count; ++a) {
+      const int i = members[a];
+      const double vi = v[i];
+      for (int e = ties_.row_begin(i); e < ties_.row_end(i); ++e) drop[e] = vi - v[col[e]];
+    }
+  }
+  const auto add_range = [&](int begin, int end) {
+    if (weighted)
+      add_weighted_currents(drop, w, plain, by_root, by_resistance, root, begin, end);
+    else
+      for (int e = begin; e < end; ++e) plain[e] += positive_part(drop[e]) * w[e];
+  };
+  if (whole) {
+    add_range(0, ties_.ties());
+  } else {
+    for (int a = 0; a < count; ++a)
+      add_range(ties_.row_begin(members[a]), ties_.row_end(members[a]));
+  }
+}
+
+void laplacian_pairs::finish_pair(int source, int sink, const double* w, const double* sg,
+                                  bool hostile, double& resistance, double& fidelity) {
+  const int c = ties_.component_of(source);
+  const double* v = volts_.data();
+  const int* col = ties_.columns();
   if (!hostile) {
     // Inflow of the sink, summed over its ties in ascending order of the
     // other end, as the dense column sum adds them.
-    total = 0;
-    for (int e = row_start_[sink]; e < row_start_[sink + 1]; ++e) {
+    const int* reverse = ties_.reverses();
+    double total = 0;
+    for (int e = ties_.row_begin(sink); e < ties_.row_end(sink); ++e) {
       const int j = col[e];
-      if (v[sink] < v[j]) total += (v[j] - v[sink]) * w[reverse_[e]];
+      if (v[sink] < v[j]) total += (v[j] - v[sink]) * w[reverse[e]];
     }
     resistance = 1 / total;
     fidelity = 1;
     if (debug_mode > 2) console_stream_line("wo ", sink, ":", total);
-    const bool weighted = 1 / resistance > 0;
-    const double root = weighted ? std::sqrt(resistance) : 0;
-    double* plain = sums_[2].data();
-    double* by_root = sums_[4].data();
-    double* by_resistance = sums_[0].data();
-    // Every tie of the component, with 0 added where no current runs: first
-    // the voltage drop along each tie, then the currents and sums in one
-    // loop free of data-dependent branches (the ties' directions are random
-    // and would be mispredicted half of the time).
-    double* drop = drops_.data();
-    if (last - first == n_) {
-      // One flat loop: short rows would cost a mispredicted exit each.
-      const int* row = row_of_.data();
-      for (int e = 0; e < row_start_[n_]; ++e) drop[e] = v[row[e]] - v[col[e]];
-    } else {
-      for (int a = first; a < last; ++a) {
-        const int i = members_[a];
-        const double vi = v[i];
-        for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) drop[e] = vi - v[col[e]];
-      }
-    }
-    const auto add_range = [&](int begin, int end) {
-      if (weighted)
-        add_weighted_currents(drop, w, plain, by_root, by_resistance, root, begin, end);
-      else
-        for (int e = begin; e < end; ++e) plain[e] += positive_part(drop[e]) * w[e];
-    };
-    if (last - first == n_) {
-      add_range(0, row_start_[n_]);
-    } else {
-      for (int a = first; a < last; ++a)
-        add_range(row_start_[members_[a]], row_start_[members_[a] + 1]);
-    }
-    return true;
+    add_friendly_currents(c, w, resistance);
+    return;
   }
 
-  // Hostile ties: the split of the dense routine over the ties only. Nodes
-  // outside the component carry nothing and would be skipped there.
+  // Hostile ties: the signed split over the component's ties (nodes outside
+  // it carry nothing).
   double* fr = friends_.data();
   double* en = enemies_.data();
-  for (int a = first; a < last; ++a) {
-    const int i = members_[a];
+  const int* members = ties_.members(c);
+  const int count = ties_.member_count(c);
+  for (int a = 0; a < count; ++a) {
+    const int i = members[a];
     const double vi = v[i];
-    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
+    for (int e = ties_.row_begin(i); e < ties_.row_end(i); ++e) {
       fr[e] = positive_part(vi - v[col[e]]) * w[e];
       en[e] = 0;
     }
   }
-  // Descending voltage, equal voltages in ascending node order; sorted by
-  // value rather than through the node index.
-  keyed_.clear();
-  for (int a = first; a < last; ++a) keyed_.push_back({-v[members_[a]], members_[a]});
-  std::sort(keyed_.begin(), keyed_.end());
-  order_.clear();
-  for (const auto& k : keyed_) order_.push_back(k.second);
-  const std::size_t count = order_.size();
-  // As the dense split does: the source first and the sink last.
-  move_terminals_to_ends(order_, source, sink);
-  const int bottom = order_[count - 1];
-  const auto inflow = [&](int g, double& p, double& q) {
-    p = 0;
-    q = 0;
-    for (int e = row_start_[g]; e < row_start_[g + 1]; ++e) {
-      p += fr[reverse_[e]];
-      q += en[reverse_[e]];
-    }
-  };
-  double f = 0, unused = 0;
-  inflow(bottom, f, unused);
-  for (std::size_t k = 0; k + 1 < count; ++k) {
-    const int g = order_[k];
-    double h;
-    if (k == 0) {
-      if (!(f > 0)) continue;
-      h = 1;
-    } else {
-      double p, q;
-      inflow(g, p, q);
-      if (!(p + q > 0)) continue;
-      h = p / (p + q);
-    }
-    for (int e = row_start_[g]; e < row_start_[g + 1]; ++e) {
-      const double t = fr[e] + en[e], s = sg[e];
-      const double wf = h * t, u = (1 - h) * t;
-      fr[e] = 0.5 * (1 + s) * wf + 0.5 * (1 - s) * u;
-      en[e] = 0.5 * (1 - s) * wf + 0.5 * (1 + s) * u;
-    }
-  }
-  double p, q;
-  inflow(bottom, p, q);
-  total = p + q;
-  fidelity = (p - q) / (p + q);
+  double total = 0;
+  split_over_ties(ties_, c, v, sg, source, sink, fr, en, split_, total, fidelity);
   resistance = 1 / total;
   const bool weighted = 1 / resistance > 0;
   const double root = weighted ? std::sqrt(resistance) : 0;
-  double* const plain_f = sums_[2].data();
-  double* const plain_e = sums_[3].data();
-  double* const root_f = sums_[4].data();
-  double* const root_e = sums_[5].data();
-  double* const weighted_f = sums_[0].data();
-  double* const weighted_e = sums_[1].data();
-  for (int a = first; a < last; ++a) {
-    const int i = members_[a];
-    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
+  double* const plain_f = sums_[current_sum::friend_unit_voltage].data();
+  double* const plain_e = sums_[current_sum::enemy_unit_voltage].data();
+  double* const root_f = sums_[current_sum::friend_unit_power].data();
+  double* const root_e = sums_[current_sum::enemy_unit_power].data();
+  double* const weighted_f = sums_[current_sum::friend_unit_current].data();
+  double* const weighted_e = sums_[current_sum::enemy_unit_current].data();
+  for (int a = 0; a < count; ++a) {
+    const int i = members[a];
+    for (int e = ties_.row_begin(i); e < ties_.row_end(i); ++e) {
       plain_f[e] += fr[e];
       plain_e[e] += en[e];
       if (weighted) {
@@ -381,26 +306,19 @@ bool laplacian_pairs::finish_pair(int source, int sink, const double* w, const d
       }
     }
   }
-  return true;
 }
 
-void laplacian_pairs::load(dense_matrix* const sums[6]) {
-  const std::size_t N = static_cast<std::size_t>(n_);
-  for (int k = 0; k < 6; ++k) {
+void laplacian_pairs::load(const current_sum_matrices& sums) {
+  for (int k = 0; k < current_sum::count; ++k) {
     const double* m = sums[k]->getArray();
-    for (std::size_t i = 0; i < N; ++i)
-      for (int e = row_start_[i]; e < row_start_[i + 1]; ++e)
-        sums_[k][e] = m[i + N * column_[e]];
+    for (int e = 0; e < ties_.ties(); ++e) sums_[k][e] = m[ties_.entry(e)];
   }
 }
 
-void laplacian_pairs::flush(dense_matrix* const sums[6]) const {
-  const std::size_t N = static_cast<std::size_t>(n_);
-  for (int k = 0; k < 6; ++k) {
+void laplacian_pairs::flush(const current_sum_matrices& sums) const {
+  for (int k = 0; k < current_sum::count; ++k) {
     double* m = sums[k]->getArray();
-    for (std::size_t i = 0; i < N; ++i)
-      for (int e = row_start_[i]; e < row_start_[i + 1]; ++e)
-        m[i + N * column_[e]] = sums_[k][e];
+    for (int e = 0; e < ties_.ties(); ++e) m[ties_.entry(e)] = sums_[k][e];
   }
 }
 

@@ -7,18 +7,10 @@
 #include <cmath>
 
 #include "electric/lapack.h"
+#include "electric/laplacian_pairs.h"
 #include "electric/resistance_internal.h"
 
 namespace tarnwick {
-namespace {
-
-int slot_of(const std::vector<int>& row_start, const std::vector<int>& column, int i, int j) {
-  const auto first = column.begin() + row_start[i], last = column.begin() + row_start[i + 1];
-  const auto at = std::lower_bound(first, last, j);
-  return at != last && *at == j ? static_cast<int>(at - column.begin()) : -1;
-}
-
-}  // namespace
 
 bool laplacian_pairs::prepare_directed(const dense_matrix& floored, const dense_matrix& signs,
                                        const dense_int_matrix& pairs) {
@@ -57,14 +49,14 @@ bool laplacian_pairs::prepare_directed(const dense_matrix& floored, const dense_
     const int l = p[k], m = p[k + K];
     pair_l_.push_back(l);
     pair_m_.push_back(m);
-    slot_lm_.push_back(l == m ? -1 : slot_of(row_start_, column_, l, m));
-    slot_ml_.push_back(l == m ? -1 : slot_of(row_start_, column_, m, l));
+    slot_lm_.push_back(l == m ? -1 : ties_.slot_of(l, m));
+    slot_ml_.push_back(l == m ? -1 : ties_.slot_of(m, l));
     w_lm_.push_back(w[l + N * m]);
     w_ml_.push_back(w[m + N * l]);
     s_lm_.push_back(s[l + N * m]);
     s_ml_.push_back(s[m + N * l]);
   }
-  pass_w_ = conductance_;
+  pass_w_.assign(ties_.conductances(), ties_.conductances() + ties_.ties());
   pass_s_ = sign_;
   return true;
 }
@@ -77,20 +69,23 @@ bool laplacian_pairs::factorise_base(int source, int sink, const std::vector<cha
     if (!flags[k] && slot_lm_[k] >= 0) pass_w_[slot_lm_[k]] = pass_w_[slot_ml_[k]] = w_ml_[k];
   base_factor_.assign(N * N, 0.0);
   double* m = base_factor_.data();
-  for (std::size_t i = 0; i < N; ++i) {
+  const int* column = ties_.columns();
+  for (int i = 0; i < n_; ++i) {
     double degree = 0;
-    for (int e = row_start_[i]; e < row_start_[i + 1]; ++e) {
+    for (int e = ties_.row_begin(i); e < ties_.row_end(i); ++e) {
       degree += pass_w_[e];
-      m[i + N * column_[e]] = -pass_w_[e];
+      m[i + N * column[e]] = -pass_w_[e];
     }
     m[i + N * i] = degree;
   }
   for (std::size_t k = 0; k < flags.size(); ++k)
     if (!flags[k] && slot_lm_[k] >= 0) pass_w_[slot_lm_[k]] = pass_w_[slot_ml_[k]] = w_lm_[k];
-  for (std::size_t c = 0; c + 1 < members_start_.size(); ++c)
-    for (int a = members_start_[c]; a < members_start_[c + 1]; ++a)
-      for (int b = members_start_[c]; b < members_start_[c + 1]; ++b)
-        m[members_[a] + N * members_[b]] += block_[c];
+  for (int c = 0; c < ties_.components(); ++c) {
+    const int* members = ties_.members(c);
+    const int count = ties_.member_count(c);
+    for (int a = 0; a < count; ++a)
+      for (int b = 0; b < count; ++b) m[members[a] + N * members[b]] += block_[c];
+  }
   int info = 0, one = 1;
   const double norm = one_norm(m, n_);
   scythe::lapack::dpotrf_("L", &n_, m, &n_, &info);
@@ -107,8 +102,8 @@ bool laplacian_pairs::factorise_base(int source, int sink, const std::vector<cha
 
 bool laplacian_pairs::pass_voltages(int source, int sink, const std::vector<char>& flags) {
   const std::size_t N = static_cast<std::size_t>(n_);
-  const int c = component_[source];
-  if (component_[sink] != c) return false;
+  const int c = ties_.component_of(source);
+  if (ties_.component_of(sink) != c) return false;
   const auto base_flag = [&](std::size_t k) { return base_is_all_ones_ ? 1 : base_flags_[k]; };
   const auto collect_changes = [&] {
     changed_.clear();
@@ -131,18 +126,19 @@ bool laplacian_pairs::pass_voltages(int source, int sink, const std::vector<char
   const std::size_t KC = changed_.size();
 
   const double* g = inverse_.data();
-  const int first = members_start_[c], last = members_start_[c + 1];
+  const int* members = ties_.members(c);
+  const int count = ties_.member_count(c);
   double* x = volts_.data();
-  if (last - first < n_) std::fill(volts_.begin(), volts_.end(), 0.0);
+  if (!whole_network(c)) std::fill(volts_.begin(), volts_.end(), 0.0);
   if (base_is_all_ones_) {
     const double* gs = g + N * source;
     const double* gt = g + N * sink;
-    for (int a = first; a < last; ++a) {
-      const int i = members_[a];
+    for (int a = 0; a < count; ++a) {
+      const int i = members[a];
       x[i] = gs[i] - gt[i];
     }
   } else {
-    for (int a = first; a < last; ++a) x[members_[a]] = base_solution_[members_[a]];
+    for (int a = 0; a < count; ++a) x[members[a]] = base_solution_[members[a]];
   }
   if (k > 0) {
     // M' = M + U C U' with U = [e_l - e_m], C = diag(new - base conductance):
@@ -154,8 +150,8 @@ bool laplacian_pairs::pass_voltages(int source, int sink, const std::vector<char
       if (base_is_all_ones_) {
         const double* gl = g + N * l;
         const double* gm = g + N * m;
-        for (int a = first; a < last; ++a) {
-          const int i = members_[a];
+        for (int a = 0; a < count; ++a) {
+          const int i = members[a];
           zj[i] = gl[i] - gm[i];
         }
       } else {
@@ -197,8 +193,8 @@ bool laplacian_pairs::pass_voltages(int source, int sink, const std::vector<char
     for (std::size_t j = 0; j < KC; ++j) {
       const double* zj = z_.data() + N * j;
       const double zc = rhs[j];
-      for (int a = first; a < last; ++a) {
-        const int i = members_[a];
+      for (int a = 0; a < count; ++a) {
+        const int i = members[a];
         x[i] -= zj[i] * zc;
       }
     }
@@ -206,8 +202,8 @@ bool laplacian_pairs::pass_voltages(int source, int sink, const std::vector<char
   const double xt = x[sink];
   const double span = x[source] - xt;
   if (!(span > 0) || !std::isfinite(span)) return false;
-  for (int a = first; a < last; ++a) {
-    const int i = members_[a];
+  for (int a = 0; a < count; ++a) {
+    const int i = members[a];
     const double y = (x[i] - xt) / span;
     if (!std::isfinite(y)) return false;
     x[i] = y < 0 ? 0.0 : y > 1 ? 1.0 : y;
@@ -234,6 +230,60 @@ void laplacian_pairs::finish_pass(int source, int sink, const std::vector<char>&
     pass_w_[slot_lm_[k]] = pass_w_[slot_ml_[k]] = w_lm_[k];
     pass_s_[slot_lm_[k]] = pass_s_[slot_ml_[k]] = s_lm_[k];
   }
+}
+
+laplacian_pairs::directed_result laplacian_pairs::add_directed_pair(
+    const dense_matrix& floored, const dense_matrix& signs, const dense_int_matrix& pairs,
+    int source, int sink, double& resistance, double& fidelity, dense_matrix& volts,
+    dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends, dense_matrix& enemies,
+    dense_matrix& W, dense_matrix& S) {
+  if (ties_.component_of(source) != ties_.component_of(sink)) return directed_result::across;
+  const std::size_t K = pairs.rows();
+  const int n = n_;
+  const double limit = n * std::sqrt(static_cast<double>(n));
+  flags_.assign(K, 1);
+  start_pair();
+  long passes = 0;
+  bool last_fast = false;
+  for (;;) {
+    const bool fast_pass = pass_voltages(source, sink, flags_);
+    bool changed = false;
+    if (fast_pass) {
+      // A drop within 1e-11 volts counts as none: there (a dead end, say)
+      // the current is zero but for rounding, and the literal solve would
+      // turn the flag on the sign of its rounding error, which changes no
+      // current but costs passes.
+      ran_with_ = flags_;
+      const double* v = volts_.data();
+      for (std::size_t k = 0; k < K; ++k) {
+        const int l = pair_l_[k], m = pair_m_[k];
+        if (l == m) continue;
+        double d = v[l] - v[m];
+        if (std::fabs(d) <= 1e-11) d = 0;
+        if (flags_[k] && d * w_lm_[k] < 0) {
+          flags_[k] = 0;
+          changed = true;
+        } else if (!flags_[k] && d * w_ml_[k] > 0) {
+          flags_[k] = 1;
+          changed = true;
+        }
+      }
+    } else {
+      apply_direction_flags(floored, signs, pairs, flags_, W, S);
+      solve_symmetric_pair(W, S, source, sink, resistance, fidelity, volts, totals, reduced,
+                           friends, enemies);
+      changed = update_direction_flags(volts.getArray(), floored, pairs, flags_);
+    }
+    last_fast = fast_pass;
+    ++passes;
+    if (passes > limit || !changed) break;
+  }
+  // (A pass limit exceeded only sets the voltages to -1, which are not
+  // returned here.) The results are those of the last pass, with the flags
+  // it ran with.
+  if (!last_fast) return directed_result::literal_last;
+  finish_pass(source, sink, ran_with_, resistance, fidelity);
+  return directed_result::added;
 }
 
 }  // namespace tarnwick

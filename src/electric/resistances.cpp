@@ -1,39 +1,38 @@
 // Effective resistances, fidelities and summed tie currents over a list of
-// node pairs.
+// node pairs: each pair from the factorised forms (laplacian_pairs) where
+// they apply, the literal way otherwise.
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
+#include "electric/argument_checks.h"
 #include "electric/electric_internal.h"
+#include "electric/laplacian_pairs.h"
 #include "electric/resistance_internal.h"
 #include "core/console.h"
 
 namespace tarnwick {
 namespace {
 
-void check_sum_shape(const dense_matrix& m, std::size_t n) {
-  if (m.rows() != n || m.cols() != n)
-    throw std::invalid_argument("the current sums must be n x n matrices");
-}
-
-// Adds one pair's dense current matrices into the six sums, scaling the
-// matrices in place by sqrt(R) twice when 1/R > 0.
+// Adds one pair's unit-voltage current matrices into the six sums, scaling
+// the matrices in place by sqrt(R) twice when 1/R > 0.
 void add_dense_currents(double resistance, dense_matrix& friends, dense_matrix& enemies,
-                        dense_matrix* const sums[6]) {
+                        const current_sum_matrices& sums) {
   const std::size_t size = friends.size();
   double* fr = friends.getArray();
   double* en = enemies.getArray();
-  double* plain_f = sums[2]->getArray();
-  double* plain_e = sums[3]->getArray();
+  double* plain_f = sums[current_sum::friend_unit_voltage]->getArray();
+  double* plain_e = sums[current_sum::enemy_unit_voltage]->getArray();
   for (std::size_t k = 0; k < size; ++k) {
     plain_f[k] += fr[k];
     plain_e[k] += en[k];
   }
   if (!(1 / resistance > 0)) return;
   const double root = std::sqrt(resistance);
-  double* root_f = sums[4]->getArray();
-  double* root_e = sums[5]->getArray();
-  double* weighted_f = sums[0]->getArray();
-  double* weighted_e = sums[1]->getArray();
+  double* root_f = sums[current_sum::friend_unit_power]->getArray();
+  double* root_e = sums[current_sum::enemy_unit_power]->getArray();
+  double* weighted_f = sums[current_sum::friend_unit_current]->getArray();
+  double* weighted_e = sums[current_sum::enemy_unit_current]->getArray();
   for (std::size_t k = 0; k < size; ++k) fr[k] *= root;
   for (std::size_t k = 0; k < size; ++k) en[k] *= root;
   for (std::size_t k = 0; k < size; ++k) {
@@ -50,73 +49,31 @@ void add_dense_currents(double resistance, dense_matrix& friends, dense_matrix& 
   }
 }
 
-// One pair of a directed network: the passes of the directed solve, each
-// solved from the factorisation where the correction is well conditioned
-// and the literal way otherwise. The results of the last pass go into the
-// sums. False (nothing added) for
-// a pair across components, which the caller solves the literal way.
-bool directed_pair_from_factorisation(laplacian_pairs& fast, const dense_matrix& floored,
-                                      const dense_matrix& signs, const dense_int_matrix& pairs,
-                                      int source, int sink, double& resistance, double& fidelity,
-                                      dense_matrix& volts, dense_matrix& totals,
-                                      dense_matrix& reduced, dense_matrix& friends,
-                                      dense_matrix& enemies, dense_matrix* const sums[6],
-                                      std::vector<char>& flags, std::vector<char>& ran_with,
-                                      dense_matrix& W, dense_matrix& S) {
-  if (!fast.same_component(source, sink)) return false;
-  const std::size_t N = floored.rows(), K = pairs.rows();
-  const int* p = pairs.getArray();
-  const double* w = floored.getArray();
-  const int n = static_cast<int>(N);
-  const double limit = n * std::sqrt(static_cast<double>(n));
-  flags.assign(K, 1);
-  fast.start_pair();
-  long passes = 0;
-  bool last_fast = false;
-  for (;;) {
-    const bool fast_pass = fast.pass_voltages(source, sink, flags);
-    bool changed = false;
-    if (fast_pass) {
-      // A drop within 1e-11 volts counts as none: there (a dead end, say)
-      // the current is zero but for rounding, and the literal solve would
-      // turn the flag on the sign of its rounding error, which changes no
-      // current but costs passes.
-      ran_with = flags;
-      const double* v = fast.voltages();
-      for (std::size_t k = 0; k < K; ++k) {
-        const std::size_t l = static_cast<std::size_t>(p[k]), m = static_cast<std::size_t>(p[k + K]);
-        if (l == m) continue;
-        double d = v[l] - v[m];
-        if (std::fabs(d) <= 1e-11) d = 0;
-        if (flags[k] && d * w[l + N * m] < 0) {
-          flags[k] = 0;
-          changed = true;
-        } else if (!flags[k] && d * w[m + N * l] > 0) {
-          flags[k] = 1;
-          changed = true;
-        }
-      }
-    } else {
-      apply_direction_flags(floored, signs, pairs, flags, W, S);
-      solve_symmetric_pair(W, S, source, sink, resistance, fidelity, volts, totals, reduced,
-                           friends, enemies);
-      changed = update_direction_flags(volts.getArray(), floored, pairs, flags);
-    }
-    last_fast = fast_pass;
-    ++passes;
-    if (passes > limit || !changed) break;
+void check_over_pairs(const dense_matrix& socio, const dense_matrix& signs, const int* sources,
+                      const int* sinks, int pair_count, const dense_matrix& resistances,
+                      const dense_matrix& fidelities, const current_sum_matrices& sums) {
+  const char* const function = "get_resistances";
+  const unsigned n = require_square(function, "socio", socio);
+  require_shape(function, "signs", signs, n, n, "n x n, n = rows of socio");
+  for (int k = 0; k < current_sum::count; ++k)
+    require_shape(function, current_sum::names[k], *sums[k], n, n, "n x n, n = rows of socio");
+  if (pair_count < 0)
+    refuse_argument(function, "the number of pairs is " + std::to_string(pair_count));
+  if (resistances.size() < static_cast<std::size_t>(pair_count) ||
+      fidelities.size() < static_cast<std::size_t>(pair_count))
+    refuse_argument(function, "resistances and fidelities hold fewer entries than the " +
+                                  std::to_string(pair_count) + " pairs");
+  if (pair_count == 0) return;
+  if (n < 3)
+    refuse_argument(function, "socio has " + std::to_string(n) +
+                                  " nodes; solving pairs needs at least 3");
+  for (int i = 0; i < pair_count; ++i) {
+    const std::string pair = "pair " + std::to_string(i + 1) + ": ";
+    require_node(function, (pair + "the source").c_str(), sources[i], n);
+    require_node(function, (pair + "the sink").c_str(), sinks[i], n);
+    if (sources[i] == sinks[i])
+      refuse_argument(function, pair + "source and sink are both node " + std::to_string(sinks[i]));
   }
-  // (A pass limit exceeded only sets the voltages to -1, which are not
-  // returned here.) The results are those of the last pass, with the flags
-  // it ran with.
-  if (last_fast) {
-    fast.finish_pass(source, sink, ran_with, resistance, fidelity);
-  } else {
-    fast.flush(sums);
-    add_dense_currents(resistance, friends, enemies, sums);
-    fast.load(sums);
-  }
-  return true;
 }
 
 }  // namespace
@@ -124,27 +81,11 @@ bool directed_pair_from_factorisation(laplacian_pairs& fast, const dense_matrix&
 void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs,
                             const int* sources, const int* sinks, int pair_count,
                             dense_matrix& resistances, dense_matrix& fidelities,
-                            dense_matrix& weighted_friends, dense_matrix& weighted_enemies,
-                            dense_matrix& friend_sum, dense_matrix& enemy_sum,
-                            dense_matrix& root_friends, dense_matrix& root_enemies,
-                            bool shortcuts) {
+                            const current_sum_matrices& sums, bool shortcuts) {
+  check_over_pairs(socio, signs, sources, sinks, pair_count, resistances, fidelities, sums);
+  if (pair_count == 0) return;
   const int n = static_cast<int>(socio.rows());
   const std::size_t N = socio.rows();
-  if (socio.cols() != N || signs.rows() != N || signs.cols() != N)
-    throw std::invalid_argument("the sociomatrix and the tie-sign matrix must be n x n");
-  dense_matrix* const sums[6] = {&weighted_friends, &weighted_enemies, &friend_sum,
-                                 &enemy_sum,        &root_friends,     &root_enemies};
-  for (const dense_matrix* m : sums) check_sum_shape(*m, N);
-  if (pair_count < 0) throw std::invalid_argument("the number of pairs is negative");
-  if (resistances.size() < static_cast<std::size_t>(pair_count) ||
-      fidelities.size() < static_cast<std::size_t>(pair_count))
-    throw std::invalid_argument("the resistances and fidelities hold fewer entries than pairs");
-  if (pair_count == 0) return;
-  if (n < 3) throw std::invalid_argument("solving pairs needs at least 3 nodes");
-  for (int i = 0; i < pair_count; ++i)
-    if (sources[i] < 0 || sources[i] >= n || sinks[i] < 0 || sinks[i] >= n ||
-        sources[i] == sinks[i])
-      throw std::invalid_argument("every pair needs a distinct source and sink within 0 .. n-1");
 
   // Whether the network is directed, and its asymmetric pairs, are fixed
   // once for the whole call.
@@ -161,7 +102,6 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
   if (shortcuts && asymmetric > 0 && debug_mode <= 2)
     use_fast = directed_fast = fast.prepare_directed(floored, signs, pairs);
   if (use_fast) fast.load(sums);
-  std::vector<char> flags, ran_with;
   dense_matrix W = directed_fast ? floored : dense_matrix(1, 1, true, 0.0);
   dense_matrix S = directed_fast ? signs : dense_matrix(1, 1, true, 0.0);
 
@@ -174,13 +114,18 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
   for (int i = 0; i < pair_count; ++i) {
     const int s = sources[i], t = sinks[i];
     double resistance = 0, fidelity = 0;
-    if (directed_fast &&
-        directed_pair_from_factorisation(fast, floored, signs, pairs, s, t, resistance, fidelity,
-                                         volts, totals, reduced, friends, enemies, sums, flags,
-                                         ran_with, W, S)) {
-      if (debug_mode > 2) console_stream_line("g-res ", s, " ", t, " ", resistance);
+    using directed_result = laplacian_pairs::directed_result;
+    const directed_result directed =
+        directed_fast ? fast.add_directed_pair(floored, signs, pairs, s, t, resistance, fidelity,
+                                               volts, totals, reduced, friends, enemies, W, S)
+                      : directed_result::across;
+    bool dense_currents = false;
+    if (directed == directed_result::added) {
+      // Added into the per-tie sums.
+    } else if (directed == directed_result::literal_last) {
+      dense_currents = true;
     } else if (!directed_fast && use_fast && fast.add_pair(s, t, resistance, fidelity)) {
-      if (debug_mode > 2) console_stream_line("g-res ", s, " ", t, " ", resistance);
+      // Added into the per-tie sums.
     } else {
       if (asymmetric > 0)
         solve_directed_passes(floored, signs, s, t, pairs, resistance, fidelity, volts, totals,
@@ -188,7 +133,10 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
       else
         solve_symmetric_pair(socio, signs, s, t, resistance, fidelity, volts, totals, reduced,
                              friends, enemies);
-      if (debug_mode > 2) console_stream_line("g-res ", s, " ", t, " ", resistance);
+      dense_currents = true;
+    }
+    if (debug_mode > 2) console_stream_line("g-res ", s, " ", t, " ", resistance);
+    if (dense_currents) {
       if (use_fast) fast.flush(sums);
       add_dense_currents(resistance, friends, enemies, sums);
       if (use_fast) fast.load(sums);
@@ -206,13 +154,17 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
 
 void get_resistances(dense_matrix socio, dense_matrix signs, dense_int_matrix sources,
                      dense_int_matrix sinks, dense_matrix& resistances, dense_matrix& fidelities,
-                     dense_matrix& weighted_friends, dense_matrix& weighted_enemies,
-                     dense_matrix& friend_sum, dense_matrix& enemy_sum,
-                     dense_matrix& root_friends, dense_matrix& root_enemies) {
+                     dense_matrix& friend_unit_current, dense_matrix& enemy_unit_current,
+                     dense_matrix& friend_unit_voltage, dense_matrix& enemy_unit_voltage,
+                     dense_matrix& friend_unit_power, dense_matrix& enemy_unit_power) {
   const int pair_count = static_cast<int>(resistances.cols());
   if (sources.size() < resistances.cols() || sinks.size() < resistances.cols())
-    throw std::invalid_argument("the sources and sinks hold fewer entries than pairs");
+    tarnwick::refuse_argument("get_resistances",
+                              "sources and sinks hold fewer entries than the " +
+                                  std::to_string(pair_count) + " columns of resistances");
   tarnwick::resistances_over_pairs(socio, signs, sources.getArray(), sinks.getArray(), pair_count,
-                                   resistances, fidelities, weighted_friends, weighted_enemies,
-                                   friend_sum, enemy_sum, root_friends, root_enemies);
+                                   resistances, fidelities,
+                                   {&friend_unit_current, &enemy_unit_current,
+                                    &friend_unit_voltage, &enemy_unit_voltage, &friend_unit_power,
+                                    &enemy_unit_power});
 }

@@ -1,8 +1,11 @@
-// Division of tie currents into friendly and hostile parts, and the small
+// Division of tie currents into friendly and hostile parts: the dense split
+// over all n x n entries (the reference, and the form for non-finite
+// values) and the same split over the ties of a tie graph; and the small
 // matrix helpers of the electrical family.
 #include <algorithm>
 #include <cmath>
 
+#include "electric/argument_checks.h"
 #include "electric/electric_internal.h"
 #include "core/console.h"
 
@@ -144,6 +147,61 @@ void split_signed_currents_in_order(const dense_matrix& signs, dense_matrix& fri
   fidelity = (p - q) / (p + q);
 }
 
+void split_over_ties(const tie_graph& ties, int component, const double* volts,
+                     const double* sign, int source, int sink, double* friends, double* enemies,
+                     tie_split_scratch& scratch, double& total, double& fidelity) {
+  const int* members = ties.members(component);
+  const int count = ties.member_count(component);
+  const int* in_slot = ties.in_slots();
+  // Descending voltage, equal voltages in ascending node order (the order of
+  // the dense split restricted to the component: nodes outside it carry no
+  // current and change nothing there); sorted by value rather than through
+  // the node index.
+  scratch.keyed.clear();
+  for (int a = 0; a < count; ++a) scratch.keyed.push_back({-volts[members[a]], members[a]});
+  std::sort(scratch.keyed.begin(), scratch.keyed.end());
+  std::vector<int>& order = scratch.order;
+  order.clear();
+  for (const auto& k : scratch.keyed) order.push_back(k.second);
+  move_terminals_to_ends(order, source, sink);
+  const int bottom = order[count - 1];
+  // The inflow of node g: its column's slots, rows ascending, as the dense
+  // column sums add them.
+  const auto inflow = [&](int g, double& p, double& q) {
+    p = 0;
+    q = 0;
+    for (int c = ties.in_begin(g); c < ties.in_end(g); ++c) {
+      p += friends[in_slot[c]];
+      q += enemies[in_slot[c]];
+    }
+  };
+  double f = 0, unused = 0;
+  inflow(bottom, f, unused);
+  for (int k = 0; k + 1 < count; ++k) {
+    const int g = order[k];
+    double h;
+    if (k == 0) {
+      if (!(f > 0)) continue;
+      h = 1;
+    } else {
+      double p, q;
+      inflow(g, p, q);
+      if (!(p + q > 0)) continue;
+      h = p / (p + q);
+    }
+    for (int e = ties.row_begin(g); e < ties.row_end(g); ++e) {
+      const double t = friends[e] + enemies[e], s = sign[e];
+      const double w = h * t, u = (1 - h) * t;
+      friends[e] = 0.5 * (1 + s) * w + 0.5 * (1 - s) * u;
+      enemies[e] = 0.5 * (1 - s) * w + 0.5 * (1 + s) * u;
+    }
+  }
+  double p, q;
+  inflow(bottom, p, q);
+  total = p + q;
+  fidelity = (p - q) / (p + q);
+}
+
 void sum_without_enemies(const dense_matrix& friends, int sink, double& total, double& fidelity) {
   const std::size_t ld = friends.rows();
   double sum = 0;
@@ -153,22 +211,53 @@ void sum_without_enemies(const dense_matrix& friends, int sink, double& total, d
   if (debug_mode > 2) console_stream_line("wo ", sink, ":", total);
 }
 
+void check_split_shapes(const char* function, const dense_matrix& signs,
+                        const dense_matrix& volts, const dense_matrix& friends,
+                        const dense_matrix& enemies) {
+  const unsigned n = require_square(function, "signs", signs);
+  require_shape(function, "volts", volts, n, 1, "n x 1, n = rows of signs");
+  require_shape(function, "friends", friends, n, n, "n x n, n = rows of signs");
+  require_shape(function, "enemies", enemies, n, n, "n x n, n = rows of signs");
+}
+
+void split_downhill_currents(const dense_matrix& socio, const dense_matrix& signs,
+                             const dense_matrix& volts, dense_matrix& friends,
+                             dense_matrix& enemies, double& total, double& fidelity) {
+  const char* const function = "split_downhill_currents";
+  check_split_shapes(function, signs, volts, friends, enemies);
+  const std::size_t N = signs.rows();
+  require_shape(function, "socio", socio, N, N, "n x n, n = rows of signs");
+  const double* v = volts.getArray();
+  const double* w = socio.getArray();
+  double* fr = friends.getArray();
+  double* en = enemies.getArray();
+  for (std::size_t j = 0; j < N; ++j)
+    for (std::size_t i = 0; i < N; ++i) {
+      fr[i + N * j] = v[j] < v[i] ? (v[i] - v[j]) * abso(w[i + N * j]) : 0.0;
+      en[i + N * j] = 0;
+    }
+  split_signed_currents(signs, volts, friends, enemies, -1, -1, total, fidelity);
+}
+
 }  // namespace tarnwick
 
 void process_for_enemies(dense_matrix signs, dense_matrix volts, dense_matrix& friends,
                          dense_matrix& enemies, double& total, double& fidelity) {
+  tarnwick::check_split_shapes("process_for_enemies", signs, volts, friends, enemies);
   tarnwick::split_signed_currents(signs, volts, friends, enemies, -1, -1, total, fidelity);
 }
 
 void process_without_enemies(dense_matrix friends, int sink, double& total, double& fidelity) {
+  const unsigned n = tarnwick::require_square("process_without_enemies", "friends", friends);
+  tarnwick::require_node("process_without_enemies", "sink", sink, n);
   tarnwick::sum_without_enemies(friends, sink, total, fidelity);
 }
 
 int symmetric(dense_matrix m) {
-  const std::size_t n = m.rows();
+  const std::size_t n = tarnwick::require_square("symmetric", "m", m);
   const double* a = m.getArray();
   long long differing = 0;
-  for (std::size_t j = 0; j < n && j < m.cols(); ++j)
+  for (std::size_t j = 0; j < n; ++j)
     for (std::size_t i = 0; i < j; ++i)
       if (!(a[i + n * j] == a[j + n * i])) ++differing;
   return differing == 0 ? 1 : 0;

@@ -1,8 +1,9 @@
 // The directed voltage solve: every asymmetric pair conducts with the entry
 // of the direction its current takes, found by repeated symmetric solves.
 #include <cmath>
-#include <stdexcept>
+#include <string>
 
+#include "electric/argument_checks.h"
 #include "electric/electric_internal.h"
 #include "electric/resistance_internal.h"
 
@@ -44,11 +45,16 @@ double floor_conductance(const dense_matrix& socio) {
 }
 
 void check_pair_list(const dense_int_matrix& pairs, int n) {
-  if (pairs.cols() != 2) throw std::invalid_argument("the asymmetric pair list must have 2 columns");
+  const char* const function = "solve_votes_notsymmetric_raw";
+  if (pairs.cols() != 2)
+    refuse_argument(function, "pairs has " + std::to_string(pairs.cols()) +
+                                  " columns; it must have 2");
   const int* p = pairs.getArray();
   for (std::size_t i = 0; i < pairs.size(); ++i)
     if (p[i] < 0 || p[i] >= n)
-      throw std::invalid_argument("the asymmetric pair list holds a node index out of range");
+      refuse_argument(function, "pairs row " + std::to_string(i % pairs.rows() + 1) +
+                                    " holds node " + std::to_string(p[i]) +
+                                    "; node indices lie in 0.." + std::to_string(n - 1));
 }
 
 dense_matrix floored_conductances(const dense_matrix& socio, const dense_int_matrix& pairs) {
@@ -70,7 +76,8 @@ bool solve_directed_passes(const dense_matrix& floored, const dense_matrix& sign
                            int sink, const dense_int_matrix& pairs, double& resistance,
                            double& fidelity, dense_matrix& volts, dense_matrix& totals,
                            dense_matrix& reduced, dense_matrix& friends, dense_matrix& enemies) {
-  check_pair_solve_shapes(floored, signs, source, sink, volts, totals, reduced, friends, enemies);
+  check_pair_solve_shapes("solve_votes_notsymmetric_raw", floored, signs, source, sink, volts,
+                          totals, reduced, friends, enemies);
   const int n = static_cast<int>(floored.rows());
   check_pair_list(pairs, n);
   const std::size_t K = pairs.rows();
@@ -134,6 +141,20 @@ bool update_direction_flags(const double* v, const dense_matrix& floored,
   return changed;
 }
 
+void solve_pair_by_symmetry(const dense_matrix& socio, const dense_matrix& signs, int source,
+                            int sink, double& resistance, double& fidelity, dense_matrix& volts,
+                            dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends,
+                            dense_matrix& enemies) {
+  int asymmetric = 0;
+  const dense_int_matrix pairs = asymmetric_pair_list(socio, asymmetric);
+  if (asymmetric > 0)
+    solve_directed_passes(floored_conductances(socio, pairs), signs, source, sink, pairs,
+                          resistance, fidelity, volts, totals, reduced, friends, enemies);
+  else
+    solve_symmetric_pair(socio, signs, source, sink, resistance, fidelity, volts, totals, reduced,
+                         friends, enemies);
+}
+
 }  // namespace tarnwick
 
 void solve_votes_notsymmetric_raw(dense_matrix socio, dense_matrix signs, int source, int sink,
@@ -141,6 +162,9 @@ void solve_votes_notsymmetric_raw(dense_matrix socio, dense_matrix signs, int so
                                   dense_matrix& volts, dense_matrix& totals,
                                   dense_matrix& reduced, dense_matrix& friends,
                                   dense_matrix& enemies) {
+  // The shapes first: flooring reads the listed entries of socio.
+  tarnwick::check_pair_solve_shapes("solve_votes_notsymmetric_raw", socio, signs, source, sink,
+                                    volts, totals, reduced, friends, enemies);
   tarnwick::check_pair_list(pairs, static_cast<int>(socio.rows()));
   const dense_matrix floored = tarnwick::floored_conductances(socio, pairs);
   tarnwick::solve_directed_passes(floored, signs, source, sink, pairs, resistance, fidelity,

@@ -1,7 +1,8 @@
 // One source-sink voltage solve over symmetric conductances.
-#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "electric/argument_checks.h"
 #include "electric/electric_internal.h"
 #include "electric/lapack.h"
 
@@ -38,29 +39,34 @@ std::vector<char> nodes_reaching_terminals(const double* w, int n, int source, i
 
 }  // namespace
 
-void check_pair_solve_shapes(const dense_matrix& socio, const dense_matrix& signs, int source,
-                             int sink, const dense_matrix& volts, const dense_matrix& totals,
+void check_pair_solve_shapes(const char* function, const dense_matrix& socio,
+                             const dense_matrix& signs, int source, int sink,
+                             const dense_matrix& volts, const dense_matrix& totals,
                              const dense_matrix& reduced, const dense_matrix& friends,
                              const dense_matrix& enemies) {
-  const unsigned n = socio.rows();
-  if (n < 3 || socio.cols() != n)
-    throw std::invalid_argument("a voltage solve needs a square sociomatrix of at least 3 nodes");
-  if (source < 0 || sink < 0 || static_cast<unsigned>(source) >= n ||
-      static_cast<unsigned>(sink) >= n || source == sink)
-    throw std::invalid_argument("source and sink must be distinct node indices");
-  const auto square = [n](const dense_matrix& m, unsigned size) {
-    return m.rows() == size && m.cols() == size;
-  };
-  if (!square(signs, n) || !square(friends, n) || !square(enemies, n) ||
-      !square(reduced, n - 2) || volts.size() != n || totals.size() != n || volts.rows() != n)
-    throw std::invalid_argument("the matrices of a voltage solve do not match the node count");
+  const unsigned n = require_square(function, "socio", socio);
+  if (n < 3)
+    refuse_argument(function, "socio is " + std::to_string(n) + " x " + std::to_string(n) +
+                                  "; a voltage solve needs at least 3 nodes");
+  require_node(function, "source", source, n);
+  require_node(function, "sink", sink, n);
+  if (source == sink)
+    refuse_argument(function, "source and sink are both node " + std::to_string(source));
+  const char* const by_n = "n x n, n = rows of socio";
+  require_shape(function, "signs", signs, n, n, by_n);
+  require_shape(function, "volts", volts, n, 1, "n x 1, n = rows of socio");
+  require_shape(function, "totals", totals, n, 1, "n x 1, n = rows of socio");
+  require_shape(function, "reduced", reduced, n - 2, n - 2, "n - 2 x n - 2, n = rows of socio");
+  require_shape(function, "friends", friends, n, n, by_n);
+  require_shape(function, "enemies", enemies, n, n, by_n);
 }
 
 void solve_symmetric_pair(const dense_matrix& socio, const dense_matrix& signs, int source,
                           int sink, double& resistance, double& fidelity, dense_matrix& volts,
                           dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends,
                           dense_matrix& enemies) {
-  check_pair_solve_shapes(socio, signs, source, sink, volts, totals, reduced, friends, enemies);
+  check_pair_solve_shapes("solve_votes_symmetric", socio, signs, source, sink, volts, totals,
+                          reduced, friends, enemies);
   const int n = static_cast<int>(socio.rows());
   const std::size_t N = static_cast<std::size_t>(n);
   const int m = n - 2;

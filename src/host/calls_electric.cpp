@@ -1,7 +1,5 @@
 #include "host/calls_electric.h"
 
-#include <cmath>
-
 #include "electric/dense.h"
 #include "electric/electric_internal.h"
 #include "host/checks.h"
@@ -13,18 +11,13 @@ void call_process_for_enemies(const double* socio, const double* signs, const do
                               const int* n_arg) {
   const int n = read_count(n_arg, "n", 8, 1);
   require_square_fits(n, "n", 8);
-  const std::size_t N = static_cast<std::size_t>(n);
   const dense_matrix w = dense_from_host(socio, n, n);
   const dense_matrix s = dense_from_host(signs, n, n);
   const dense_matrix v = dense_from_host(volts, n, 1);
   dense_matrix fr = dense_zeros(n, n);
   dense_matrix en = dense_zeros(n, n);
-  const double* vv = v.getArray();
-  for (std::size_t j = 0; j < N; ++j)
-    for (std::size_t i = 0; i < N; ++i)
-      if (vv[j] < vv[i]) fr.getArray()[i + N * j] = (vv[i] - vv[j]) * abso(w.getArray()[i + N * j]);
   double t = 0, f = 0;
-  split_signed_currents(s, v, fr, en, -1, -1, t, f);
+  split_downhill_currents(w, s, v, fr, en, t, f);
   dense_to_host(fr, friends);
   dense_to_host(en, enemies);
   *total = t;

@@ -1,7 +1,7 @@
 // The electrical entry points as the host calls them, minus R: each checks
 // its arguments (throwing bad_input before any output is written), copies
 // the host vectors into dense matrices, runs the worker and copies the
-// results back. The R shims (r_entry_electric.cpp) and the C++ tests call
+// results back. The R shims (host/r/routines.cpp) and the C++ tests call
 // these same functions.
 #ifndef TARNWICK_CALLS_ELECTRIC_H
 #define TARNWICK_CALLS_ELECTRIC_H

@@ -1,8 +1,9 @@
 // The directed voltage solve and the resistances over pair lists as the host
 // calls them, minus R: each checks its arguments (throwing bad_input before
 // any output is written), copies the host vectors into dense matrices, runs
-// the worker and copies the results back. The R shims
-// (r_entry_resistance.cpp) and the C++ tests call these functions.
+// the worker and copies the results back. The six sums (arguments 9 to 14)
+// come in the order of current_sum (electric/current_sums.h). The R shims
+// (host/r/routines.cpp) and the C++ tests call these functions.
 #ifndef TARNWICK_CALLS_RESISTANCE_H
 #define TARNWICK_CALLS_RESISTANCE_H
 
@@ -14,9 +15,10 @@ void call_solve_volts_notsymmetric(const double* socio, const double* signs, con
 
 void call_get_resistances(const double* socio, const double* signs, const int* n,
                           const int* sources, const int* sinks, const int* pair_count,
-                          double* resistances, double* fidelities, double* weighted_friends,
-                          double* weighted_enemies, double* friend_sum, double* enemy_sum,
-                          double* root_friends, double* root_enemies);
+                          double* resistances, double* fidelities, double* friend_unit_current,
+                          double* enemy_unit_current, double* friend_unit_voltage,
+                          double* enemy_unit_voltage, double* friend_unit_power,
+                          double* enemy_unit_power);
 
 }  // namespace tarnwick
 

@@ -34,6 +34,26 @@ void require_square_fits(int n, const char* name, int argument) {
     fail_input("%s (argument %d) is %d; n*n exceeds the longest vector .C can pass", name, argument, n);
 }
 
+void check_source_sink_pairs(const int* sources, int sources_argument, const int* sinks,
+                             int sinks_argument, int count, int n, bool distinct) {
+  const auto check_end = [n](int pair, int value, const char* name, int argument) {
+    if (value == na_integer)
+      fail_input("pair %d: the %s (argument %d, element %d) is NA", pair, name, argument, pair);
+    if (value < 0 || value >= n)
+      fail_input("pair %d: the %s (argument %d, element %d) is %d; it must be a node index in "
+                 "0..%d (0-based, n = %d)",
+                 pair, name, argument, pair, value, n - 1, n);
+  };
+  for (int i = 0; i < count; ++i) {
+    // The messages are only built for a pair that fails.
+    if (sources[i] < 0 || sources[i] >= n) check_end(i + 1, sources[i], "source", sources_argument);
+    if (sinks[i] < 0 || sinks[i] >= n) check_end(i + 1, sinks[i], "sink", sinks_argument);
+    if (distinct && sources[i] == sinks[i])
+      fail_input("pair %d: source and sink (arguments %d and %d, element %d) are both node %d",
+                 i + 1, sources_argument, sinks_argument, i + 1, sources[i]);
+  }
+}
+
 edge_list_sizes read_edge_sizes(const int* n_arg, int n_argument, const int* E_arg,
                                 int E_argument) {
   const int n = read_count(n_arg, "n", n_argument, 0);

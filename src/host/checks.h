@@ -52,6 +52,14 @@ int read_node(const int* value, const char* name, int argument, int n);
 // n·n must fit a host vector (R's .C vectors hold at most INT_MAX entries).
 void require_square_fits(int n, const char* name, int argument);
 
+// The pair list of a resistance call: for i < count, sources[i] (argument
+// `sources_argument`) and sinks[i] (`sinks_argument`) must be node indices
+// within 0 .. n - 1, not NA, and unequal when `distinct`. The message names
+// the pair (1-based, as the host counts): "pair 2: the sink (argument 5,
+// element 2) is NA".
+void check_source_sink_pairs(const int* sources, int sources_argument, const int* sinks,
+                             int sinks_argument, int count, int n, bool distinct);
+
 // n and E of an edge-list call (E at most INT_MAX / 2, so that the 2E node
 // numbers fit a host vector), and every tail and head of the edge list
 // (argument 1) against n; the message names the offending edge.

@@ -88,8 +88,9 @@ inline directed_result directed(dense_matrix w, const dense_matrix& s, int sourc
 }
 
 // What get_resistances returns: R and fidelity per pair, the six sums in
-// the order weighted friend, weighted enemy, friend, enemy, root friend,
-// root enemy.
+// argument order (current_sum): friend and enemy currents of one unit of
+// current (the unit-voltage currents times R), of one unit of voltage, of
+// one unit of power (times sqrt(R)).
 struct pair_list_result {
   std::vector<double> resistances, fidelities;
   std::vector<dense_matrix> sums;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -480,8 +481,9 @@ TEST(FastResistanceHost, BadInputWritesNothing) {
   const bad cases[] = {
       {2, 1, {{0, 1}}, "n (argument 3) is 2; it must be at least 3"},
       {4, -1, {}, "count (argument 6) is -1; it must be at least 0"},
-      {4, 2, {{0, 3}, {4, 1}}, "source of pair 2 (argument 4) is 4; it must be a node index in 0..3"},
-      {4, 1, {{0, -1}}, "sink of pair 1 (argument 5) is -1"},
+      {4, 2, {{0, 3}, {4, 1}}, "pair 2: the source (argument 4, element 2) is 4; it must be a node index in 0..3"},
+      {4, 1, {{0, -1}}, "pair 1: the sink (argument 5, element 1) is -1"},
+      {4, 1, {{0, INT_MIN}}, "pair 1: the sink (argument 5, element 1) is NA"},
   };
   for (const bad& c : cases) {
     host_call call(std::max(c.n, 3), c.pairs);

@@ -20,19 +20,24 @@ dense_int_matrix rev_true_order(dense_matrix values);
 dense_int_matrix true_order(dense_matrix values);
 
 // Splits tie currents into friendly and hostile parts, following the current
-// downhill from the node of highest voltage (n = rows of `volts`). On entry
+// downhill from the node of highest voltage (n = rows of `signs`). On entry
 // `friends` holds the whole current on each tie, `enemies` is zero; `total`
 // and `fidelity` are those of the current arriving at the lowest node.
 // Among nodes of equal voltage, the one with outgoing current is taken as
 // the source and the one with incoming current as the sink. O(n^2).
+// Throws std::invalid_argument unless signs is n x n, volts n x 1 and
+// friends and enemies n x n.
 void process_for_enemies(dense_matrix signs, dense_matrix volts, dense_matrix& friends,
                          dense_matrix& enemies, double& total, double& fidelity);
 
 // Without hostile ties: total = sum of column `sink` of `friends`, fidelity 1.
+// Throws std::invalid_argument unless friends is square and sink one of its
+// node indices.
 void process_without_enemies(dense_matrix friends, int sink, double& total, double& fidelity);
 
 // 1 when the square matrix equals its transpose (NaN counts as a
-// difference off the diagonal), else 0.
+// difference off the diagonal), else 0. Throws std::invalid_argument for a
+// matrix that is not square.
 int symmetric(dense_matrix m);
 
 // Absolute value; -0 gives +0 and NaN stays NaN.
@@ -44,7 +49,9 @@ double abso(double x);
 // totals (n x 1), the reduced system ((n-2) x (n-2)) and the friend and
 // enemy current matrices (n x n). Nodes with no tie path to the source or
 // the sink sit at 0 volts and carry no current. One LU factorisation,
-// O(n^3).
+// O(n^3). Throws std::invalid_argument unless socio is square with n >= 3,
+// source and sink are distinct node indices and every other matrix has the
+// size given above.
 void solve_votes_symmetric(dense_matrix socio, dense_matrix signs, int source, int sink,
                            double& resistance, double& fidelity, dense_matrix& volts,
                            dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends,

@@ -1,0 +1,85 @@
+// The inverted reduced Laplacians of the fast symmetric path, per component.
+#include <algorithm>
+
+#include <scythestat/ide.h>
+
+#include "electric/resistance_fast_internal.h"
+
+namespace tarnwick {
+namespace {
+
+// Laplacian over `nodes` without nodes[k], inverted: off the diagonal
+// -A(i, j), on it the sum of the whole row i of A (A(i, i) included).
+dense_matrix grounded_inverse(const dense_matrix& a, const std::vector<double>& row_sum,
+                              const int* nodes, int size, int k) {
+  const std::size_t n = a.rows();
+  const std::size_t m = static_cast<std::size_t>(size) - 1;
+  dense_matrix lap(static_cast<unsigned>(m), static_cast<unsigned>(m), false);
+  double* l = lap.getArray();
+  const double* w = a.getArray();
+  for (int c = 0; c < size; ++c) {
+    if (c == k) continue;
+    const std::size_t col = reduced_index(c, k), j = static_cast<std::size_t>(nodes[c]);
+    for (int r = 0; r < size; ++r) {
+      if (r == k) continue;
+      l[reduced_index(r, k) + m * col] = -w[static_cast<std::size_t>(nodes[r]) + n * j];
+    }
+    l[col + m * col] = row_sum[j];
+  }
+  return scythe::inv(lap);
+}
+
+}  // namespace
+
+grounded_inverses::grounded_inverses(const dense_matrix& socio, const tie_graph& ties,
+                                     dense_matrix* const outputs[3])
+    : owned_(ties.components()), at_(ties.components()) {
+  const std::size_t N = socio.rows();
+  const double* a = socio.getArray();
+  std::vector<double> row_sum(N, 0.0);
+  for (std::size_t k = 0; k < N; ++k)
+    for (std::size_t i = 0; i < N; ++i) row_sum[i] += a[i + N * k];
+  if (ties.components() == 1) {
+    // Node g is the g-th lowest member: the outputs are the inverses.
+    for (int g = 0; g < 3; ++g) {
+      *outputs[g] = grounded_inverse(socio, row_sum, ties.members(0), ties.member_count(0), g);
+      at_[0].push_back(outputs[g]->getArray());
+    }
+    return;
+  }
+  for (int c = 0; c < ties.components(); ++c) {
+    const int size = ties.member_count(c);
+    for (int k = 0; k < std::min(3, size); ++k)
+      owned_[c].push_back(size > 1 ? grounded_inverse(socio, row_sum, ties.members(c), size, k)
+                                   : dense_matrix(1, 1, true, 0.0));
+    for (const dense_matrix& m : owned_[c]) at_[c].push_back(m.getArray());
+  }
+  for (int g = 0; g < 3; ++g) assemble_output(ties, g, *outputs[g]);
+}
+
+void grounded_inverses::assemble_output(const tie_graph& ties, int g, dense_matrix& out) const {
+  // The grounded node's component grounded there, every other component at
+  // its lowest node, nothing between components.
+  const std::size_t M = static_cast<std::size_t>(ties.nodes()) - 1;
+  dense_matrix whole(static_cast<unsigned>(M), static_cast<unsigned>(M), true, 0.0);
+  double* o = whole.getArray();
+  for (int c = 0; c < ties.components(); ++c) {
+    const int* nodes = ties.members(c);
+    const int size = ties.member_count(c);
+    const int k = ties.component_of(g) == c ? ties.local_index(g) : 0;
+    if (size < 2) continue;
+    const double* x = of(c, k);
+    const std::size_t m = static_cast<std::size_t>(size) - 1;
+    for (int q = 0; q < size; ++q) {
+      if (q == k) continue;
+      const std::size_t oc = reduced_index(nodes[q], g);
+      for (int r = 0; r < size; ++r) {
+        if (r == k) continue;
+        o[reduced_index(nodes[r], g) + M * oc] = x[reduced_index(r, k) + m * reduced_index(q, k)];
+      }
+    }
+  }
+  out = whole;
+}
+
+}  // namespace tarnwick

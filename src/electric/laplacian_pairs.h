@@ -1,0 +1,112 @@
+// Pair solves of a symmetric network of non-negative finite conductances
+// with a zero diagonal, from one factorisation of its Laplacian, and the
+// directed solve's passes from one factorisation with low-rank corrections.
+// Set up in O(n^3) time and n^2 doubles; each pair then costs O(n + ties)
+// (with hostile ties O(n log n + ties)). Results equal those of the literal
+// solves (solve_symmetric_pair, solve_directed_passes) up to rounding.
+#ifndef TARNWICK_LAPLACIAN_PAIRS_H
+#define TARNWICK_LAPLACIAN_PAIRS_H
+
+#include <vector>
+
+#include "electric/current_sums.h"
+#include "electric/electric_internal.h"
+#include "electric/tie_graph.h"
+
+namespace tarnwick {
+
+class laplacian_pairs {
+ public:
+  // False (and the object unusable) unless `socio` meets the conditions
+  // above, its signs are finite where any is below 1, and its Laplacian
+  // factorises well enough to reproduce the literal solve.
+  bool prepare(const dense_matrix& socio, const dense_matrix& signs);
+
+  // The directed form: `floored` holds the conductances with the floor
+  // applied, `pairs` (K x 2) the asymmetric pairs. The network with every
+  // direction flag at 1 is factorised once; a pass with some flags at 0
+  // differs from it by one rank-one term per such pair, solved by a
+  // Sherman-Morrison-Woodbury correction in O(n k + k^3) for k flags at 0.
+  // False unless every conductance is finite and non-negative, both
+  // directions of a pair are ties or neither, the diagonal zero and the
+  // signs finite.
+  bool prepare_directed(const dense_matrix& floored, const dense_matrix& signs,
+                        const dense_int_matrix& pairs);
+
+  // The per-tie sums. load copies the six n x n sums in; the pairs then add
+  // into the copies, which flush writes back. Between the two, every tie's
+  // sum sees the same additions, in the same order, as a dense sum.
+  void load(const current_sum_matrices& sums);
+  void flush(const current_sum_matrices& sums) const;
+
+  // Symmetric form: solves the pair and adds its currents into the per-tie
+  // sums. False, adding nothing, when the voltages are not all finite: the
+  // caller then solves the pair the literal way.
+  bool add_pair(int source, int sink, double& resistance, double& fidelity);
+
+  // Directed form: the passes of one pair, each from the factorisation
+  // where the correction reproduces the literal pass and the literal way
+  // (through W, S and the literal matrices) otherwise; `floored`, `signs`
+  // and `pairs` are those of prepare_directed.
+  enum class directed_result {
+    added,         // the last pass came from the factorisation; its currents are added
+    literal_last,  // the last pass was literal: its currents are in friends and enemies
+    across,        // source and sink in different components: nothing was solved
+  };
+  directed_result add_directed_pair(const dense_matrix& floored, const dense_matrix& signs,
+                                    const dense_int_matrix& pairs, int source, int sink,
+                                    double& resistance, double& fidelity, dense_matrix& volts,
+                                    dense_matrix& totals, dense_matrix& reduced,
+                                    dense_matrix& friends, dense_matrix& enemies,
+                                    dense_matrix& W, dense_matrix& S);
+
+  // One pass of the directed form, on its own: start_pair begins a pair
+  // from the factorisation with every flag at 1; pass_voltages solves the
+  // pass with the given flags into voltages() (0 outside the pair's
+  // component). False, with nothing else changed, when the correction is
+  // too large or too badly conditioned to reproduce the literal solve, or
+  // the pair lies across components. A pass whose flags differ from the
+  // base in many pairs factorises its own network once (O(n^3 / 3)) and
+  // serves as the base of the pair's later passes, whose corrections then
+  // cost O(n^2 k).
+  void start_pair() { base_is_all_ones_ = true; }
+  bool pass_voltages(int source, int sink, const std::vector<char>& flags);
+  const double* voltages() const { return volts_.data(); }
+
+ private:
+  // Results from volts_ over conductances w and signs sg given per slot:
+  // resistance, fidelity and the currents added into the per-tie sums.
+  void finish_pair(int source, int sink, const double* w, const double* sg, bool hostile,
+                   double& resistance, double& fidelity);
+  void add_friendly_currents(int component, const double* w, double resistance);
+  void finish_pass(int source, int sink, const std::vector<char>& flags, double& resistance,
+                   double& fidelity);
+  bool factorise_base(int source, int sink, const std::vector<char>& flags);
+  bool whole_network(int component) const { return ties_.member_count(component) == n_; }
+
+  int n_ = 0;
+  bool hostile_ = false;
+  tie_graph ties_;
+  std::vector<double> inverse_;  // n x n, inverse of L + sum_C alpha_C 1_C 1_C' / |C|
+  std::vector<double> block_;    // alpha_C / |C| of each component
+  std::vector<double> sign_;     // tie sign of each slot
+  std::vector<double> sums_[current_sum::count];  // per-slot accumulators
+  // Scratch reused by every pair.
+  std::vector<double> volts_, drops_, friends_, enemies_;
+  tie_split_scratch split_;
+  // Directed form: per asymmetric pair its ends, its slots (l, m) and (m, l)
+  // (-1 when absent), its conductances and signs of both directions.
+  std::vector<int> pair_l_, pair_m_, slot_lm_, slot_ml_;
+  std::vector<double> w_lm_, w_ml_, s_lm_, s_ml_;
+  long hostile_entries_ = 0;  // sign entries below 1 with every flag at 1
+  std::vector<double> pass_w_, pass_s_, z_, small_;
+  std::vector<int> changed_, pivots_;
+  std::vector<char> flags_, ran_with_;
+  bool base_is_all_ones_ = true;
+  std::vector<char> base_flags_;
+  std::vector<double> base_factor_, base_solution_;
+};
+
+}  // namespace tarnwick
+
+#endif
