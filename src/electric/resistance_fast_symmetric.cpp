@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "electric/argument_checks.h"
+#include "electric/shape_checks.h"
 #include "electric/electric_internal.h"
 #include "core/console.h"
 

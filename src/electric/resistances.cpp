@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "electric/argument_checks.h"
+#include "electric/shape_checks.h"
 #include "electric/electric_internal.h"
 #include "electric/laplacian_pairs.h"
 #include "electric/resistance_internal.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "electric/argument_checks.h"
+#include "electric/shape_checks.h"
 #include "electric/electric_internal.h"
 #include "core/console.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "electric/argument_checks.h"
+#include "electric/shape_checks.h"
 #include "electric/electric_internal.h"
 #include "electric/resistance_internal.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "electric/argument_checks.h"
+#include "electric/shape_checks.h"
 #include "electric/electric_internal.h"
 #include "electric/lapack.h"
 

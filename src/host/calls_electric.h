@@ -11,34 +11,19 @@
 
 namespace tarnwick {
 
-// The working matrices of one source-sink solve.
-struct pair_solve {
-  dense_matrix w, s, volts, totals, reduced, friends, enemies;
-  int source, sink;
-  double resistance = 0, fidelity = 0;
-};
+// A worker of one source-sink solve over dense matrices: the symmetric solve
+// or the one that picks the directed route.
+using pair_worker = void (*)(const dense_matrix& socio, const dense_matrix& signs, int source,
+                             int sink, double& resistance, double& fidelity, dense_matrix& volts,
+                             dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends,
+                             dense_matrix& enemies);
 
 // One source-sink solve as the host calls it: checks n (argument 3), the
 // source and the sink (4, 5) before anything is written, copies the inputs,
-// runs `solve` on the working matrices and writes arguments 6 to 9.
-template <class Solve>
+// runs `solve` on working matrices and writes arguments 6 to 9.
 void run_pair_solve(const double* socio, const double* signs, const int* n_arg,
                     const int* source_arg, const int* sink_arg, double* resistance,
-                    double* fidelity, double* volts, double* totals, Solve solve) {
-  const int n = read_count(n_arg, "n", 3, 3);
-  require_square_fits(n, "n", 3);
-  const int source = read_node(source_arg, "source", 4, n);
-  const int sink = read_node(sink_arg, "sink", 5, n);
-  if (source == sink) fail_input("source and sink (arguments 4 and 5) are both node %d", source);
-  pair_solve p{dense_from_host(socio, n, n), dense_from_host(signs, n, n), dense_zeros(n, 1),
-               dense_zeros(n, 1), dense_zeros(n - 2, n - 2), dense_zeros(n, n), dense_zeros(n, n),
-               source, sink};
-  solve(p);
-  *resistance = p.resistance;
-  *fidelity = p.fidelity;
-  dense_to_host(p.volts, volts);
-  dense_to_host(p.totals, totals);
-}
+                    double* fidelity, double* volts, double* totals, pair_worker solve);
 
 void call_process_for_enemies(const double* socio, const double* signs, const double* volts,
                               double* friends, double* enemies, double* total, double* fidelity,

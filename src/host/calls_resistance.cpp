@@ -13,10 +13,7 @@ void call_solve_volts_notsymmetric(const double* socio, const double* signs, con
                                    const int* source_arg, const int* sink_arg, double* resistance,
                                    double* fidelity, double* volts, double* totals) {
   run_pair_solve(socio, signs, n_arg, source_arg, sink_arg, resistance, fidelity, volts, totals,
-                 [](pair_solve& p) {
-                   solve_pair_by_symmetry(p.w, p.s, p.source, p.sink, p.resistance, p.fidelity,
-                                          p.volts, p.totals, p.reduced, p.friends, p.enemies);
-                 });
+                 solve_pair_by_symmetry);
 }
 
 void call_get_resistances(const double* socio, const double* signs, const int* n_arg,

@@ -1,14 +1,14 @@
 // The functions of tarnwick/paths.h: their callers' sizes and node numbers
 // checked, then the kernels run. With n = 0 there is nothing to write, and
 // no source can be a node.
-#include "paths/argument_checks.h"
+#include "paths/edge_checks.h"
 #include "paths/kernels.h"
 #include "tarnwick/paths.h"
 
 namespace tarnwick {
 
 void floyd_warshall(double* dist, int n) {
-  paths::require_size("floyd_warshall", "n", n);
+  require_size("floyd_warshall", "n", n);
   paths::floyd_warshall(dist, n);
 }
 
@@ -16,7 +16,7 @@ void dijkstra_single(const int* edges, const double* weights, double* dist, int 
                      int source, int target) {
   paths::require_edge_list("dijkstra_single", edges, n, E);
   if (n == 0) return;
-  paths::require_node("dijkstra_single", "source", source, n);
+  require_node("dijkstra_single", "source", source, n);
   paths::dijkstra_single(edges, weights, dist, n, E, source, target);
 }
 
@@ -28,7 +28,7 @@ void dijkstra_all(const int* edges, const double* weights, double* dist, int n, 
 void dijkstra_single_socio(const double* socio, double* dist, int n, int source) {
   paths::require_socio_size("dijkstra_single_socio", n);
   if (n == 0) return;
-  paths::require_node("dijkstra_single_socio", "source", source, n);
+  require_node("dijkstra_single_socio", "source", source, n);
   paths::dijkstra_single_socio(socio, dist, n, source);
 }
 
@@ -36,7 +36,7 @@ void betweenness_geodesic_single(const int* edges, const double* weights, double
                                  double* dist, int n, int E, int source, int target) {
   paths::require_edge_list("betweenness_geodesic_single", edges, n, E);
   if (n == 0) return;
-  paths::require_node("betweenness_geodesic_single", "source", source, n);
+  require_node("betweenness_geodesic_single", "source", source, n);
   paths::betweenness_geodesic_single(edges, weights, table, dist, n, E, source, target);
 }
 
@@ -51,7 +51,7 @@ void betweenness_geodesic_single_socio(const double* socio, double* table, doubl
                                        int source) {
   paths::require_socio_size("betweenness_geodesic_single_socio", n);
   if (n == 0) return;
-  paths::require_node("betweenness_geodesic_single_socio", "source", source, n);
+  require_node("betweenness_geodesic_single_socio", "source", source, n);
   paths::betweenness_geodesic_single_socio(socio, table, dist, n, source);
 }
 

@@ -1,6 +1,6 @@
 // The functions of tarnwick/recourse.h: their callers' sizes and node
 // numbers checked, then the kernels run with the interrupt poll.
-#include "paths/argument_checks.h"
+#include "paths/edge_checks.h"
 #include "paths/kernels.h"
 #include "tarnwick/recourse.h"
 
@@ -12,8 +12,8 @@ void recourse_betweenness_single_sd(const int* edges, double* weights, double* r
   const char* routine = "recourse_betweenness_single_sd";
   paths::require_edge_list(routine, edges, n, E);
   if (n == 0) return;
-  paths::require_node(routine, "source", source, n);
-  paths::require_node(routine, "target", target, n);
+  require_node(routine, "source", source, n);
+  require_node(routine, "target", target, n);
   paths::recourse_single_sd(edges, weights, recourse, dist, n, E, source, target, penalty,
                             paths::default_recourse_poll());
 }
@@ -23,7 +23,7 @@ void recourse_betweenness_one_source(const int* edges, double* weights, double* 
   const char* routine = "recourse_betweenness_one_source";
   paths::require_edge_list(routine, edges, n, E);
   if (n == 0) return;
-  paths::require_node(routine, "source", source, n);
+  require_node(routine, "source", source, n);
   paths::recourse_one_source(edges, weights, table, dist, n, E, source, penalty,
                              paths::default_recourse_poll());
 }

@@ -1,6 +1,6 @@
 // The functions of tarnwick/structure.h: their callers' sizes and node
 // numbers checked, then the kernels run.
-#include "paths/argument_checks.h"
+#include "paths/edge_checks.h"
 #include "paths/kernels.h"
 #include "tarnwick/structure.h"
 
@@ -12,13 +12,13 @@ void network_components_edges(const int* edges, int* labels, int n, int edge_cou
 }
 
 void network_components_socio(const double* socio, int n, int* labels) {
-  paths::require_size("network_components_socio", "n", n);
+  require_size("network_components_socio", "n", n);
   paths::network_components_socio(socio, n, labels);
 }
 
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
                                  double* cycle_clustering) {
-  paths::require_size("clustering_statistics_socio", "n", n);
+  require_size("clustering_statistics_socio", "n", n);
   paths::clustering_statistics_socio(ties, n, in_clustering, cycle_clustering);
 }
 
@@ -31,12 +31,12 @@ void short_length_statistics(const int* edges, const double* weights, int n, int
 }
 
 int sym_test(const int* edges, const double* weights, int edge_count) {
-  paths::require_size("sym_test", "E", edge_count);
+  require_size("sym_test", "E", edge_count);
   return paths::sym_test(edges, weights, edge_count);
 }
 
 void pair_sequence_straight(int n, int* pairs) {
-  paths::require_size("pair_sequence_straight", "n", n);
+  require_size("pair_sequence_straight", "n", n);
   paths::pair_sequence_straight(n, pairs);
 }
 

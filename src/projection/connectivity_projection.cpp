@@ -8,7 +8,6 @@
 // operation, so the fast loops give the same layout as a direct transcription.
 #include <cmath>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 
 #if defined(__SSE2__)
@@ -16,6 +15,7 @@
 #define TARNWICK_TWO_LANES 1
 #endif
 
+#include "core/argument_checks.h"
 #include "core/console.h"
 #include "tarnwick/host.h"
 #include "tarnwick/projection.h"
@@ -24,32 +24,30 @@ namespace tarnwick {
 
 namespace {
 
-// The public routines check what their callers pass and throw
-// std::invalid_argument naming the argument; the sweeps themselves trust it.
-void require(bool ok, const std::string& what) {
-  if (!ok) throw std::invalid_argument(what);
-}
-
-void check_connectivity(const double* c, int n) {
-  require(n >= 0, "n is " + std::to_string(n) + "; it must be at least 0");
-  require(n == 0 || c != nullptr, "the connectivity matrix C is null");
+// The public routines check what their callers pass (core/argument_checks.h);
+// the sweeps themselves trust it.
+void check_connectivity(const char* function, const double* c, int n) {
+  require_size(function, "n", n);
+  if (n > 0) require_buffer(function, "the connectivity matrix C", c);
 }
 
 // Offsets start at 0 and never decrease; every list holds nodes 0..n-1.
-void check_lists(const neighbour_lists& lists, int n) {
-  require(lists.offsets != nullptr, "the neighbour list offsets are null");
-  require(lists.offsets[0] == 0, "the neighbour list offsets must start at 0");
-  for (int i = 0; i < n; ++i) {
-    const int first = lists.offsets[i], last = lists.offsets[i + 1];
-    require(last >= first, "the neighbour list offsets decrease at node " + std::to_string(i));
-    require(last == first || lists.nodes != nullptr, "the neighbour list nodes are null");
-    for (int e = first; e < last; ++e) {
-      const int j = lists.nodes[e];
-      require(j >= 0 && j < n, "the neighbour list of node " + std::to_string(i) + " holds " +
-                                   std::to_string(j) + "; nodes are 0.." +
-                                   std::to_string(n - 1));
-    }
-  }
+void check_offsets(const char* function, const int* offsets, int n) {
+  require_buffer(function, "offsets", offsets);
+  if (offsets[0] != 0) refuse_argument(function, "the neighbour list offsets must start at 0");
+  for (int i = 0; i < n; ++i)
+    if (offsets[i + 1] < offsets[i])
+      refuse_argument(function,
+                      "the neighbour list offsets decrease at node " + std::to_string(i));
+}
+
+void check_lists(const char* function, const neighbour_lists& lists, int n) {
+  check_offsets(function, lists.offsets, n);
+  if (lists.offsets[n] > 0) require_buffer(function, "the neighbour list nodes", lists.nodes);
+  for (int i = 0; i < n; ++i)
+    for (int e = lists.offsets[i]; e < lists.offsets[i + 1]; ++e)
+      require_node(function, ("a node of the neighbour list of node " + std::to_string(i)).c_str(),
+                   lists.nodes[e], n);
 }
 
 double scale_of(const double* c, int n) {
@@ -69,13 +67,13 @@ inline bool qualifies(double value, double threshold) { return value >= threshol
 }  // namespace
 
 double connectivity_scale(const double* c, int n) {
-  check_connectivity(c, n);
+  check_connectivity("connectivity_scale", c, n);
   return scale_of(c, n);
 }
 
 std::size_t count_neighbours(const double* c, int n, double threshold, int* offsets) {
-  check_connectivity(c, n);
-  require(offsets != nullptr, "offsets is null");
+  check_connectivity("count_neighbours", c, n);
+  require_buffer("count_neighbours", "offsets", offsets);
   const std::size_t N = static_cast<std::size_t>(n);
   for (std::size_t i = 0; i <= N; ++i) offsets[i] = 0;
   // Column by column, so C is read in storage order.
@@ -88,14 +86,11 @@ std::size_t count_neighbours(const double* c, int n, double threshold, int* offs
 
 void fill_neighbours(const double* c, int n, double threshold, const int* offsets, int* cursor,
                      int* nodes) {
-  check_connectivity(c, n);
-  require(offsets != nullptr && (n == 0 || cursor != nullptr),
-          "offsets and cursor must not be null");
-  require(offsets[0] == 0, "the neighbour list offsets must start at 0");
-  for (int i = 0; i < n; ++i)
-    require(offsets[i + 1] >= offsets[i],
-            "the neighbour list offsets decrease at node " + std::to_string(i));
-  require(offsets[n] == 0 || nodes != nullptr, "nodes is null");
+  const char* function = "fill_neighbours";
+  check_connectivity(function, c, n);
+  check_offsets(function, offsets, n);
+  if (n > 0) require_buffer(function, "cursor", cursor);
+  if (offsets[n] > 0) require_buffer(function, "nodes", nodes);
   const std::size_t N = static_cast<std::size_t>(n);
   for (std::size_t i = 0; i < N; ++i) cursor[i] = offsets[i];
   // j ascending, so every list comes out in increasing order.
@@ -322,15 +317,19 @@ int dispatch(int n, int d, const projection_options& options, double scale,
 int project_by_connectivity(const double* c, int n, int d, double* x,
                             const projection_options& options, const projection_buffers& scratch,
                             const neighbour_lists* lists) {
-  check_connectivity(c, n);
-  require(d >= 1, "d is " + std::to_string(d) + "; it must be at least 1");
-  require(n == 0 || x != nullptr, "the layout x is null");
-  if (lists) check_lists(*lists, n);
+  const char* function = "project_by_connectivity";
+  check_connectivity(function, c, n);
+  require_at_least(function, "d", d, 1);
+  if (n > 0) require_buffer(function, "the layout x", x);
+  if (lists) check_lists(function, *lists, n);
   const std::size_t pairs = lists ? static_cast<std::size_t>(lists->offsets[n])
                                   : static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-  require((n == 0 || (scratch.positions && scratch.force && scratch.direction)) &&
-              (pairs == 0 || (scratch.weights && scratch.targets)),
-          "a scratch buffer is null");
+  if (n > 0)
+    for (const double* p : {scratch.positions, scratch.force, scratch.direction})
+      require_buffer(function, "a scratch buffer", p);
+  if (pairs > 0)
+    for (const double* p : {scratch.weights, scratch.targets})
+      require_buffer(function, "a scratch buffer", p);
   const double scale = scale_of(c, n);
   fill_tables(c, n, options.force_mode, lists, scratch.weights, scratch.targets);
   if (options.sweep_limit < 0) return options.sweep_limit;

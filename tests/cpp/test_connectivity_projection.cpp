@@ -306,7 +306,7 @@ TEST(ProjectionLibrary, PublicRoutinesRefuseBadArguments) {
        "scratch buffer is null"},
       {"project, neighbour out of range",
        [&] { tarnwick::project_by_connectivity(c.data(), n, 2, x.data(), options, scratch, &far); },
-       "neighbour list of node 1 holds 9"},
+       "a node of the neighbour list of node 1 is 9"},
       {"project, falling offsets",
        [&] { tarnwick::project_by_connectivity(c.data(), n, 2, x.data(), options, scratch, &down); },
        "offsets decrease at node 1"},

@@ -446,9 +446,9 @@ c_rows_new <- list(
   c_row("get_resistances_fast_symmetric_c: n*n overflows", "get_resistances_fast_symmetric_c",
         fast_args(double(1), double(1), huge_square, 0, 1, .Machine$integer.max, 1L, 1L, 1L), "n\\*n exceeds"),
   c_row("get_resistances_fast_symmetric_c: source out of range", "get_resistances_fast_symmetric_c",
-        fast_args(triangle, ones3, 3L, c(0, 7), c(1, 2)), "source of pair 2 \\(argument 4\\) is 7"),
+        fast_args(triangle, ones3, 3L, c(0, 7), c(1, 2)), "pair 2: the source \\(argument 4, element 2\\) is 7"),
   c_row("get_resistances_fast_symmetric_c: sink NA", "get_resistances_fast_symmetric_c",
-        fast_args(triangle, ones3, 3L, 0, NA), "sink of pair 1 \\(argument 5\\) is NA"),
+        fast_args(triangle, ones3, 3L, 0, NA), "pair 1: the sink \\(argument 5, element 1\\) is NA"),
   c_row("get_resistances_fast_symmetric_c: pairs stored as doubles", "get_resistances_fast_symmetric_c",
         replace(fast_args(triangle, ones3, 3L, 0, 1), 4, list(0)), "wrong type for argument 4"),
   # Recourse.

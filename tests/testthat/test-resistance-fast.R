@@ -152,9 +152,9 @@ test_that("bad arguments raise R errors that name them, and nothing is written",
     out
   }
   expect_error(call(2, 0, 1), "n \\(argument 3\\) is 2; it must be at least 3")
-  expect_error(call(3, c(0, 3), c(1, 1)), "source of pair 2 \\(argument 4\\) is 3; it must be a node index in 0..2")
-  expect_error(call(3, 0, -1), "sink of pair 1 \\(argument 5\\) is -1")
-  expect_error(call(3, 0, NA), "sink of pair 1 \\(argument 5\\) is NA")
+  expect_error(call(3, c(0, 3), c(1, 1)), "pair 2: the source \\(argument 4, element 2\\) is 3; it must be a node index in 0..2")
+  expect_error(call(3, 0, -1), "pair 1: the sink \\(argument 5, element 1\\) is -1")
+  expect_error(call(3, 0, NA), "pair 1: the sink \\(argument 5, element 1\\) is NA")
   expect_error(call(3, 0, 1, count = -1), "count \\(argument 6\\) is -1; it must be at least 0")
   expect_error(.C("get_resistances_fast_symmetric_c", as.double(w), as.double(w), 3, 0L, 1L, 1L,
                   0, 0, double(9), double(9), double(9), double(9), double(9), double(9),

@@ -1,4 +1,4 @@
-#include "paths/argument_checks.h"
+#include "paths/edge_checks.h"
 
 #include <climits>
 #include <cstdio>
@@ -13,22 +13,13 @@ template <class... Args>
 [[noreturn]] void refuse(const char* routine, const char* format, Args... args) {
   char buffer[256];
   std::snprintf(buffer, sizeof buffer, format, args...);
-  throw std::invalid_argument(std::string(routine) + ": " + buffer);
+  refuse_argument(routine, buffer);
 }
 }  // namespace
 
-void require_size(const char* routine, const char* name, int value) {
-  if (value < 0) refuse(routine, "%s is %d; it must not be negative", name, value);
-}
-
-void require_node(const char* routine, const char* name, int value, int n) {
-  if (value < 0 || value >= n)
-    refuse(routine, "%s is %d; it must be a node index in 0..%d (n = %d)", name, value, n - 1, n);
-}
-
 void require_edge_list(const char* routine, const int* edges, int n, int E) {
-  require_size(routine, "n", n);
-  require_size(routine, "E", E);
+  tarnwick::require_size(routine, "n", n);
+  tarnwick::require_size(routine, "E", E);
   const std::size_t count = static_cast<std::size_t>(E);
   for (std::size_t e = 0; e < count; ++e)
     for (std::size_t end = 0; end < 2; ++end) {
@@ -40,7 +31,7 @@ void require_edge_list(const char* routine, const int* edges, int n, int E) {
 }
 
 void require_socio_size(const char* routine, int n) {
-  require_size(routine, "n", n);
+  tarnwick::require_size(routine, "n", n);
   if (static_cast<long long>(n) * n > INT_MAX)
     refuse(routine, "n is %d; its n*n ties exceed the int tie numbers (n must be at most 46340)",
            n);
