@@ -49,7 +49,7 @@ if (requireNamespace("igraph", quietly = TRUE)) {
     # edges), so they agree bit for bit.
     from_socio <- socio_ratios()
     stopifnot(identical(from_socio(), edge_ratios()),
-              identical(clustering_ratios(el)$cycle_clustering, edge_ratios()$cycle))
+              identical(clustering_ratios(el, directed = TRUE)$cycle_clustering, edge_ratios()$cycle))
     reps <- if (n > 5000L) 3 else 5
     label <- function(what) sprintf("%s, n = %d, %d ties, x%d", what, n, g$E, calls)
     compare(label("clustering_statistics_socio"), repeated(from_socio, calls),
@@ -57,7 +57,7 @@ if (requireNamespace("igraph", quietly = TRUE)) {
     rm(from_socio)
     compare(label("short_length_statistics"), repeated(edge_ratios, calls), repeated(peer, calls),
             "igraph transitivity local", reps = reps)
-    compare(label("clustering_ratios(edge list)"), repeated(function() clustering_ratios(el), calls),
+    compare(label("clustering_ratios(edge list)"), repeated(function() clustering_ratios(el, directed = TRUE), calls),
             repeated(peer, calls), "igraph transitivity local", reps = reps)
   }
 }
