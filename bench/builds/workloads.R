@@ -7,8 +7,11 @@ sym_network <- function(n, degree, seed) {
   set.seed(seed)
   w <- matrix(0, n, n)
   for (i in 2:n) { j <- sample.int(i - 1, 1); w[i, j] <- w[j, i] <- runif(1, 0.5, 2) }
-  while (sum(w > 0) / 2 < degree / 2 * n) {
-    ab <- sample.int(n, 2); w[ab[1], ab[2]] <- w[ab[2], ab[1]] <- runif(1, 0.5, 2)
+  ties <- sum(w > 0) / 2
+  while (ties < degree / 2 * n) {
+    ab <- sample.int(n, 2)
+    if (w[ab[1], ab[2]] == 0) ties <- ties + 1
+    w[ab[1], ab[2]] <- w[ab[2], ab[1]] <- runif(1, 0.5, 2)
   }
   w
 }
