@@ -6,7 +6,6 @@
 #define TARNWICK_PATHS_SEARCH_H
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -16,11 +15,18 @@ namespace tarnwick {
 namespace paths {
 
 // Scratch of one search, kept between searches so repeated runs allocate
-// nothing. After a search, `settled` lists the settled nodes in order and
-// `visited` flags them.
+// nothing. After a search, `settled` lists the settled nodes in order,
+// `visited` flags them and `zeros` holds, per node reached, the fewest
+// zero-length ties on a route of its distance (all 0 under the total rule).
 struct search_scratch {
+  struct entry {
+    double dist;
+    int zeros;
+    int node;
+  };
   std::vector<unsigned char> visited;
-  std::vector<std::pair<double, int>> heap;
+  std::vector<int> zeros;
+  std::vector<entry> heap;
   std::vector<int> settled;
 };
 
@@ -46,14 +52,18 @@ struct stop_when_settled {
 };
 
 namespace detail {
-using heap_entry = std::pair<double, int>;
-// Min-heap on (distance, node): the lowest node wins among equal distances.
-inline void heap_push(std::vector<heap_entry>& h, double d, int v) {
-  h.emplace_back(d, v);
-  std::push_heap(h.begin(), h.end(), std::greater<heap_entry>());
+using heap_entry = search_scratch::entry;
+// Min-heap on (distance, zeros, node): among equal keys the lowest node wins.
+inline bool after(const heap_entry& a, const heap_entry& b) {
+  return a.dist > b.dist ||
+         (a.dist == b.dist && (a.zeros > b.zeros || (a.zeros == b.zeros && a.node > b.node)));
+}
+inline void heap_push(std::vector<heap_entry>& h, double d, int zeros, int v) {
+  h.push_back({d, zeros, v});
+  std::push_heap(h.begin(), h.end(), after);
 }
 inline heap_entry heap_pop(std::vector<heap_entry>& h) {
-  std::pop_heap(h.begin(), h.end(), std::greater<heap_entry>());
+  std::pop_heap(h.begin(), h.end(), after);
   const heap_entry top = h.back();
   h.pop_back();
   return top;
@@ -61,7 +71,9 @@ inline heap_entry heap_pop(std::vector<heap_entry>& h) {
 }  // namespace detail
 
 // Distances from `source` into dist (all n entries written, unreached
-// nodes at g.unreached). The heap is keyed on (distance, node), so nodes
+// nodes at g.unreached). The heap is keyed on (distance, zeros, node), and
+// a route replaces a node's distance when it is shorter, or as short over
+// fewer zero-length ties. Under the total rule zeros stay 0, so nodes
 // settle in the order of a linear scan that keeps the lowest node among
 // equal distances, and each node's out-ties relax in slot order: every
 // distance is the same double, and a stopped search has settled exactly
@@ -73,23 +85,27 @@ void search(const network& g, int source, Stop stop, double* dist, search_scratc
   const int n = g.n;
   std::fill(dist, dist + n, g.unreached);
   s.visited.assign(n, 0);
+  s.zeros.assign(n, 0);
   s.heap.clear();
   s.settled.clear();
   dist[source] = 0;
-  if (0 < g.unreached) detail::heap_push(s.heap, 0.0, source);
+  if (0 < g.unreached) detail::heap_push(s.heap, 0.0, 0, source);
   const tie_slot* const out = g.out.data();
+  int* const zeros = s.zeros.data();
   while (!s.heap.empty()) {
     const detail::heap_entry top = detail::heap_pop(s.heap);
-    const int u = top.second;
+    const int u = top.node;
     // Stale entries: the node was settled, or lowered since this push.
-    if (s.visited[u] || top.first != dist[u]) continue;
+    if (s.visited[u] || top.dist != dist[u] || top.zeros != zeros[u]) continue;
     const double du = dist[u];
     for (int i = g.out_start[u]; i < g.out_start[u + 1]; ++i) {
       const int h = out[i].node;
       const double cand = du + out[i].length;
-      if (cand < dist[h]) {
+      const int z = zeros[u] + g.rule.zero_step(out[i].length);
+      if (cand < dist[h] || (cand == dist[h] && z < zeros[h])) {
         dist[h] = cand;
-        detail::heap_push(s.heap, cand, h);
+        zeros[h] = z;
+        detail::heap_push(s.heap, cand, z, h);
       }
     }
     s.visited[u] = 1;
