@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <functional>
 
 #include "core/console.h"
@@ -72,6 +73,7 @@ void processing_order_from_settled(const double* dist, int n, int source,
 namespace {
 void start_counts(geodesic_counts& c, int n, int source, std::size_t table_rows) {
   c.count.assign(n, 0.0);
+  c.zeros.assign(n, 0);
   c.visited.assign(n, 0);
   c.pred_start.clear();
   c.pred_tie.clear();
@@ -116,26 +118,32 @@ void finish_node(geodesic_counts& c, int b, std::size_t first, double* table,
 
 // A predecessor not yet visited has count 0 and an empty column, so leaving
 // it out changes nothing; a self-tie is no part of a shortest path and is
-// in no in-list at all. Under the total rule zero_step is 0, so no tie is
-// left out for its zeros.
-void count_geodesics(const network& g, int source, const double* dist, const int* zeros,
-                     const length_rule& rule, geodesic_counts& c, double* table) {
+// in no in-list at all. A route over fewer zero-length ties drops the
+// predecessors found so far; under the total rule every route has none, so
+// every tie that passes the gap test is kept.
+void count_geodesics(const network& g, int source, const double* dist, const length_rule& rule,
+                     geodesic_counts& c, double* table) {
   start_counts(c, g.n, source, table ? g.ties : 0);
   for (int b : c.order) {
     const std::size_t first = c.pred_tie.size();
     c.pred_start.push_back(static_cast<int>(first));
     const double db = dist[b];
+    int fewest = INT_MAX;
     for (int i = g.in_start[b]; i < g.in_start[b + 1]; ++i) {
       const tie_slot& in = g.in[i];
       const int u = in.node;
-      if (!c.visited[u]) continue;
-      const int step = rule.zero_step(in.length);
-      if (step != 0 && zeros[u] + step != zeros[b]) continue;
-      if (rule.continues(dist[u], in.length, db)) {
-        c.pred_tie.push_back(in.tie);
-        c.pred_tail.push_back(u);
+      if (!c.visited[u] || !rule.continues(dist[u], in.length, db)) continue;
+      const int zeros = c.zeros[u] + rule.zero_step(in.length);
+      if (zeros > fewest) continue;
+      if (zeros < fewest) {
+        c.pred_tie.resize(first);
+        c.pred_tail.resize(first);
+        fewest = zeros;
       }
+      c.pred_tie.push_back(in.tie);
+      c.pred_tail.push_back(u);
     }
+    if (fewest != INT_MAX) c.zeros[b] = fewest;
     finish_node(c, b, first, table, g.ties);
   }
   c.pred_start.push_back(static_cast<int>(c.pred_tie.size()));
@@ -146,7 +154,7 @@ void geodesic_table(const network& g, int source, int target, double* table, dou
   std::fill(table, table + g.ties * static_cast<std::size_t>(g.n), 0.0);
   paths::search(g, source, stop_at{target}, dist, search);
   processing_order(dist, search.zeros.data(), g.n, source, target, counts.order);
-  count_geodesics(g, source, dist, search.zeros.data(), g.rule, counts, table);
+  count_geodesics(g, source, dist, g.rule, counts, table);
 }
 
 }  // namespace paths

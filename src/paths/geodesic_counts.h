@@ -18,13 +18,14 @@ namespace paths {
 // is never processed). For the node at position i of `order`, its
 // predecessor ties are pred_tie/pred_tail[pred_start[i] .. pred_start[i+1]):
 // the in-ties from a node processed earlier (or the source) whose length
-// matches the distance gap by the network's rule; a zero-length tie only
-// when it is the last step of a route over the fewest zero-length ties
-// (`zeros`, from the search), so that routes inside a group of nodes joined
-// by such ties go outward and never round.
+// matches the distance gap by the network's rule and that end a route over
+// the fewest zero-length ties among those (`zeros`, all 0 under the total
+// rule): routes of equal length over more such ties are not shortest, so
+// none goes round a circle of length 0.
 struct geodesic_counts {
   std::vector<int> order;
   std::vector<double> count;
+  std::vector<int> zeros;
   std::vector<unsigned char> visited;
   std::vector<int> pred_start, pred_tie, pred_tail;
   // Distinct table rows that may be non-zero, and per node how many of them
@@ -58,10 +59,10 @@ void processing_order_from_settled(const double* dist, int n, int source,
                                    const search_scratch& search, std::vector<int>& order);
 
 // The counting pass over `c.order` (filled by the caller), equal lengths by
-// `rule`, the zeros of the search that gave `dist`. With a table (g.ties rows by n columns, column v at
+// `rule`. With a table (g.ties rows by n columns, column v at
 // v * g.ties), column v receives the number of shortest paths to v per tie.
-void count_geodesics(const network& g, int source, const double* dist, const int* zeros,
-                     const length_rule& rule, geodesic_counts& c, double* table);
+void count_geodesics(const network& g, int source, const double* dist, const length_rule& rule,
+                     geodesic_counts& c, double* table);
 
 // The single-source tables: zeroes and fills `table` (g.ties by n) and the
 // distances from `source`, searching and counting up to `target` when it is
@@ -82,7 +83,7 @@ void for_each_source(const network& g, source_workspace& ws, Visit visit) {
     if (s % 16 == 0) poll_interrupt();
     search(g, s, no_stop{}, dist, ws.search);
     processing_order_from_settled(dist, g.n, s, ws.search, ws.counts.order);
-    count_geodesics(g, s, dist, ws.search.zeros.data(), g.rule, ws.counts, nullptr);
+    count_geodesics(g, s, dist, g.rule, ws.counts, nullptr);
     visit(s, static_cast<const source_workspace&>(ws));
   }
 }

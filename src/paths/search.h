@@ -6,6 +6,7 @@
 #define TARNWICK_PATHS_SEARCH_H
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -77,19 +78,24 @@ inline heap_entry heap_pop(std::vector<heap_entry>& h) {
 // settle in the order of a linear scan that keeps the lowest node among
 // equal distances, and each node's out-ties relax in slot order: every
 // distance is the same double, and a stopped search has settled exactly
-// the nodes a complete one settles first. Only nodes strictly below
-// g.unreached are settled (so none, not even the source, when it is 0: the
-// sociomatrix with no tie).
+// the nodes a complete one settles first. Under the total rule only nodes
+// strictly below g.unreached are settled (so none, not even the source,
+// when it is 0: the sociomatrix with no tie or only ties of length 0, and a
+// node as far as S, the sum of all lengths, stays unreached); the relative
+// rule settles every node reached and marks the others with g.unreached
+// once the search ends.
 template <class Stop>
 void search(const network& g, int source, Stop stop, double* dist, search_scratch& s) {
   const int n = g.n;
-  std::fill(dist, dist + n, g.unreached);
+  const double bound =
+      g.rule.is_relative() ? std::numeric_limits<double>::infinity() : g.unreached;
+  std::fill(dist, dist + n, bound);
   s.visited.assign(n, 0);
   s.zeros.assign(n, 0);
   s.heap.clear();
   s.settled.clear();
   dist[source] = 0;
-  if (0 < g.unreached) detail::heap_push(s.heap, 0.0, 0, source);
+  if (0 < bound) detail::heap_push(s.heap, 0.0, 0, source);
   const tie_slot* const out = g.out.data();
   int* const zeros = s.zeros.data();
   while (!s.heap.empty()) {
@@ -112,6 +118,7 @@ void search(const network& g, int source, Stop stop, double* dist, search_scratc
     s.settled.push_back(u);
     if (stop(u)) break;
   }
+  if (bound != g.unreached) std::replace(dist, dist + n, bound, g.unreached);
 }
 
 }  // namespace paths

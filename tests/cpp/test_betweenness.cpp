@@ -275,8 +275,8 @@ TEST(BetweennessGuard, DistancesThatDoNotOrderPrintTheGuardLine) {
   testing::internal::CaptureStdout();
   const bool finished = tarnwick::paths::processing_order(dist, zeros, 3, 0, 3, c.order);
   std::vector<double> table(6, 0.0);
-  tarnwick::paths::count_geodesics(net, 0, dist, zeros, tarnwick::paths::length_rule::absolute(0.5),
-                                   c, table.data());
+  tarnwick::paths::count_geodesics(net, 0, dist, tarnwick::paths::length_rule::absolute(0.5), c,
+                                   table.data());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Something went wrong. Break 2\n");
   EXPECT_FALSE(finished);
   EXPECT_EQ(c.order.size(), 7u);

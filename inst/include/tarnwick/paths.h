@@ -28,12 +28,11 @@ constexpr double edge_unreached_mark = 1.7976931348623157e308;
 //  - relative: lengths a and b are equal when
 //    |a - b| <= relative_length_tolerance * max(|a|, |b|), so that rounding
 //    in sums of lengths is ignored and results do not change when every
-//    weight is multiplied by a constant. A tie of length 0 (weight +Inf)
-//    joins its ends at one place: a route over it is as short as one
-//    without it, and inside a group of nodes joined by such ties routes go
-//    outward by the fewest zero-length ties (so none goes round a circle of
-//    length 0). Results then depend on the network only, not on the node
-//    numbering.
+//    weight is multiplied by a constant. Among routes of equal length, only
+//    those over the fewest ties of length 0 (weight +Inf) are shortest, as
+//    they are for very strong finite ties when the strength grows without
+//    bound; so no route goes round a circle of length 0, and results depend
+//    on the network only, not on the node numbering.
 // Distances themselves are the same under both rules.
 enum class path_tolerance : int { total = 0, relative = 1 };
 
