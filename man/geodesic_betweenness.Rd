@@ -7,7 +7,8 @@
 geodesic_betweenness(
   network,
   weighting = c("none", "inverse distance"),
-  weights = NULL
+  weights = NULL,
+  tolerance = c("relative", "total")
 )
 }
 \arguments{
@@ -21,6 +22,16 @@ each pair counts in inverse proportion to its distance.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge
 (default: the third column, or the igraph attribute `weight`, or 1).}
+
+\item{tolerance}{how path lengths are compared. `"relative"` (the
+default): two lengths count as equal when they differ by at most 1e-10
+of the longer, so results do not change when every strength is
+multiplied by a constant. Among routes of equal length only those over
+the fewest infinitely strong ties (length 0) count, as happens for very
+strong ties whose strength grows without bound; so results do not
+depend on how nodes are numbered. `"total"`: lengths within 1 / (sum of
+all tie lengths) count as equal, the rule of earlier versions, kept to
+reproduce their results; it changes with the unit of the strengths.}
 }
 \value{
 A list: `node`, the raw betweenness sums, named by node; for a

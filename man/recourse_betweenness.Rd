@@ -10,7 +10,8 @@ recourse_betweenness(
   target = NULL,
   penalty = Inf,
   weighting = c("none", "inverse distance"),
-  weights = NULL
+  weights = NULL,
+  tolerance = c("relative", "total")
 )
 }
 \arguments{
@@ -30,6 +31,9 @@ as geodesic betweenness is.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge
 (default: the third column, or the igraph attribute `weight`, or 1).}
+
+\item{tolerance}{as for [geodesic_betweenness()]. Under `"relative"` an
+edge of length 0 is met at its tail; under `"total"` at its head.}
 }
 \value{
 The edges (`from`, `to`, `weight`) with their `recourse` values;

@@ -4,7 +4,12 @@
 \alias{shortest_distances}
 \title{Shortest-path distances}
 \usage{
-shortest_distances(network, from = NULL, weights = NULL)
+shortest_distances(
+  network,
+  from = NULL,
+  weights = NULL,
+  tolerance = c("relative", "total")
+)
 }
 \arguments{
 \item{network}{a sociomatrix (numeric matrix, dimnames as node names), an
@@ -16,6 +21,10 @@ matrix of the Matrix package.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge
 (default: the third column, or the igraph attribute `weight`, or 1).}
+
+\item{tolerance}{accepted for the same calls as [geodesic_betweenness()];
+distances are the same under both rules (`"relative"`, `"total"`), which
+differ only in which routes count as equally short.}
 }
 \value{
 A matrix with a row per node of `from` and a column per node:
