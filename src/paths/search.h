@@ -54,20 +54,69 @@ struct stop_when_settled {
 
 namespace detail {
 using heap_entry = search_scratch::entry;
-// Min-heap on (distance, zeros, node): among equal keys the lowest node wins.
-inline bool after(const heap_entry& a, const heap_entry& b) {
-  return a.dist > b.dist ||
-         (a.dist == b.dist && (a.zeros > b.zeros || (a.zeros == b.zeros && a.node > b.node)));
-}
+// Min-heap on (distance, zeros, node): among equal keys the lowest node
+// wins. Without zeros (the total rule, where they are all 0) the key is
+// (distance, node).
+template <bool Zeros>
+struct after {
+  bool operator()(const heap_entry& a, const heap_entry& b) const {
+    if (a.dist != b.dist) return a.dist > b.dist;
+    if (Zeros && a.zeros != b.zeros) return a.zeros > b.zeros;
+    return a.node > b.node;
+  }
+};
+template <bool Zeros>
 inline void heap_push(std::vector<heap_entry>& h, double d, int zeros, int v) {
   h.push_back({d, zeros, v});
-  std::push_heap(h.begin(), h.end(), after);
+  std::push_heap(h.begin(), h.end(), after<Zeros>{});
 }
+template <bool Zeros>
 inline heap_entry heap_pop(std::vector<heap_entry>& h) {
-  std::pop_heap(h.begin(), h.end(), after);
+  std::pop_heap(h.begin(), h.end(), after<Zeros>{});
   const heap_entry top = h.back();
   h.pop_back();
   return top;
+}
+
+template <bool Zeros, class Stop>
+void search(const network& g, int source, Stop& stop, double* dist, search_scratch& s) {
+  const int n = g.n;
+  const double bound = Zeros ? std::numeric_limits<double>::infinity() : g.unreached;
+  std::fill(dist, dist + n, bound);
+  s.visited.assign(n, 0);
+  s.zeros.assign(n, 0);
+  s.heap.clear();
+  s.settled.clear();
+  dist[source] = 0;
+  if (0 < bound) heap_push<Zeros>(s.heap, 0.0, 0, source);
+  const tie_slot* const out = g.out.data();
+  int* const zeros = s.zeros.data();
+  while (!s.heap.empty()) {
+    const heap_entry top = heap_pop<Zeros>(s.heap);
+    const int u = top.node;
+    // Stale entries: the node was settled, or lowered since this push.
+    if (s.visited[u] || top.dist != dist[u] || top.zeros != zeros[u]) continue;
+    const double du = dist[u];
+    for (int i = g.out_start[u]; i < g.out_start[u + 1]; ++i) {
+      const int h = out[i].node;
+      const double cand = du + out[i].length;
+      if (Zeros) {
+        const int z = zeros[u] + g.rule.zero_step(out[i].length);
+        if (cand < dist[h] || (cand == dist[h] && z < zeros[h])) {
+          dist[h] = cand;
+          zeros[h] = z;
+          heap_push<Zeros>(s.heap, cand, z, h);
+        }
+      } else if (cand < dist[h]) {
+        dist[h] = cand;
+        heap_push<Zeros>(s.heap, cand, 0, h);
+      }
+    }
+    s.visited[u] = 1;
+    s.settled.push_back(u);
+    if (stop(u)) break;
+  }
+  if (Zeros) std::replace(dist, dist + n, bound, g.unreached);
 }
 }  // namespace detail
 
@@ -86,39 +135,10 @@ inline heap_entry heap_pop(std::vector<heap_entry>& h) {
 // once the search ends.
 template <class Stop>
 void search(const network& g, int source, Stop stop, double* dist, search_scratch& s) {
-  const int n = g.n;
-  const double bound =
-      g.rule.is_relative() ? std::numeric_limits<double>::infinity() : g.unreached;
-  std::fill(dist, dist + n, bound);
-  s.visited.assign(n, 0);
-  s.zeros.assign(n, 0);
-  s.heap.clear();
-  s.settled.clear();
-  dist[source] = 0;
-  if (0 < bound) detail::heap_push(s.heap, 0.0, 0, source);
-  const tie_slot* const out = g.out.data();
-  int* const zeros = s.zeros.data();
-  while (!s.heap.empty()) {
-    const detail::heap_entry top = detail::heap_pop(s.heap);
-    const int u = top.node;
-    // Stale entries: the node was settled, or lowered since this push.
-    if (s.visited[u] || top.dist != dist[u] || top.zeros != zeros[u]) continue;
-    const double du = dist[u];
-    for (int i = g.out_start[u]; i < g.out_start[u + 1]; ++i) {
-      const int h = out[i].node;
-      const double cand = du + out[i].length;
-      const int z = zeros[u] + g.rule.zero_step(out[i].length);
-      if (cand < dist[h] || (cand == dist[h] && z < zeros[h])) {
-        dist[h] = cand;
-        zeros[h] = z;
-        detail::heap_push(s.heap, cand, z, h);
-      }
-    }
-    s.visited[u] = 1;
-    s.settled.push_back(u);
-    if (stop(u)) break;
-  }
-  if (bound != g.unreached) std::replace(dist, dist + n, bound, g.unreached);
+  if (g.rule.is_relative())
+    detail::search<true>(g, source, stop, dist, s);
+  else
+    detail::search<false>(g, source, stop, dist, s);
 }
 
 }  // namespace paths
