@@ -18,10 +18,10 @@ namespace paths {
 // is never processed). For the node at position i of `order`, its
 // predecessor ties are pred_tie/pred_tail[pred_start[i] .. pred_start[i+1]):
 // the in-ties from a node processed earlier (or the source) whose length
-// matches the distance gap by the network's rule and that end a route over
-// the fewest zero-length ties among those (`zeros`, all 0 under the total
-// rule): routes of equal length over more such ties are not shortest, so
-// none goes round a circle of length 0.
+// matches the distance gap by the rule and that end a route over the fewest
+// zero-length ties among those (`zeros`, all 0 under the total rule):
+// routes of equal length over more such ties are not shortest, so none goes
+// round a circle of length 0.
 struct geodesic_counts {
   std::vector<int> order;
   std::vector<double> count;
@@ -45,9 +45,10 @@ struct source_workspace {
 // Processing order of the counting passes: unvisited nodes by increasing
 // distance, then by increasing zeros (the search's count of zero-length
 // ties, all 0 under the total rule), ties of both highest node number
-// first, up to and including `target` when it is a node. Distances containing NaN are selected one at a
-// time as a linear scan does, with its guard: more than 2n selections print
-// "Something went wrong. Break 2" and end the order (returns false then).
+// first, up to and including `target` when it is a node. Distances
+// containing NaN are selected one at a time as a linear scan does, with its
+// guard: more than 2n selections print "Something went wrong. Break 2" and
+// end the order (returns false then).
 bool processing_order(const double* dist, const int* zeros, int n, int source, int target,
                       std::vector<int>& order);
 
@@ -59,8 +60,8 @@ void processing_order_from_settled(const double* dist, int n, int source,
                                    const search_scratch& search, std::vector<int>& order);
 
 // The counting pass over `c.order` (filled by the caller), equal lengths by
-// `rule`. With a table (g.ties rows by n columns, column v at
-// v * g.ties), column v receives the number of shortest paths to v per tie.
+// `rule`. With a table (g.ties rows by n columns, column v at v * g.ties),
+// column v receives the number of shortest paths to v per tie.
 void count_geodesics(const network& g, int source, const double* dist, const length_rule& rule,
                      geodesic_counts& c, double* table);
 

@@ -42,11 +42,12 @@ class length_rule {
   // A tie of `length` into a node at distance `to` from one at `from` lies
   // on a shortest path. The absolute form is the gap test of the total rule
   // as it has always been evaluated. The relative one compares the route's
-  // length with the distance; two infinite or overflowing lengths are never
-  // within tolerance of a finite one.
+  // length with the distance; a route that overflows (or a NaN length) is
+  // no route, and no finite route is within tolerance of an infinite mark.
   bool continues(double from, double length, double to) const {
     if (!relative_) return std::fabs(to - from - length) < tau_;
     const double route = from + length;
+    if (!std::isfinite(route)) return false;
     const double gap = std::fabs(route - to);
     return route == to || (std::isfinite(gap) &&
                            gap <= relative_length_tolerance *

@@ -65,11 +65,13 @@ inline routes all_routes(const std::vector<tie>& ties, int n, int s, int t) {
   return r;
 }
 
-// The shortest of the routes: their indices.
+// The shortest of the routes: their indices. A route whose length
+// overflows is none.
 inline std::vector<std::size_t> shortest(const routes& r) {
   std::vector<std::size_t> keep;
   if (r.length.empty()) return keep;
   const double best = *std::min_element(r.length.begin(), r.length.end());
+  if (!std::isfinite(best)) return keep;
   int fewest = INT_MAX;
   for (std::size_t i = 0; i < r.length.size(); ++i)
     if (same_length(r.length[i], best)) fewest = std::min(fewest, r.zeros[i]);

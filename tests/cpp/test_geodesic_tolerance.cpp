@@ -78,10 +78,12 @@ std::vector<double> recourse_all(const edge_list& g, double penalty, path_tolera
 }
 
 // Weights of a few kinds: lengths that round when summed (1/3, 0.1, 0.7),
-// exact ones, zero-length ties and no ties.
+// exact ones, zero-length ties, ties too weak for a finite length, and no
+// ties.
 double route_weight(std::mt19937& rng) {
-  static const double kinds[] = {3.0, 10.0, 1 / 0.7, 1.0, 0.5, 2.0, inf, inf, 0.0, nan_value};
-  return kinds[std::uniform_int_distribution<int>(0, 9)(rng)];
+  static const double kinds[] = {3.0, 10.0, 1 / 0.7, 1.0, 0.5, 2.0, inf, inf, 0.0, nan_value,
+                                 3.0, 1e-310};
+  return kinds[std::uniform_int_distribution<int>(0, 11)(rng)];
 }
 
 edge_list random_route_network(int n, int E, std::mt19937& rng) {
@@ -110,6 +112,8 @@ TEST(LengthRule, ComparesRoutesWithTheDistance) {
       {0, 1e-300, 0, false},            // nothing is within tolerance of 0 but 0
       {DBL_MAX, DBL_MAX, DBL_MAX, false},  // overflow is no length
       {1, inf, DBL_MAX, false},
+      {1, inf, inf, false},             // an overflowing route is none
+      {1, 2, inf, false},
       {1, nan_value, 2, false},         // no tie
   };
   for (const relative_case& c : cases)

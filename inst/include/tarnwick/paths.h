@@ -33,7 +33,8 @@ constexpr double edge_unreached_mark = 1.7976931348623157e308;
 //    they are for very strong finite ties when the strength grows without
 //    bound; so no route goes round a circle of length 0, and results depend
 //    on the network only, not on the node numbering.
-// Distances themselves are the same under both rules.
+// Distances themselves are the same under both rules (but for the tentative
+// ones a search stopped at a target leaves at nodes it has not settled).
 enum class path_tolerance : int { total = 0, relative = 1 };
 
 constexpr double relative_length_tolerance = 1e-10;

@@ -54,7 +54,8 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(betweenness_geodesic_full_tol, call_betweenness_geodesic_full_tol),
       TARNWICK_ROUTINE(betweenness_geodesic_single_socio_tol,
                        call_betweenness_geodesic_single_socio_tol),
-      TARNWICK_ROUTINE(betweenness_geodesic_full_socio_tol, call_betweenness_geodesic_full_socio_tol),
+      TARNWICK_ROUTINE(betweenness_geodesic_full_socio_tol,
+                       call_betweenness_geodesic_full_socio_tol),
       // Recourse betweenness.
       TARNWICK_ROUTINE(recourse_betweenness_single_sd, call_recourse_betweenness_single_sd),
       TARNWICK_ROUTINE(recourse_betweenness_one_source, call_recourse_betweenness_one_source),
