@@ -14,6 +14,7 @@
 #include "geodesic_enumeration.h"
 #include "paths/network.h"
 #include "paths_fixtures.h"
+#include "paths_transcription.h"
 #include "tarnwick/paths.h"
 #include "tarnwick/recourse.h"
 
@@ -184,6 +185,42 @@ TEST(RelativeRule, SociomatrixMatchesTheListOfEveryRoute) {
     tarnwick::betweenness_geodesic_single_socio(A.data(), table.data(), dist.data(), n, 0,
                                                 relative);
     EXPECT_EQ(table, enumeration::single_table(ties, A.size(), n, 0)) << "trial " << trial;
+  }
+}
+
+TEST(RelativeRule, RecourseMatchesTheListOfEveryRoute) {
+  // For each destination t and edge l on a shortest route: the detour from
+  // l's tail (where a shortest route meets it) with l penalised, times the
+  // share of shortest routes over l; distances by the linear-scan search.
+  std::mt19937 rng(408);
+  for (int trial = 0; trial < 100; ++trial) {
+    const int n = 2 + trial % 6;
+    edge_list g = random_route_network(n, n + trial % 9, rng);
+    const int E = g.E(), s = trial % n;
+    const double p = trial % 3 == 0 ? inf : 0.6;
+    const std::vector<double> T = enumeration::single_table(tie_list(g), E, n, s);
+    std::vector<double> dist(n), detour(n), want(static_cast<std::size_t>(E) * n, 0.0);
+    transcription::dijkstra_single(g.data(), g.w.data(), dist.data(), n, E, s, -1);
+    for (int t = 0; t < n; ++t) {
+      double sigma = 0;
+      for (int l = 0; l < E; ++l)
+        if (g.ends[E + l] == t) sigma += T[l + static_cast<std::size_t>(E) * t];
+      for (int l = 0; l < E; ++l) {
+        const double x = T[l + static_cast<std::size_t>(E) * t];
+        if (x == 0) continue;
+        const int tail = g.ends[l], head = g.ends[E + l];
+        const int u = dist[head] >= dist[tail] ? tail : head;
+        const double w = g.w[l];
+        g.w[l] = 1 / (1 / w + p);
+        transcription::dijkstra_single(g.data(), g.w.data(), detour.data(), n, E, u, t);
+        g.w[l] = w;
+        want[l + static_cast<std::size_t>(E) * t] = (dist[u] + detour[t] - dist[t]) * (x / sigma);
+      }
+    }
+    std::vector<double> got(want.size(), -7), d(n);
+    tarnwick::recourse_betweenness_one_source(g.data(), g.w.data(), got.data(), d.data(), n, E,
+                                              s, p, relative);
+    ASSERT_TRUE(close(got, want)) << "trial " << trial;
   }
 }
 
