@@ -27,9 +27,10 @@ each pair counts in inverse proportion to its distance.}
 default): two lengths count as equal when they differ by at most 1e-10
 of the longer, so results do not change when every strength is
 multiplied by a constant. Among routes of equal length only those over
-the fewest infinitely strong ties (length 0) count, as happens for very
-strong ties whose strength grows without bound; so results do not
-depend on how nodes are numbered. `"total"`: lengths within 1 / (sum of
+the fewest infinitely strong ties (length 0, or too short to lengthen a
+route in double precision) count, as happens for very strong ties whose
+strength grows without bound; so results do not depend on how nodes are
+numbered. `"total"`: lengths within 1 / (sum of
 all tie lengths) count as equal, the rule of earlier versions, kept to
 reproduce their results; it changes with the unit of the strengths.}
 }

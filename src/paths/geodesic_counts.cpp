@@ -133,7 +133,7 @@ void count_geodesics(const network& g, int source, const double* dist, const len
       const tie_slot& in = g.in[i];
       const int u = in.node;
       if (!c.visited[u] || !rule.continues(dist[u], in.length, db)) continue;
-      const int zeros = c.zeros[u] + rule.zero_step(in.length);
+      const int zeros = c.zeros[u] + rule.zero_step(dist[u], in.length);
       if (zeros > fewest) continue;
       if (zeros < fewest) {
         c.pred_tie.resize(first);

@@ -54,9 +54,13 @@ class length_rule {
                                       std::max(std::fabs(route), std::fabs(to)));
   }
 
-  // The secondary key's step over a tie: 1 for a zero-length tie under the
-  // relative rule, 0 otherwise (the total rule orders by distance alone).
-  int zero_step(double length) const { return relative_ && length == 0 ? 1 : 0; }
+  // The secondary key's step over a tie of `length` from a node at `from`:
+  // under the relative rule 1 when the tie leaves the route's length as it
+  // is (a tie of length 0, or one too short to change the double), 0
+  // otherwise; always 0 under the total rule, which orders by distance alone.
+  int zero_step(double from, double length) const {
+    return relative_ && from + length == from ? 1 : 0;
+  }
 
  private:
   length_rule(bool relative, double tau) : relative_(relative), tau_(tau) {}

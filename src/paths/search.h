@@ -101,7 +101,7 @@ void search(const network& g, int source, Stop& stop, double* dist, search_scrat
       const int h = out[i].node;
       const double cand = du + out[i].length;
       if (Zeros) {
-        const int z = zeros[u] + g.rule.zero_step(out[i].length);
+        const int z = zeros[u] + g.rule.zero_step(du, out[i].length);
         if (cand < dist[h] || (cand == dist[h] && z < zeros[h])) {
           dist[h] = cand;
           zeros[h] = z;

@@ -1,7 +1,9 @@
 // Geodesic betweenness under the relative rule, from its definition: every
 // simple route of every ordered pair is listed, its length summed from the
 // source; the shortest routes are those within the relative tolerance of the
-// shortest length and, among them, those over the fewest ties of length 0.
+// shortest length and, among them, those over the fewest ties that leave
+// the length summed so far as it is (ties of length 0, or too short to
+// change the double).
 // Meant for networks of a handful of nodes, where listing routes is cheap.
 #ifndef TARNWICK_TEST_GEODESIC_ENUMERATION_H
 #define TARNWICK_TEST_GEODESIC_ENUMERATION_H
@@ -48,8 +50,8 @@ inline void extend(const std::vector<tie>& ties, int u, int t, double length, in
   for (std::size_t i = 0; i < ties.size(); ++i) {
     if (ties[i].tail != u || on[ties[i].head]) continue;
     path.push_back(i);
-    extend(ties, ties[i].head, t, length + ties[i].length, zeros + (ties[i].length == 0), on, path,
-           r);
+    const double longer = length + ties[i].length;
+    extend(ties, ties[i].head, t, longer, zeros + (longer == length), on, path, r);
     path.pop_back();
   }
   on[u] = 0;

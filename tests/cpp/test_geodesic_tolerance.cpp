@@ -79,17 +79,21 @@ std::vector<double> recourse_all(const edge_list& g, double penalty, path_tolera
 }
 
 // Weights of a few kinds: lengths that round when summed (1/3, 0.1, 0.7),
-// exact ones, zero-length ties, ties too weak for a finite length, and no
-// ties.
-double route_weight(std::mt19937& rng) {
-  static const double kinds[] = {3.0, 10.0, 1 / 0.7, 1.0, 0.5, 2.0, inf, inf, 0.0, nan_value,
-                                 3.0, 1e-310};
-  return kinds[std::uniform_int_distribution<int>(0, 11)(rng)];
+// exact ones, zero-length ties, ties too weak for a finite length, no ties,
+// and with `absorbed` ties too short to lengthen a route of length 1 in
+// double precision. Such a tie lengthens a route that starts with it but
+// not one that reaches it later; the search compares routes prefix by
+// prefix, the listing of routes whole routes, so only networks without them
+// are fit for that comparison.
+double route_weight(std::mt19937& rng, bool absorbed) {
+  static const double kinds[] = {3.0, 10.0, 1 / 0.7, 1.0, 0.5, 2.0, inf,
+                                 inf, 0.0,  3.0,     nan_value, 1e-310, 1e20};
+  return kinds[std::uniform_int_distribution<int>(0, absorbed ? 12 : 11)(rng)];
 }
 
-edge_list random_route_network(int n, int E, std::mt19937& rng) {
+edge_list random_route_network(int n, int E, std::mt19937& rng, bool absorbed = false) {
   edge_list g = random_edges(n, E, rng, false, 0);
-  for (double& w : g.w) w = route_weight(rng);
+  for (double& w : g.w) w = route_weight(rng, absorbed);
   return g;
 }
 
@@ -129,10 +133,15 @@ TEST(LengthRule, ComparesRoutesWithTheDistance) {
   EXPECT_TRUE(total.continues(1, 1, 2.4));
   EXPECT_FALSE(total.continues(1, 1, 2.5));
   EXPECT_TRUE(total.continues(0, 100, 100.25));
-  // Zero-length ties count only under the relative rule.
-  EXPECT_EQ(rel.zero_step(0), 1);
-  EXPECT_EQ(rel.zero_step(0.5), 0);
-  EXPECT_EQ(total.zero_step(0), 0);
+  // Ties that leave the route's length as it is count only under the
+  // relative rule.
+  EXPECT_EQ(rel.zero_step(1, 0), 1);
+  EXPECT_EQ(rel.zero_step(0, 0), 1);
+  EXPECT_EQ(rel.zero_step(1, 1e-20), 1);
+  EXPECT_EQ(rel.zero_step(0, 1e-20), 0);
+  EXPECT_EQ(rel.zero_step(1, 0.5), 0);
+  EXPECT_EQ(rel.zero_step(1, nan_value), 0);
+  EXPECT_EQ(total.zero_step(1, 0), 0);
 }
 
 TEST(RelativeRule, BetweennessMatchesTheListOfEveryRoute) {
@@ -165,7 +174,7 @@ TEST(RelativeRule, SociomatrixMatchesTheListOfEveryRoute) {
     std::vector<double> A(static_cast<std::size_t>(n) * n, 0.0);
     std::bernoulli_distribution is_tie(0.45);
     for (double& x : A)
-      if (is_tie(rng)) x = route_weight(rng);
+      if (is_tie(rng)) x = route_weight(rng, false);
     const auto ties = tie_list(A, n);
     double S = 0;
     for (double x : A)
@@ -255,7 +264,7 @@ TEST(RelativeRule, ResultsDoNotDependOnTheNodeNumbering) {
   std::mt19937 rng(407);
   for (int trial = 0; trial < 80; ++trial) {
     const int n = 3 + trial % 10;
-    const edge_list g = random_route_network(n, 3 * n, rng);
+    const edge_list g = random_route_network(n, 3 * n, rng, true);
     std::vector<int> label(n);
     std::iota(label.begin(), label.end(), 0);
     std::shuffle(label.begin(), label.end(), rng);

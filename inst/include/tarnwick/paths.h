@@ -29,10 +29,11 @@ constexpr double edge_unreached_mark = 1.7976931348623157e308;
 //    |a - b| <= relative_length_tolerance * max(|a|, |b|), so that rounding
 //    in sums of lengths is ignored and results do not change when every
 //    weight is multiplied by a constant. Among routes of equal length, only
-//    those over the fewest ties of length 0 (weight +Inf) are shortest, as
-//    they are for very strong finite ties when the strength grows without
-//    bound; so no route goes round a circle of length 0, and results depend
-//    on the network only, not on the node numbering.
+//    those over the fewest ties of length 0 (weight +Inf, or so strong that
+//    the tie leaves the route's length unchanged in double precision) are
+//    shortest, as they are for very strong finite ties when the strength
+//    grows without bound; so no route goes round a circle of length 0, and
+//    results depend on the network only, not on the node numbering.
 // Distances themselves are the same under both rules (but for the tentative
 // ones a search stopped at a target leaves at nodes it has not settled).
 enum class path_tolerance : int { total = 0, relative = 1 };
