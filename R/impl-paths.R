@@ -1,5 +1,15 @@
 # The only calls into the shortest-path and betweenness entry points. Edge
 # lists arrive as data frames with 1-based from/to and are passed 0-based.
+# The betweenness and recourse wrappers take `tolerance`, the rule by which
+# path lengths count as equal: "total" (within 1 / total length) runs the
+# routine as first registered, "relative" (within 1e-10 of the longer) its
+# *_tol twin, whose extra last argument 1 selects that rule.
+tolerance_call <- function(name, tolerance, ...) {
+  if (match.arg(tolerance, c("total", "relative")) == "total")
+    .C(name, ..., PACKAGE = "tarnwick", NAOK = TRUE)
+  else
+    .C(paste0(name, "_tol"), ..., 1L, PACKAGE = "tarnwick", NAOK = TRUE)
+}
 
 dijkstra_single_impl <- function(edges, n, source, target = 0L) {
   .C("dijkstra_single", edge_ends0(edges), as.double(edges$weight), dist = double(n),
@@ -28,55 +38,60 @@ floyd_warshall_impl <- function(dist) {
 
 # For each edge (row) and destination (column), its share of the shortest
 # paths from `source`; `target` (0: none) ends the search early.
-betweenness_geodesic_single_impl <- function(edges, n, source, target = 0L) {
+betweenness_geodesic_single_impl <- function(edges, n, source, target = 0L,
+                                             tolerance = "total") {
   E <- nrow(edges)
-  r <- .C("betweenness_geodesic_single", edge_ends0(edges), as.double(edges$weight),
-          table = double(E * n), dist = double(n), as.integer(n), as.integer(E),
-          as.integer(source - 1L), as.integer(target - 1L), PACKAGE = "tarnwick", NAOK = TRUE)
+  r <- tolerance_call("betweenness_geodesic_single", tolerance, edge_ends0(edges),
+                      as.double(edges$weight), table = double(E * n), dist = double(n),
+                      as.integer(n), as.integer(E), as.integer(source - 1L),
+                      as.integer(target - 1L))
   list(table = matrix(r$table, E, n), dist = r$dist)
 }
 
-betweenness_geodesic_full_impl <- function(edges, n, k) {
-  r <- .C("betweenness_geodesic_full", edge_ends0(edges), as.double(edges$weight),
-          edge = double(nrow(edges)), node = double(n), as.integer(n), as.integer(nrow(edges)),
-          as.integer(k), PACKAGE = "tarnwick", NAOK = TRUE)
+betweenness_geodesic_full_impl <- function(edges, n, k, tolerance = "total") {
+  r <- tolerance_call("betweenness_geodesic_full", tolerance, edge_ends0(edges),
+                      as.double(edges$weight), edge = double(nrow(edges)), node = double(n),
+                      as.integer(n), as.integer(nrow(edges)), as.integer(k))
   r[c("edge", "node")]
 }
 
 # As betweenness_geodesic_single_impl on a sociomatrix: a row per tie entry
 # (column-major, n * n rows) and a column per destination.
-betweenness_geodesic_single_socio_impl <- function(w, source) {
+betweenness_geodesic_single_socio_impl <- function(w, source, tolerance = "total") {
   n <- nrow(w)
-  r <- .C("betweenness_geodesic_single_socio", as.double(w), table = double(n * n * n),
-          dist = double(n), as.integer(n), as.integer(source - 1L), PACKAGE = "tarnwick",
-          NAOK = TRUE)
+  r <- tolerance_call("betweenness_geodesic_single_socio", tolerance, as.double(w),
+                      table = double(n * n * n), dist = double(n), as.integer(n),
+                      as.integer(source - 1L))
   list(table = matrix(r$table, n * n, n), dist = r$dist)
 }
 
-betweenness_geodesic_full_socio_impl <- function(w, k) {
+betweenness_geodesic_full_socio_impl <- function(w, k, tolerance = "total") {
   n <- nrow(w)
-  r <- .C("betweenness_geodesic_full_socio", as.double(w), tie = double(n * n), node = double(n),
-          as.integer(n), as.integer(k), PACKAGE = "tarnwick", NAOK = TRUE)
+  r <- tolerance_call("betweenness_geodesic_full_socio", tolerance, as.double(w),
+                      tie = double(n * n), node = double(n), as.integer(n), as.integer(k))
   list(tie = matrix(r$tie, n, n), node = r$node)
 }
 
-recourse_betweenness_full_impl <- function(edges, n, k, penalty) {
-  .C("recourse_betweenness_full", edge_ends0(edges), as.double(edges$weight),
-     recourse = double(nrow(edges)), as.integer(n), as.integer(nrow(edges)), as.integer(k),
-     as.double(penalty), PACKAGE = "tarnwick", NAOK = TRUE)$recourse
+recourse_betweenness_full_impl <- function(edges, n, k, penalty, tolerance = "total") {
+  tolerance_call("recourse_betweenness_full", tolerance, edge_ends0(edges),
+                 as.double(edges$weight), recourse = double(nrow(edges)), as.integer(n),
+                 as.integer(nrow(edges)), as.integer(k), as.double(penalty))$recourse
 }
 
-recourse_betweenness_one_source_impl <- function(edges, n, source, penalty) {
+recourse_betweenness_one_source_impl <- function(edges, n, source, penalty,
+                                                 tolerance = "total") {
   E <- nrow(edges)
-  r <- .C("recourse_betweenness_one_source", edge_ends0(edges), as.double(edges$weight),
-          table = double(E * n), dist = double(n), as.integer(n), as.integer(E),
-          as.integer(source - 1L), as.double(penalty), PACKAGE = "tarnwick", NAOK = TRUE)
+  r <- tolerance_call("recourse_betweenness_one_source", tolerance, edge_ends0(edges),
+                      as.double(edges$weight), table = double(E * n), dist = double(n),
+                      as.integer(n), as.integer(E), as.integer(source - 1L),
+                      as.double(penalty))
   list(table = matrix(r$table, E, n), dist = r$dist)
 }
 
-recourse_betweenness_single_sd_impl <- function(edges, n, source, target, penalty) {
-  .C("recourse_betweenness_single_sd", edge_ends0(edges), as.double(edges$weight),
-     recourse = double(nrow(edges)), dist = double(n), as.integer(n), as.integer(nrow(edges)),
-     as.integer(source - 1L), as.integer(target - 1L), as.double(penalty),
-     PACKAGE = "tarnwick", NAOK = TRUE)[c("recourse", "dist")]
+recourse_betweenness_single_sd_impl <- function(edges, n, source, target, penalty,
+                                                tolerance = "total") {
+  tolerance_call("recourse_betweenness_single_sd", tolerance, edge_ends0(edges),
+                 as.double(edges$weight), recourse = double(nrow(edges)), dist = double(n),
+                 as.integer(n), as.integer(nrow(edges)), as.integer(source - 1L),
+                 as.integer(target - 1L), as.double(penalty))[c("recourse", "dist")]
 }

@@ -10,6 +10,9 @@
 #' @inheritParams voltages
 #' @inheritSection voltages Input forms
 #' @param from the nodes to measure from (numbers or names); all by default.
+#' @param tolerance accepted for the same calls as [geodesic_betweenness()];
+#'   distances are the same under both rules (`"relative"`, `"total"`), which
+#'   differ only in which routes count as equally short.
 #' @return A matrix with a row per node of `from` and a column per node:
 #'   entry `[s, v]` is the distance from s to v, `Inf` where v cannot be
 #'   reached. Named by node.
@@ -18,7 +21,8 @@
 #' shortest_distances(el)
 #' @export
 shortest_distances <- function(network, from = NULL, weights = NULL, directed = NULL,
-                               vertices = NULL) {
+                               vertices = NULL, tolerance = c("relative", "total")) {
+  match.arg(tolerance)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   n <- net$n
   edges <- as_edges(net, keep = "positive")
@@ -46,6 +50,16 @@ shortest_distances <- function(network, from = NULL, weights = NULL, directed = 
 #' @inheritSection voltages Input forms
 #' @param weighting `"none"`: every pair counts 1; `"inverse distance"`:
 #'   each pair counts in inverse proportion to its distance.
+#' @param tolerance how path lengths are compared. `"relative"` (the
+#'   default): two lengths count as equal when they differ by at most 1e-10
+#'   of the longer, so results do not change when every strength is
+#'   multiplied by a constant. Among routes of equal length only those over
+#'   the fewest infinitely strong ties (length 0, or too short to lengthen a
+#'   route in double precision) count, as happens for very strong ties whose
+#'   strength grows without bound; so results do not depend on how nodes are
+#'   numbered. `"total"`: lengths within 1 / (sum of
+#'   all tie lengths) count as equal, the rule of earlier versions, kept to
+#'   reproduce their results; it changes with the unit of the strengths.
 #' @return A list: `node`, the raw betweenness sums, named by node; `tie`, an
 #'   n x n matrix of tie betweenness normalised by the total traffic
 #'   (parallel ties summed); `edge`, the edges (`from`, `to`, `weight`) with
@@ -58,18 +72,20 @@ shortest_distances <- function(network, from = NULL, weights = NULL, directed = 
 #' geodesic_betweenness(w)$node
 #' @export
 geodesic_betweenness <- function(network, weighting = c("none", "inverse distance"),
-                                 weights = NULL, directed = NULL, vertices = NULL) {
+                                 weights = NULL, directed = NULL, vertices = NULL,
+                                 tolerance = c("relative", "total")) {
   weighting <- match.arg(weighting)
+  tolerance <- match.arg(tolerance)
   k <- if (weighting == "none") 0L else 1L
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   n <- net$n
   edges <- as_edges(net)
   if (net$form == "sociomatrix") {
-    r <- betweenness_geodesic_full_socio_impl(as_sociomatrix(net), k)
+    r <- betweenness_geodesic_full_socio_impl(as_sociomatrix(net), k, tolerance)
     tie <- r$tie
     per_edge <- tie[cbind(edges$from, edges$to)]
   } else {
-    r <- betweenness_geodesic_full_impl(edges, n, k)
+    r <- betweenness_geodesic_full_impl(edges, n, k, tolerance)
     per_edge <- r$edge
     tie <- as_sociomatrix(new_network(n, NULL, edges$from, edges$to, per_edge, 1, "edges"))
   }
@@ -96,6 +112,8 @@ geodesic_betweenness <- function(network, weighting = c("none", "inverse distanc
 #'   as geodesic betweenness is.
 #' @param penalty the length added to one edge at a time.
 #' @param weighting as for [geodesic_betweenness()], for the all-pairs sum.
+#' @param tolerance as for [geodesic_betweenness()]. Under `"relative"` an
+#'   edge of length 0 is met at its tail; under `"total"` at its head.
 #' @return The edges (`from`, `to`, `weight`) with their `recourse` values;
 #'   with only `source` given, a matrix with a row per edge and a column per
 #'   destination instead.
@@ -105,8 +123,10 @@ geodesic_betweenness <- function(network, weighting = c("none", "inverse distanc
 #' @export
 recourse_betweenness <- function(network, source = NULL, target = NULL, penalty = Inf,
                                  weighting = c("none", "inverse distance"), weights = NULL,
-                                 directed = NULL, vertices = NULL) {
+                                 directed = NULL, vertices = NULL,
+                                 tolerance = c("relative", "total")) {
   weighting <- match.arg(weighting)
+  tolerance <- match.arg(tolerance)
   if (!is.numeric(penalty) || length(penalty) != 1L || is.na(penalty))
     stop("penalty must be one number", call. = FALSE)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
@@ -119,15 +139,17 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
   if (!is.null(target) && is.null(source))
     stop("a target needs a source", call. = FALSE)
   if (!is.null(source) && is.null(target)) {
-    r <- recourse_betweenness_one_source_impl(edges, n, one(source, "source"), penalty)
+    r <- recourse_betweenness_one_source_impl(edges, n, one(source, "source"), penalty,
+                                              tolerance)
     dimnames(r$table) <- list(NULL, net$names)
     return(r$table)
   }
   values <- if (is.null(source)) {
-    recourse_betweenness_full_impl(edges, n, if (weighting == "none") 0L else 1L, penalty)
+    recourse_betweenness_full_impl(edges, n, if (weighting == "none") 0L else 1L, penalty,
+                                   tolerance)
   } else {
     recourse_betweenness_single_sd_impl(edges, n, one(source, "source"), one(target, "target"),
-                                        penalty)$recourse
+                                        penalty, tolerance)$recourse
   }
   data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
              weight = edges$weight, recourse = values, stringsAsFactors = FALSE)

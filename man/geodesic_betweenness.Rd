@@ -9,7 +9,8 @@ geodesic_betweenness(
   weighting = c("none", "inverse distance"),
   weights = NULL,
   directed = NULL,
-  vertices = NULL
+  vertices = NULL,
+  tolerance = c("relative", "total")
 )
 }
 \arguments{
@@ -38,6 +39,17 @@ ties.}
 \item{vertices}{the nodes of an edge list in their order, nodes without
 ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
+
+\item{tolerance}{how path lengths are compared. `"relative"` (the
+default): two lengths count as equal when they differ by at most 1e-10
+of the longer, so results do not change when every strength is
+multiplied by a constant. Among routes of equal length only those over
+the fewest infinitely strong ties (length 0, or too short to lengthen a
+route in double precision) count, as happens for very strong ties whose
+strength grows without bound; so results do not depend on how nodes are
+numbered. `"total"`: lengths within 1 / (sum of
+all tie lengths) count as equal, the rule of earlier versions, kept to
+reproduce their results; it changes with the unit of the strengths.}
 }
 \value{
 A list: `node`, the raw betweenness sums, named by node; `tie`, an

@@ -12,7 +12,8 @@ recourse_betweenness(
   weighting = c("none", "inverse distance"),
   weights = NULL,
   directed = NULL,
-  vertices = NULL
+  vertices = NULL,
+  tolerance = c("relative", "total")
 )
 }
 \arguments{
@@ -47,6 +48,9 @@ ties.}
 \item{vertices}{the nodes of an edge list in their order, nodes without
 ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
+
+\item{tolerance}{as for [geodesic_betweenness()]. Under `"relative"` an
+edge of length 0 is met at its tail; under `"total"` at its head.}
 }
 \value{
 The edges (`from`, `to`, `weight`) with their `recourse` values;

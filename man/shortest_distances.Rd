@@ -9,7 +9,8 @@ shortest_distances(
   from = NULL,
   weights = NULL,
   directed = NULL,
-  vertices = NULL
+  vertices = NULL,
+  tolerance = c("relative", "total")
 )
 }
 \arguments{
@@ -37,6 +38,10 @@ ties.}
 \item{vertices}{the nodes of an edge list in their order, nodes without
 ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
+
+\item{tolerance}{accepted for the same calls as [geodesic_betweenness()];
+distances are the same under both rules (`"relative"`, `"total"`), which
+differ only in which routes count as equally short.}
 }
 \value{
 A matrix with a row per node of `from` and a column per node:

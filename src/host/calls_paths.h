@@ -4,10 +4,19 @@
 // unchecked kernel (paths/kernels.h) straight on the host's vectors. Targets
 // are not checked: a target that is no node number means "no early stop".
 // The routine table (r/routines.cpp) and the C++ tests call these functions.
+// The betweenness calls come twice: as registered from the start (the total
+// rule of tarnwick/paths.h), and as *_tol with a last argument that selects
+// the rule.
 #ifndef TARNWICK_CALLS_PATHS_H
 #define TARNWICK_CALLS_PATHS_H
 
+#include "tarnwick/paths.h"
+
 namespace tarnwick {
+
+// The rule argument of the *_tol calls: 0 for the total rule, 1 for the
+// relative one; anything else throws bad_input.
+path_tolerance read_tolerance(const int* value, int argument);
 
 void call_floyd_warshall(double* dist, const int* n);
 
@@ -33,6 +42,24 @@ void call_betweenness_geodesic_single_socio(const double* socio, double* table, 
 
 void call_betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
                                           double* node_betweenness, const int* n, const int* k);
+
+void call_betweenness_geodesic_single_tol(const int* edges, const double* weights, double* table,
+                                          double* dist, const int* n, const int* E,
+                                          const int* source, const int* target,
+                                          const int* tolerance);
+
+void call_betweenness_geodesic_full_tol(const int* edges, const double* weights,
+                                        double* edge_betweenness, double* node_betweenness,
+                                        const int* n, const int* E, const int* k,
+                                        const int* tolerance);
+
+void call_betweenness_geodesic_single_socio_tol(const double* socio, double* table, double* dist,
+                                                const int* n, const int* source,
+                                                const int* tolerance);
+
+void call_betweenness_geodesic_full_socio_tol(const double* socio, double* tie_betweenness,
+                                              double* node_betweenness, const int* n,
+                                              const int* k, const int* tolerance);
 
 }  // namespace tarnwick
 

@@ -116,18 +116,19 @@ void geodesic_sums(const network& g, int k, NormaliserTerm normaliser_term, doub
 }  // namespace
 
 void betweenness_geodesic_single(const int* edges, const double* weights, double* table,
-                                 double* dist, int n, int E, int source, int target) {
+                                 double* dist, int n, int E, int source, int target,
+                                 path_tolerance tolerance) {
   if (n <= 0) return;
-  const network g = network::from_edges(edges, weights, n, E);
+  const network g = network::from_edges(edges, weights, n, E, tolerance);
   search_scratch search;
   geodesic_counts c;
   geodesic_table(g, source, target, table, dist, search, c);
 }
 
 void betweenness_geodesic_single_socio(const double* socio, double* table, double* dist, int n,
-                                       int source) {
+                                       int source, path_tolerance tolerance) {
   if (n <= 0) return;
-  const network g = network::from_socio(socio, n);
+  const network g = network::from_socio(socio, n, tolerance);
   search_scratch search;
   geodesic_counts c;
   geodesic_table(g, source, n, table, dist, search, c);
@@ -135,16 +136,17 @@ void betweenness_geodesic_single_socio(const double* socio, double* table, doubl
 
 void betweenness_geodesic_full(const int* edges, const double* weights,
                                double* edge_betweenness, double* node_betweenness, int n, int E,
-                               int k) {
+                               int k, path_tolerance tolerance) {
   if (n <= 0) return;
-  const network g = network::from_edges(edges, weights, n, E);
+  const network g = network::from_edges(edges, weights, n, E, tolerance);
   geodesic_sums(g, k, [](double q) { return 1.0 / q; }, edge_betweenness, node_betweenness);
 }
 
 void betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
-                                     double* node_betweenness, int n, int k) {
+                                     double* node_betweenness, int n, int k,
+                                     path_tolerance tolerance) {
   if (n <= 0) return;
-  const network g = network::from_socio(socio, n);
+  const network g = network::from_socio(socio, n, tolerance);
   geodesic_sums(g, k, [](double q) { return q; }, tie_betweenness, node_betweenness);
 }
 

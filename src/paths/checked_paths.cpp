@@ -33,32 +33,37 @@ void dijkstra_single_socio(const double* socio, double* dist, int n, int source)
 }
 
 void betweenness_geodesic_single(const int* edges, const double* weights, double* table,
-                                 double* dist, int n, int E, int source, int target) {
+                                 double* dist, int n, int E, int source, int target,
+                                 path_tolerance tolerance) {
   paths::require_edge_list("betweenness_geodesic_single", edges, n, E);
   if (n == 0) return;
   require_node("betweenness_geodesic_single", "source", source, n);
-  paths::betweenness_geodesic_single(edges, weights, table, dist, n, E, source, target);
+  paths::betweenness_geodesic_single(edges, weights, table, dist, n, E, source, target,
+                                     tolerance);
 }
 
 void betweenness_geodesic_full(const int* edges, const double* weights,
                                double* edge_betweenness, double* node_betweenness, int n, int E,
-                               int k) {
+                               int k, path_tolerance tolerance) {
   paths::require_edge_list("betweenness_geodesic_full", edges, n, E);
-  paths::betweenness_geodesic_full(edges, weights, edge_betweenness, node_betweenness, n, E, k);
+  paths::betweenness_geodesic_full(edges, weights, edge_betweenness, node_betweenness, n, E, k,
+                                   tolerance);
 }
 
 void betweenness_geodesic_single_socio(const double* socio, double* table, double* dist, int n,
-                                       int source) {
+                                       int source, path_tolerance tolerance) {
   paths::require_socio_size("betweenness_geodesic_single_socio", n);
   if (n == 0) return;
   require_node("betweenness_geodesic_single_socio", "source", source, n);
-  paths::betweenness_geodesic_single_socio(socio, table, dist, n, source);
+  paths::betweenness_geodesic_single_socio(socio, table, dist, n, source, tolerance);
 }
 
 void betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
-                                     double* node_betweenness, int n, int k) {
+                                     double* node_betweenness, int n, int k,
+                                     path_tolerance tolerance) {
   paths::require_socio_size("betweenness_geodesic_full_socio", n);
-  paths::betweenness_geodesic_full_socio(socio, tie_betweenness, node_betweenness, n, k);
+  paths::betweenness_geodesic_full_socio(socio, tie_betweenness, node_betweenness, n, k,
+                                         tolerance);
 }
 
 }  // namespace tarnwick

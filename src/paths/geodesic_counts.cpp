@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <functional>
 
 #include "core/console.h"
@@ -10,7 +11,7 @@
 namespace tarnwick {
 namespace paths {
 
-bool processing_order(const double* dist, int n, int source, int target,
+bool processing_order(const double* dist, const int* zeros, int n, int source, int target,
                       std::vector<int>& order) {
   order.clear();
   bool has_nan = false;
@@ -18,8 +19,9 @@ bool processing_order(const double* dist, int n, int source, int target,
   if (!has_nan) {
     for (int v = 0; v < n; ++v)
       if (v != source) order.push_back(v);
-    std::sort(order.begin(), order.end(), [dist](int a, int b) {
-      return dist[a] < dist[b] || (dist[a] == dist[b] && a > b);
+    std::sort(order.begin(), order.end(), [dist, zeros](int a, int b) {
+      if (dist[a] != dist[b]) return dist[a] < dist[b];
+      return zeros[a] < zeros[b] || (zeros[a] == zeros[b] && a > b);
     });
     if (target >= 0 && target < n && target != source)
       order.resize(std::find(order.begin(), order.end(), target) - order.begin() + 1);
@@ -55,11 +57,12 @@ void processing_order_from_settled(const double* dist, int n, int source,
   order.clear();
   for (int v : search.settled)
     if (v != source) order.push_back(v);
-  // Settled distances never decrease, so equal distances form runs.
+  // Settled (distance, zeros) never decrease, so equal ones form runs.
   const std::size_t size = order.size();
+  const int* zeros = search.zeros.data();
   for (std::size_t i = 0; i < size;) {
     std::size_t j = i + 1;
-    while (j < size && dist[order[j]] == dist[order[i]]) ++j;
+    while (j < size && dist[order[j]] == dist[order[i]] && zeros[order[j]] == zeros[order[i]]) ++j;
     if (j - i > 1) std::sort(order.begin() + i, order.begin() + j, std::greater<int>());
     i = j;
   }
@@ -70,6 +73,7 @@ void processing_order_from_settled(const double* dist, int n, int source,
 namespace {
 void start_counts(geodesic_counts& c, int n, int source, std::size_t table_rows) {
   c.count.assign(n, 0.0);
+  c.zeros.assign(n, 0);
   c.visited.assign(n, 0);
   c.pred_start.clear();
   c.pred_tie.clear();
@@ -114,24 +118,32 @@ void finish_node(geodesic_counts& c, int b, std::size_t first, double* table,
 
 // A predecessor not yet visited has count 0 and an empty column, so leaving
 // it out changes nothing; a self-tie is no part of a shortest path and is
-// in no in-list at all.
-void count_geodesics(const network& g, int source, const double* dist, double tau,
+// in no in-list at all. A route over fewer zero-length ties drops the
+// predecessors found so far; under the total rule every route has none, so
+// every tie that passes the gap test is kept.
+void count_geodesics(const network& g, int source, const double* dist, const length_rule& rule,
                      geodesic_counts& c, double* table) {
   start_counts(c, g.n, source, table ? g.ties : 0);
   for (int b : c.order) {
     const std::size_t first = c.pred_tie.size();
     c.pred_start.push_back(static_cast<int>(first));
     const double db = dist[b];
+    int fewest = INT_MAX;
     for (int i = g.in_start[b]; i < g.in_start[b + 1]; ++i) {
       const tie_slot& in = g.in[i];
       const int u = in.node;
-      if (!c.visited[u]) continue;
-      const double gap = db - dist[u] - in.length;
-      if (std::fabs(gap) < tau) {
-        c.pred_tie.push_back(in.tie);
-        c.pred_tail.push_back(u);
+      if (!c.visited[u] || !rule.continues(dist[u], in.length, db)) continue;
+      const int zeros = c.zeros[u] + rule.zero_step(dist[u], in.length);
+      if (zeros > fewest) continue;
+      if (zeros < fewest) {
+        c.pred_tie.resize(first);
+        c.pred_tail.resize(first);
+        fewest = zeros;
       }
+      c.pred_tie.push_back(in.tie);
+      c.pred_tail.push_back(u);
     }
+    if (fewest != INT_MAX) c.zeros[b] = fewest;
     finish_node(c, b, first, table, g.ties);
   }
   c.pred_start.push_back(static_cast<int>(c.pred_tie.size()));
@@ -141,8 +153,8 @@ void geodesic_table(const network& g, int source, int target, double* table, dou
                     search_scratch& search, geodesic_counts& counts) {
   std::fill(table, table + g.ties * static_cast<std::size_t>(g.n), 0.0);
   paths::search(g, source, stop_at{target}, dist, search);
-  processing_order(dist, g.n, source, target, counts.order);
-  count_geodesics(g, source, dist, g.tolerance(), counts, table);
+  processing_order(dist, search.zeros.data(), g.n, source, target, counts.order);
+  count_geodesics(g, source, dist, g.rule, counts, table);
 }
 
 }  // namespace paths

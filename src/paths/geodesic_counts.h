@@ -18,10 +18,14 @@ namespace paths {
 // is never processed). For the node at position i of `order`, its
 // predecessor ties are pred_tie/pred_tail[pred_start[i] .. pred_start[i+1]):
 // the in-ties from a node processed earlier (or the source) whose length
-// matches the distance gap within the tolerance.
+// matches the distance gap by the rule and that end a route over the fewest
+// zero-length ties among those (`zeros`, all 0 under the total rule):
+// routes of equal length over more such ties are not shortest, so none goes
+// round a circle of length 0.
 struct geodesic_counts {
   std::vector<int> order;
   std::vector<double> count;
+  std::vector<int> zeros;
   std::vector<unsigned char> visited;
   std::vector<int> pred_start, pred_tie, pred_tail;
   // Distinct table rows that may be non-zero, and per node how many of them
@@ -39,28 +43,33 @@ struct source_workspace {
 };
 
 // Processing order of the counting passes: unvisited nodes by increasing
-// distance, equal distances highest node number first, up to and including
-// `target` when it is a node. Distances containing NaN are selected one at a
-// time as a linear scan does, with its guard: more than 2n selections print
-// "Something went wrong. Break 2" and end the order (returns false then).
-bool processing_order(const double* dist, int n, int source, int target, std::vector<int>& order);
+// distance, then by increasing zeros (the search's count of zero-length
+// ties, all 0 under the total rule), ties of both highest node number
+// first, up to and including `target` when it is a node. Distances
+// containing NaN are selected one at a time as a linear scan does, with its
+// guard: more than 2n selections print "Something went wrong. Break 2" and
+// end the order (returns false then).
+bool processing_order(const double* dist, const int* zeros, int n, int source, int target,
+                      std::vector<int>& order);
 
 // The same order from the settle order of a complete search (no target):
-// settled nodes but the source, each run of equal distances reversed to
-// highest node first, then the unsettled nodes by decreasing number.
+// settled nodes but the source, each run of equal distances and zeros
+// reversed to highest node first, then the unsettled nodes by decreasing
+// number.
 void processing_order_from_settled(const double* dist, int n, int source,
                                    const search_scratch& search, std::vector<int>& order);
 
-// The counting pass over `c.order` (filled by the caller), ties of equal
-// length within `tau`. With a table (g.ties rows by n columns, column v at
-// v * g.ties), column v receives the number of shortest paths to v per tie.
-void count_geodesics(const network& g, int source, const double* dist, double tau,
+// The counting pass over `c.order` (filled by the caller), equal lengths by
+// `rule`. With a table (g.ties rows by n columns, column v at v * g.ties),
+// column v receives the number of shortest paths to v per tie.
+void count_geodesics(const network& g, int source, const double* dist, const length_rule& rule,
                      geodesic_counts& c, double* table);
 
 // The single-source tables: zeroes and fills `table` (g.ties by n) and the
 // distances from `source`, searching and counting up to `target` when it is
-// a node. The tolerance is the network's, so it stays that of the weights it
-// was built from while single weights are changed for later searches.
+// a node. The rule is the network's, so its tolerance stays that of the
+// weights it was built from while single weights are changed for later
+// searches.
 void geodesic_table(const network& g, int source, int target, double* table, double* dist,
                     search_scratch& search, geodesic_counts& counts);
 
@@ -70,13 +79,12 @@ void geodesic_table(const network& g, int source, int target, double* table, dou
 // interrupt every 16 sources.
 template <class Visit>
 void for_each_source(const network& g, source_workspace& ws, Visit visit) {
-  const double tau = g.tolerance();
   double* dist = ws.dist.data();
   for (int s = 0; s < g.n; ++s) {
     if (s % 16 == 0) poll_interrupt();
     search(g, s, no_stop{}, dist, ws.search);
     processing_order_from_settled(dist, g.n, s, ws.search, ws.counts.order);
-    count_geodesics(g, s, dist, tau, ws.counts, nullptr);
+    count_geodesics(g, s, dist, g.rule, ws.counts, nullptr);
     visit(s, static_cast<const source_workspace&>(ws));
   }
 }

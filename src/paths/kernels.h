@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "tarnwick/paths.h"
+
 namespace tarnwick {
 namespace paths {
 
@@ -18,15 +20,19 @@ void dijkstra_single(const int* edges, const double* weights, double* dist, int 
 void dijkstra_all(const int* edges, const double* weights, double* dist, int n, int E);
 void dijkstra_single_socio(const double* socio, double* dist, int n, int source);
 
+// The betweenness and recourse kernels compare path lengths by `tolerance`.
 void betweenness_geodesic_single(const int* edges, const double* weights, double* table,
-                                 double* dist, int n, int E, int source, int target);
+                                 double* dist, int n, int E, int source, int target,
+                                 path_tolerance tolerance = path_tolerance::total);
 void betweenness_geodesic_full(const int* edges, const double* weights,
                                double* edge_betweenness, double* node_betweenness, int n, int E,
-                               int k);
+                               int k, path_tolerance tolerance = path_tolerance::total);
 void betweenness_geodesic_single_socio(const double* socio, double* table, double* dist, int n,
-                                       int source);
+                                       int source,
+                                       path_tolerance tolerance = path_tolerance::total);
 void betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
-                                     double* node_betweenness, int n, int k);
+                                     double* node_betweenness, int n, int k,
+                                     path_tolerance tolerance = path_tolerance::total);
 
 // The recourse routines take their interrupt poll explicitly, so that a
 // test can stop a call in the middle of its searches: `poll` runs after
@@ -40,11 +46,14 @@ struct recourse_poll {
 recourse_poll default_recourse_poll();
 
 void recourse_single_sd(const int* edges, double* weights, double* recourse, double* dist, int n,
-                        int E, int source, int target, double penalty, const recourse_poll& poll);
+                        int E, int source, int target, double penalty, const recourse_poll& poll,
+                        path_tolerance tolerance = path_tolerance::total);
 void recourse_one_source(const int* edges, double* weights, double* table, double* dist, int n,
-                         int E, int source, double penalty, const recourse_poll& poll);
+                         int E, int source, double penalty, const recourse_poll& poll,
+                         path_tolerance tolerance = path_tolerance::total);
 void recourse_full(const int* edges, double* weights, double* recourse, int n, int E, int k,
-                   double penalty, const recourse_poll& poll);
+                   double penalty, const recourse_poll& poll,
+                   path_tolerance tolerance = path_tolerance::total);
 
 void network_components_edges(const int* edges, int* labels, int n, int edge_count);
 void network_components_socio(const double* socio, int n, int* labels);

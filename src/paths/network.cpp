@@ -40,11 +40,13 @@ void bucket_edges(const int* key, const int* other, const int* tails, const int*
 }
 }  // namespace
 
-network network::from_edges(const int* edges, const double* weights, int n, int E) {
+network network::from_edges(const int* edges, const double* weights, int n, int E,
+                            path_tolerance mode) {
   network g;
   g.n = n;
   g.ties = static_cast<std::size_t>(E);
   g.total_length = paths::total_length(weights, g.ties);
+  g.rule = length_rule::of(mode, g.total_length);
   g.unreached = edge_unreached_mark;
   g.tails = edges;
   g.heads = edges + g.ties;
@@ -56,12 +58,13 @@ network network::from_edges(const int* edges, const double* weights, int n, int 
   return g;
 }
 
-network network::from_socio(const double* socio, int n) {
+network network::from_socio(const double* socio, int n, path_tolerance mode) {
   network g;
   const std::size_t N = static_cast<std::size_t>(n);
   g.n = n;
   g.ties = N * N;
   g.total_length = paths::total_length(socio, g.ties);
+  g.rule = length_rule::of(mode, g.total_length);
   g.unreached = g.total_length;
   g.out_start.assign(N + 1, 0);
   g.in_start.assign(N + 1, 0);

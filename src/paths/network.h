@@ -7,8 +7,12 @@
 #ifndef TARNWICK_PATHS_NETWORK_H
 #define TARNWICK_PATHS_NETWORK_H
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
+
+#include "tarnwick/paths.h"
 
 namespace tarnwick {
 namespace paths {
@@ -20,6 +24,49 @@ double tie_length(double w);
 
 // L (or S): the sum of 1/w over the values w > 0, in array order.
 double total_length(const double* values, std::size_t count);
+
+// The test of the counting passes for "this tie continues a shortest path",
+// and the secondary key that orders nodes joined by zero-length ties (see
+// path_tolerance in tarnwick/paths.h).
+class length_rule {
+ public:
+  // Equal within the absolute tolerance tau: the total rule, tau = 1/L.
+  static length_rule absolute(double tau) { return length_rule(false, tau); }
+  static length_rule relative() { return length_rule(true, 0); }
+  static length_rule of(path_tolerance mode, double total_length) {
+    return mode == path_tolerance::relative ? relative() : absolute(1.0 / total_length);
+  }
+
+  bool is_relative() const { return relative_; }
+
+  // A tie of `length` into a node at distance `to` from one at `from` lies
+  // on a shortest path. The absolute form is the gap test of the total rule
+  // as it has always been evaluated. The relative one compares the route's
+  // length with the distance; a route that overflows (or a NaN length) is
+  // no route, and no finite route is within tolerance of an infinite mark.
+  bool continues(double from, double length, double to) const {
+    if (!relative_) return std::fabs(to - from - length) < tau_;
+    const double route = from + length;
+    if (!std::isfinite(route)) return false;
+    const double gap = std::fabs(route - to);
+    return route == to || (std::isfinite(gap) &&
+                           gap <= relative_length_tolerance *
+                                      std::max(std::fabs(route), std::fabs(to)));
+  }
+
+  // The secondary key's step over a tie of `length` from a node at `from`:
+  // under the relative rule 1 when the tie leaves the route's length as it
+  // is (a tie of length 0, or one too short to change the double), 0
+  // otherwise; always 0 under the total rule, which orders by distance alone.
+  int zero_step(double from, double length) const {
+    return relative_ && from + length == from ? 1 : 0;
+  }
+
+ private:
+  length_rule(bool relative, double tau) : relative_(relative), tau_(tau) {}
+  bool relative_;
+  double tau_;
+};
 
 // One tie seen from one of its ends: the node at the other end, the tie id
 // and its length.
@@ -36,12 +83,14 @@ class network {
   // kept, those of non-positive weight with a NaN length, so that
   // set_weight may give any edge a length. Unreached nodes are marked with
   // edge_unreached_mark.
-  static network from_edges(const int* edges, const double* weights, int n, int E);
+  static network from_edges(const int* edges, const double* weights, int n, int E,
+                            path_tolerance mode = path_tolerance::total);
 
   // A sociomatrix: per row u the positive ties u -> k by increasing k, per
   // column b the positive ties m -> b by increasing m, self-ties left out.
   // Unreached nodes are marked with S, the total length. Needs n*n <= INT_MAX.
-  static network from_socio(const double* socio, int n);
+  static network from_socio(const double* socio, int n,
+                            path_tolerance mode = path_tolerance::total);
 
   int n = 0;
   std::size_t ties = 0;        // the range of tie ids: E, or n*n
@@ -53,8 +102,9 @@ class network {
   std::vector<int> out_start, in_start;  // slots of u: [start[u], start[u+1])
   std::vector<tie_slot> out, in;
 
-  // Tolerance of the equal-length test: 1/L (1/S), fixed at construction.
-  double tolerance() const { return 1.0 / total_length; }
+  // The equal-length test: under the total rule 1/L (1/S) of the values the
+  // network was built from, fixed at construction.
+  length_rule rule = length_rule::absolute(0);
 
   // The node a tie leaves from.
   int tail_of(std::size_t tie) const {
@@ -63,7 +113,7 @@ class network {
 
   // Edge lists only: gives edge e the length of weight w (the same double
   // the network would hold had it been built with w). The total length and
-  // so the tolerance stay those of the original weights.
+  // so the total rule's tolerance stay those of the original weights.
   void set_weight(int e, double w);
 
  private:

@@ -57,8 +57,8 @@ class penalised_edge {
 // reuse their scratch, so no search allocates.
 struct recourse_call {
   recourse_call(const int* edges, double* weights_, int n, int E, double penalty_,
-                const recourse_poll& poll_)
-      : g(network::from_edges(edges, weights_, n, E)),
+                const recourse_poll& poll_, path_tolerance tolerance)
+      : g(network::from_edges(edges, weights_, n, E, tolerance)),
         weights(weights_),
         penalty(penalty_),
         poll(poll_),
@@ -66,7 +66,7 @@ struct recourse_call {
         detour(n),
         wanted(n, 0) {}
 
-  network g;  // its tolerance stays that of the weights as passed
+  network g;  // its rule's tolerance stays that of the weights as passed
   double* weights;
   const double penalty;
   const recourse_poll& poll;
@@ -107,9 +107,12 @@ struct recourse_call {
     return is_wide ? wide : static_cast<double>(sum);
   }
 
-  // Near endpoint of edge l for the distances from the source.
+  // Near endpoint of edge l for the distances from the source. Ends at one
+  // distance (a zero-length edge) give the head under the total rule; the
+  // relative rule takes the tail, where a shortest path meets the edge.
   int near_end(int l, const double* dist) const {
     const int tail = g.tails[l], head = g.heads[l];
+    if (g.rule.is_relative()) return dist[head] >= dist[tail] ? tail : head;
     return dist[head] > dist[tail] ? tail : head;
   }
 
@@ -151,10 +154,11 @@ struct recourse_call {
 recourse_poll default_recourse_poll() { return {[] { poll_interrupt(); }, 256}; }
 
 void recourse_single_sd(const int* edges, double* weights, double* recourse, double* dist, int n,
-                        int E, int source, int target, double penalty, const recourse_poll& poll) {
+                        int E, int source, int target, double penalty, const recourse_poll& poll,
+                        path_tolerance tolerance) {
   if (n <= 0) return;
   std::fill(recourse, recourse + E, 0.0);
-  recourse_call c(edges, weights, n, E, penalty, poll);
+  recourse_call c(edges, weights, n, E, penalty, poll, tolerance);
   geodesic_table(c.g, source, target, c.table.data(), dist, c.search, c.counts);
   if (E == 0) return;
   const double sigma = c.path_total(target);
@@ -170,11 +174,12 @@ void recourse_single_sd(const int* edges, double* weights, double* recourse, dou
 }
 
 void recourse_one_source(const int* edges, double* weights, double* table, double* dist, int n,
-                         int E, int source, double penalty, const recourse_poll& poll) {
+                         int E, int source, double penalty, const recourse_poll& poll,
+                         path_tolerance tolerance) {
   if (n <= 0) return;
   const std::size_t EE = static_cast<std::size_t>(E);
   std::fill(table, table + EE * n, 0.0);
-  recourse_call c(edges, weights, n, E, penalty, poll);
+  recourse_call c(edges, weights, n, E, penalty, poll, tolerance);
   geodesic_table(c.g, source, n, c.table.data(), dist, c.search, c.counts);
   std::vector<double> sigma(n);
   for (int t = 0; t < n; ++t) sigma[t] = c.path_total(t);
@@ -189,11 +194,11 @@ void recourse_one_source(const int* edges, double* weights, double* table, doubl
 }
 
 void recourse_full(const int* edges, double* weights, double* recourse, int n, int E, int k,
-                   double penalty, const recourse_poll& poll) {
+                   double penalty, const recourse_poll& poll, path_tolerance tolerance) {
   std::fill(recourse, recourse + E, 0.0);
   double N = 0;
   if (n > 0) {
-    recourse_call c(edges, weights, n, E, penalty, poll);
+    recourse_call c(edges, weights, n, E, penalty, poll, tolerance);
     std::vector<double> dist(n), sigma(n), q(n);
     std::vector<unsigned char> done(E);
     for (int s = 0; s < n; ++s) {

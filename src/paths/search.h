@@ -6,7 +6,7 @@
 #define TARNWICK_PATHS_SEARCH_H
 
 #include <algorithm>
-#include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -16,11 +16,18 @@ namespace tarnwick {
 namespace paths {
 
 // Scratch of one search, kept between searches so repeated runs allocate
-// nothing. After a search, `settled` lists the settled nodes in order and
-// `visited` flags them.
+// nothing. After a search, `settled` lists the settled nodes in order,
+// `visited` flags them and `zeros` holds, per node reached, the fewest
+// zero-length ties on a route of its distance (all 0 under the total rule).
 struct search_scratch {
+  struct entry {
+    double dist;
+    int zeros;
+    int node;
+  };
   std::vector<unsigned char> visited;
-  std::vector<std::pair<double, int>> heap;
+  std::vector<int> zeros;
+  std::vector<entry> heap;
   std::vector<int> settled;
 };
 
@@ -46,56 +53,92 @@ struct stop_when_settled {
 };
 
 namespace detail {
-using heap_entry = std::pair<double, int>;
-// Min-heap on (distance, node): the lowest node wins among equal distances.
-inline void heap_push(std::vector<heap_entry>& h, double d, int v) {
-  h.emplace_back(d, v);
-  std::push_heap(h.begin(), h.end(), std::greater<heap_entry>());
+using heap_entry = search_scratch::entry;
+// Min-heap on (distance, zeros, node): among equal keys the lowest node
+// wins. Without zeros (the total rule, where they are all 0) the key is
+// (distance, node).
+template <bool Zeros>
+struct after {
+  bool operator()(const heap_entry& a, const heap_entry& b) const {
+    if (a.dist != b.dist) return a.dist > b.dist;
+    if (Zeros && a.zeros != b.zeros) return a.zeros > b.zeros;
+    return a.node > b.node;
+  }
+};
+template <bool Zeros>
+inline void heap_push(std::vector<heap_entry>& h, double d, int zeros, int v) {
+  h.push_back({d, zeros, v});
+  std::push_heap(h.begin(), h.end(), after<Zeros>{});
 }
+template <bool Zeros>
 inline heap_entry heap_pop(std::vector<heap_entry>& h) {
-  std::pop_heap(h.begin(), h.end(), std::greater<heap_entry>());
+  std::pop_heap(h.begin(), h.end(), after<Zeros>{});
   const heap_entry top = h.back();
   h.pop_back();
   return top;
 }
-}  // namespace detail
 
-// Distances from `source` into dist (all n entries written, unreached
-// nodes at g.unreached). The heap is keyed on (distance, node), so nodes
-// settle in the order of a linear scan that keeps the lowest node among
-// equal distances, and each node's out-ties relax in slot order: every
-// distance is the same double, and a stopped search has settled exactly
-// the nodes a complete one settles first. Only nodes strictly below
-// g.unreached are settled (so none, not even the source, when it is 0: the
-// sociomatrix with no tie).
-template <class Stop>
-void search(const network& g, int source, Stop stop, double* dist, search_scratch& s) {
+template <bool Zeros, class Stop>
+void search(const network& g, int source, Stop& stop, double* dist, search_scratch& s) {
   const int n = g.n;
-  std::fill(dist, dist + n, g.unreached);
+  const double bound = Zeros ? std::numeric_limits<double>::infinity() : g.unreached;
+  std::fill(dist, dist + n, bound);
   s.visited.assign(n, 0);
+  s.zeros.assign(n, 0);
   s.heap.clear();
   s.settled.clear();
   dist[source] = 0;
-  if (0 < g.unreached) detail::heap_push(s.heap, 0.0, source);
+  if (0 < bound) heap_push<Zeros>(s.heap, 0.0, 0, source);
   const tie_slot* const out = g.out.data();
+  int* const zeros = s.zeros.data();
   while (!s.heap.empty()) {
-    const detail::heap_entry top = detail::heap_pop(s.heap);
-    const int u = top.second;
+    const heap_entry top = heap_pop<Zeros>(s.heap);
+    const int u = top.node;
     // Stale entries: the node was settled, or lowered since this push.
-    if (s.visited[u] || top.first != dist[u]) continue;
+    if (s.visited[u] || top.dist != dist[u] || top.zeros != zeros[u]) continue;
     const double du = dist[u];
     for (int i = g.out_start[u]; i < g.out_start[u + 1]; ++i) {
       const int h = out[i].node;
       const double cand = du + out[i].length;
-      if (cand < dist[h]) {
+      if (Zeros) {
+        const int z = zeros[u] + g.rule.zero_step(du, out[i].length);
+        if (cand < dist[h] || (cand == dist[h] && z < zeros[h])) {
+          dist[h] = cand;
+          zeros[h] = z;
+          heap_push<Zeros>(s.heap, cand, z, h);
+        }
+      } else if (cand < dist[h]) {
         dist[h] = cand;
-        detail::heap_push(s.heap, cand, h);
+        heap_push<Zeros>(s.heap, cand, 0, h);
       }
     }
     s.visited[u] = 1;
     s.settled.push_back(u);
     if (stop(u)) break;
   }
+  if (Zeros) std::replace(dist, dist + n, bound, g.unreached);
+}
+}  // namespace detail
+
+// Distances from `source` into dist (all n entries written, unreached
+// nodes at g.unreached). The heap is keyed on (distance, zeros, node), and
+// a route replaces a node's distance when it is shorter, or as short over
+// fewer zero-length ties. Under the total rule zeros stay 0, so nodes
+// settle in the order of a linear scan that keeps the lowest node among
+// equal distances, and each node's out-ties relax in slot order: every
+// distance is the same double, and a stopped search has settled exactly
+// the nodes a complete one settles first. Under the total rule only nodes
+// strictly below g.unreached are settled (so none, not even the source,
+// when it is 0: the sociomatrix with no tie or only ties of length 0, and a
+// node as far as S, the sum of all lengths, stays unreached); the relative
+// rule settles every node reached and marks the others with g.unreached
+// once the search ends.
+template <class Stop>
+void search(const network& g, int source, Stop stop, double* dist, search_scratch& s) {
+  if (g.rule.is_relative())
+    detail::search<true>(g, source, stop, dist, s);
+  else
+    detail::search<false>(g, source, stop, dist, s);
 }
 
 }  // namespace paths

@@ -270,11 +270,13 @@ TEST(BetweennessGuard, DistancesThatDoNotOrderPrintTheGuardLine) {
   const edge_list g = unit_edges(3, {{0, 1}, {1, 2}});
   const auto net = tarnwick::paths::network::from_edges(g.data(), g.w.data(), 3, 2);
   const double dist[] = {0, nan_value, nan_value};
+  const int zeros[] = {0, 0, 0};
   tarnwick::paths::geodesic_counts c;
   testing::internal::CaptureStdout();
-  const bool finished = tarnwick::paths::processing_order(dist, 3, 0, 3, c.order);
+  const bool finished = tarnwick::paths::processing_order(dist, zeros, 3, 0, 3, c.order);
   std::vector<double> table(6, 0.0);
-  tarnwick::paths::count_geodesics(net, 0, dist, 0.5, c, table.data());
+  tarnwick::paths::count_geodesics(net, 0, dist, tarnwick::paths::length_rule::absolute(0.5), c,
+                                   table.data());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Something went wrong. Break 2\n");
   EXPECT_FALSE(finished);
   EXPECT_EQ(c.order.size(), 7u);
@@ -282,7 +284,7 @@ TEST(BetweennessGuard, DistancesThatDoNotOrderPrintTheGuardLine) {
   // Ordered distances print nothing.
   const double fine[] = {0, 1, 2};
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(tarnwick::paths::processing_order(fine, 3, 0, 3, c.order));
+  EXPECT_TRUE(tarnwick::paths::processing_order(fine, zeros, 3, 0, 3, c.order));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(c.order, (std::vector<int>{1, 2}));
 }

@@ -5,7 +5,8 @@
 // untouched; the others write nothing past an output's end. Either way the
 // weight vector, which the routines change while they run, must come back
 // bit for bit. The public function of each routine, on the same arguments,
-// refuses exactly the same calls and writes the same bits.
+// refuses exactly the same calls and writes the same bits. Each routine runs
+// as first registered or as its *_tol twin with a fuzzed rule argument.
 #include <cstdint>
 #include <exception>
 #include <cstdlib>
@@ -64,38 +65,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int target = in.integer(-2, 11);
   const int k = in.integer(-1, 2);
   const double penalty = in.real();
+  // -1: the routine as first registered (total rule); otherwise its *_tol
+  // twin with this rule argument, refused unless 0 or 1.
+  const int rule = in.integer(-1, 2);
+  const bool with_rule = rule != -1;
+  const bool rule_ok = !with_rule || rule == 0 || rule == 1;
+  const tarnwick::path_tolerance mode =
+      rule == 1 ? tarnwick::path_tolerance::relative : tarnwick::path_tolerance::total;
 
   fuzz::guarded<double> recourse(edges_len, -7.5), dist(nodes, -7.5),
       table(edges_len * nodes, -7.5);
   switch (routine) {
     case 0:
       run(weights, expected, [&] {
-        tarnwick::call_recourse_betweenness_single_sd(edges.data(), weights.data(),
-                                                      recourse.data(), dist.data(), &n, &e,
-                                                      &source, &target, &penalty);
+        if (with_rule)
+          tarnwick::call_recourse_betweenness_single_sd_tol(edges.data(), weights.data(),
+                                                            recourse.data(), dist.data(), &n, &e,
+                                                            &source, &target, &penalty, &rule);
+        else
+          tarnwick::call_recourse_betweenness_single_sd(edges.data(), weights.data(),
+                                                        recourse.data(), dist.data(), &n, &e,
+                                                        &source, &target, &penalty);
       }, [&](double* r, double* d) {
         tarnwick::recourse_betweenness_single_sd(edges.data(), weights.data(), r, d, n, e, source,
-                                                 target, penalty);
-      }, true, recourse, dist);
+                                                 target, penalty, mode);
+      }, rule_ok, recourse, dist);
       break;
     case 1:
       run(weights, expected, [&] {
-        tarnwick::call_recourse_betweenness_one_source(edges.data(), weights.data(),
-                                                       table.data(), dist.data(), &n, &e,
-                                                       &source, &penalty);
+        if (with_rule)
+          tarnwick::call_recourse_betweenness_one_source_tol(edges.data(), weights.data(),
+                                                             table.data(), dist.data(), &n, &e,
+                                                             &source, &penalty, &rule);
+        else
+          tarnwick::call_recourse_betweenness_one_source(edges.data(), weights.data(),
+                                                         table.data(), dist.data(), &n, &e,
+                                                         &source, &penalty);
       }, [&](double* t, double* d) {
         tarnwick::recourse_betweenness_one_source(edges.data(), weights.data(), t, d, n, e,
-                                                  source, penalty);
-      }, true, table, dist);
+                                                  source, penalty, mode);
+      }, rule_ok, table, dist);
       break;
     default:
       // The checked call refuses an NA switch; the public function takes any k.
       run(weights, expected, [&] {
-        tarnwick::call_recourse_betweenness_full(edges.data(), weights.data(), recourse.data(),
-                                                 &n, &e, &k, &penalty);
+        if (with_rule)
+          tarnwick::call_recourse_betweenness_full_tol(edges.data(), weights.data(),
+                                                       recourse.data(), &n, &e, &k, &penalty,
+                                                       &rule);
+        else
+          tarnwick::call_recourse_betweenness_full(edges.data(), weights.data(), recourse.data(),
+                                                   &n, &e, &k, &penalty);
       }, [&](double* r) {
-        tarnwick::recourse_betweenness_full(edges.data(), weights.data(), r, n, e, k, penalty);
-      }, k != tarnwick::na_integer, recourse);
+        tarnwick::recourse_betweenness_full(edges.data(), weights.data(), r, n, e, k, penalty,
+                                            mode);
+      }, k != tarnwick::na_integer && rule_ok, recourse);
       break;
   }
   return 0;

@@ -20,6 +20,26 @@ namespace tarnwick {
 // not reach.
 constexpr double edge_unreached_mark = 1.7976931348623157e308;
 
+// How the betweenness routines decide that two routes are equally short.
+//  - total: lengths within 1/L of each other (L the sum of all tie lengths
+//    of the network, S for a sociomatrix). The tolerance shrinks as ties get
+//    weaker and grows as they get stronger, so results change when every
+//    weight is multiplied by a constant.
+//  - relative: lengths a and b are equal when
+//    |a - b| <= relative_length_tolerance * max(|a|, |b|), so that rounding
+//    in sums of lengths is ignored and results do not change when every
+//    weight is multiplied by a constant. Among routes of equal length, only
+//    those over the fewest ties of length 0 (weight +Inf, or so strong that
+//    the tie leaves the route's length unchanged in double precision) are
+//    shortest, as they are for very strong finite ties when the strength
+//    grows without bound; so no route goes round a circle of length 0, and
+//    results depend on the network only, not on the node numbering.
+// Distances themselves are the same under both rules (but for the tentative
+// ones a search stopped at a target leaves at nodes it has not settled).
+enum class path_tolerance : int { total = 0, relative = 1 };
+
+constexpr double relative_length_tolerance = 1e-10;
+
 // Closes the n-by-n distance matrix `dist` (entry (i, j) = length from i to
 // j) under the triangle inequality by in-place relaxation passes, row by row,
 // until a pass changes nothing or n passes have run. O(n^3) per pass.
@@ -43,12 +63,15 @@ void dijkstra_single_socio(const double* socio, double* dist, int n, int source)
 
 // For one source: `table` (E-by-n, entry (e, v) at e + E*v) holds how many
 // shortest paths from the source to v use edge e, and `dist` the distances
-// of dijkstra_single with the same target. Path lengths within 1/L of each
-// other count as equal (L = total edge length). Nodes are processed by
-// increasing distance, equal distances highest node number first, up to and
-// including the target. Self-loops never lie on a shortest path.
+// of dijkstra_single with the same target. Path lengths count as equal by
+// the rule `tolerance` (within 1/L by default, L = total edge length). Nodes
+// are processed by increasing distance (under the relative rule, equal
+// distances by the number of zero-length ties on the way), equal distances
+// highest node number first, up to and including the target. Self-loops
+// never lie on a shortest path.
 void betweenness_geodesic_single(const int* edges, const double* weights, double* table,
-                                 double* dist, int n, int E, int source, int target);
+                                 double* dist, int n, int E, int source, int target,
+                                 path_tolerance tolerance = path_tolerance::total);
 
 // Over all ordered pairs (s, t), s != t, with pair divisor
 // q = k*d(s, t) + (1 - k): `edge_betweenness` (E) receives the sum of the
@@ -59,20 +82,22 @@ void betweenness_geodesic_single(const int* edges, const double* weights, double
 // O(n + E) memory.
 void betweenness_geodesic_full(const int* edges, const double* weights,
                                double* edge_betweenness, double* node_betweenness, int n, int E,
-                               int k);
+                               int k, path_tolerance tolerance = path_tolerance::total);
 
 // The sociomatrix form of betweenness_geodesic_single: `table` holds n slabs
 // of n-by-n (n^3 entries, slab v at v*n^2), entry (i, j) of slab v the number
 // of shortest paths from the source to v over the tie from i to j.
-// Tolerance 1/S.
+// Tolerance 1/S by default.
 void betweenness_geodesic_single_socio(const double* socio, double* table, double* dist, int n,
-                                       int source);
+                                       int source,
+                                       path_tolerance tolerance = path_tolerance::total);
 
 // The sociomatrix form of betweenness_geodesic_full: `tie_betweenness`
 // (n-by-n) normalised by N = sum of q, `node_betweenness` (n) raw sums.
 // O(n^3) time, O(n^2) memory.
 void betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
-                                     double* node_betweenness, int n, int k);
+                                     double* node_betweenness, int n, int k,
+                                     path_tolerance tolerance = path_tolerance::total);
 
 }  // namespace tarnwick
 

@@ -19,10 +19,18 @@
 // before writing anything or touching a weight. With n = 0 nothing is
 // written and source and target are not read.
 //
+// Shortest paths count as equal by the rule `tolerance` of paths.h (within
+// 1/L by default). Under the relative rule an edge whose ends lie at the same
+// distance from the source (a zero-length edge) is met at its tail, since a
+// shortest path crosses every edge from tail to head; under the total rule
+// its near endpoint is the head then.
+//
 // Cost: one search from the near endpoint per source and edge that lies on
 // a shortest path from that source, O((n + E) log n) each.
 #ifndef TARNWICK_RECOURSE_H
 #define TARNWICK_RECOURSE_H
+
+#include "tarnwick/paths.h"
 
 namespace tarnwick {
 
@@ -31,19 +39,22 @@ namespace tarnwick {
 // (n) the distances from the source of a search that stops at the target.
 void recourse_betweenness_single_sd(const int* edges, double* weights, double* recourse,
                                     double* dist, int n, int E, int source, int target,
-                                    double penalty);
+                                    double penalty,
+                                    path_tolerance tolerance = path_tolerance::total);
 
 // The recourse table from one source: `table` is E-by-n, entry (l, t) at
 // l + E*t the value of edge l for destination t (column `source` and edges on
 // no shortest path to t are 0); `dist` (n) the distances from the source.
 void recourse_betweenness_one_source(const int* edges, double* weights, double* table,
-                                     double* dist, int n, int E, int source, double penalty);
+                                     double* dist, int n, int E, int source, double penalty,
+                                     path_tolerance tolerance = path_tolerance::total);
 
 // Over all ordered pairs (s, t), s != t, with pair divisor
 // q = k*d(s, t) + (1 - k): `recourse` (E) receives the sum of the values
 // divided by q, normalised by N = sum of 1/q (NaN everywhere when n < 2).
 void recourse_betweenness_full(const int* edges, double* weights, double* recourse, int n, int E,
-                               int k, double penalty);
+                               int k, double penalty,
+                               path_tolerance tolerance = path_tolerance::total);
 
 }  // namespace tarnwick
 
