@@ -3,11 +3,17 @@
 
 # The distance matrix a closeness measure reads: rows from the node
 # ("out"), towards it ("in"), or over the ties taken as undirected ("all").
-mode_distances <- function(network, mode, weights, directed, vertices) {
+# The distances to the other nodes, Inf on the diagonal so that a node does
+# not count itself; the mode and the flag checked first.
+mode_distances <- function(network, mode, normalized, weights, directed, vertices) {
+  mode <- check_mode(mode)
+  check_flag(normalized, "normalized")
   net <- read_network(network, weights, directed = directed, vertices = vertices)
-  if (mode == "out") return(shortest_distances(net))
-  if (mode == "in") return(t(shortest_distances(net)))
-  shortest_distances(undirected_strengths(net))
+  d <- if (mode == "out") shortest_distances(net)
+    else if (mode == "in") t(shortest_distances(net))
+    else shortest_distances(undirected_strengths(net))
+  diag(d) <- Inf
+  d
 }
 
 # The sociomatrix of the ties taken both ways; where two ties join the same
@@ -53,10 +59,7 @@ check_mode <- function(mode) {
 #' @export
 closeness <- function(network, mode = c("out", "in", "all"), normalized = TRUE,
                       weights = NULL, directed = NULL, vertices = NULL) {
-  mode <- check_mode(mode)
-  check_flag(normalized, "normalized")
-  d <- mode_distances(network, mode, weights, directed, vertices)
-  diag(d) <- Inf
+  d <- mode_distances(network, mode, normalized, weights, directed, vertices)
   reached <- rowSums(is.finite(d))
   d[!is.finite(d)] <- 0
   cl <- 1 / rowSums(d)
@@ -80,10 +83,7 @@ closeness <- function(network, mode = c("out", "in", "all"), normalized = TRUE,
 #' @export
 harmonic_centrality <- function(network, mode = c("out", "in", "all"), normalized = TRUE,
                                 weights = NULL, directed = NULL, vertices = NULL) {
-  mode <- check_mode(mode)
-  check_flag(normalized, "normalized")
-  d <- mode_distances(network, mode, weights, directed, vertices)
-  diag(d) <- Inf
+  d <- mode_distances(network, mode, normalized, weights, directed, vertices)
   h <- rowSums(1 / d)
   if (normalized) h <- h / (nrow(d) - 1)
   stats::setNames(unname(h), rownames(d))
