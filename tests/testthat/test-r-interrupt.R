@@ -13,8 +13,11 @@ test_that("an interrupt stops a long resistance call cleanly", {
     "w <- matrix(runif(n * n), n); w <- w + t(w); diag(w) <- 0",
     "s <- matrix(1, n, n); s[3, 4] <- s[4, 3] <- -1  # a hostile tie: ~45 s in all",
     "pairs <- cbind(rep(1:n, 10)[1:3000], rep(c(2:n, 1), 10)[1:3000])",
+    # Read before the mark, so that the interrupt, sent a few seconds after
+    # it, lands inside the compiled call rather than in R code.
+    "net <- tarnwick:::read_network(w, signs = s)",
     sprintf('cat("started\\n", file = "%s")', out),
-    "r <- tryCatch({ effective_resistance(w, pairs, signs = s, chunk_size = 1e6, progress = FALSE); 'finished' },",
+    "r <- tryCatch({ effective_resistance(net, pairs, chunk_size = 1e6, progress = FALSE); 'finished' },",
     "              error = function(e) conditionMessage(e))",
     "ok <- voltages(matrix(c(0, 1, 0, 1, 0, 1, 0, 1, 0), 3), 1, 3)$resistance",
     sprintf('cat("result:", r, "\\nafter:", ok, "\\n", file = "%s", append = TRUE)', out)),
@@ -22,7 +25,7 @@ test_that("an interrupt stops a long resistance call cleanly", {
   pid <- as.integer(system(sprintf("%s --vanilla %s >/dev/null 2>&1 & echo $!",
                                    file.path(R.home("bin"), "Rscript"), script), intern = TRUE))
   for (i in 1:200) if (file.exists(out)) break else Sys.sleep(0.05)
-  Sys.sleep(1.5)
+  Sys.sleep(3)
   tools::pskill(pid, tools::SIGINT)
   for (i in 1:300) {
     if (length(grep("after:", readLines(out, warn = FALSE)))) break
