@@ -11,8 +11,8 @@ test_that("an interrupt stops a long resistance call cleanly", {
     "library(tarnwick)",
     "set.seed(1); n <- 300",
     "w <- matrix(runif(n * n), n); w <- w + t(w); diag(w) <- 0",
-    "s <- matrix(1, n, n); s[3, 4] <- s[4, 3] <- -1  # a hostile tie: ~45 s in all",
-    "pairs <- cbind(rep(1:n, 10)[1:3000], rep(c(2:n, 1), 10)[1:3000])",
+    "s <- matrix(1, n, n); s[3, 4] <- s[4, 3] <- -1  # a hostile tie",
+    "pairs <- which(upper.tri(w), arr.ind = TRUE)  # all 44,850 pairs: over a minute",
     # Read before the mark, so that the interrupt, sent a few seconds after
     # it, lands inside the compiled call rather than in R code.
     "net <- tarnwick:::read_network(w, signs = s)",
