@@ -1,0 +1,24 @@
+# Failures reach the user as Inf, NA or an error, never as a plausible number.
+
+test_that("recourse_betweenness() gives Inf where no detour exists, in every form", {
+  # A chain 1 -> 2 -> 3 with a long bypass 1 -> 3: removing 2 -> 3 strands
+  # the traveller at 2. Two routes 1 -> {4, 5} -> 6 split the paths, so the
+  # stranded value is the largest double's half before the mapping.
+  chain <- data.frame(from = c(1, 2, 1), to = c(2, 3, 3), weight = c(1, 1, 0.25))
+  expect_identical(recourse_betweenness(chain, 1, 3, directed = TRUE)$recourse, c(2, Inf, 0))
+  expect_identical(unname(recourse_betweenness(chain, 1, directed = TRUE)[, 3]), c(2, Inf, 0))
+  expect_identical(recourse_betweenness(chain, directed = TRUE)$recourse[2], Inf)
+  split <- data.frame(from = c(1, 4, 1, 5), to = c(4, 6, 5, 6), weight = 1)
+  expect_identical(recourse_betweenness(split, 1, 6, directed = TRUE)$recourse, c(0, Inf, 0, Inf))
+  # A finite penalty always leaves a detour (the penalised edge itself).
+  expect_identical(recourse_betweenness(chain, 1, 3, penalty = 1, directed = TRUE)$recourse,
+                   c(1, 1, 0))
+  expect_equal(recourse_betweenness(chain, 1, 3, penalty = 1e6, directed = TRUE)$recourse,
+               c(2, 1e6, 0), tolerance = 1e-12)
+})
+
+test_that("recourse_betweenness() refuses a negative or missing penalty", {
+  chain <- data.frame(from = c(1, 2, 1), to = c(2, 3, 3), weight = c(1, 1, 0.25))
+  for (p in list(-1, -Inf, NA_real_, NaN, c(1, 2), "1"))
+    expect_error(recourse_betweenness(chain, 1, 3, penalty = p), "penalty must be one number, at least 0")
+})
