@@ -22,3 +22,11 @@ test_that("recourse_betweenness() refuses a negative or missing penalty", {
   for (p in list(-1, -Inf, NA_real_, NaN, c(1, 2), "1"))
     expect_error(recourse_betweenness(chain, 1, 3, penalty = p), "penalty must be one number, at least 0")
 })
+
+test_that("project_network() refuses a sweep count it cannot run", {
+  w <- matrix(1, 4, 4)
+  for (s in list(Inf, -Inf, NA_real_, NaN, -1, 2^31, c(1, 2)))
+    expect_error(project_network(w, sweeps = s), "sweeps must be one number, finite and at least 0")
+  set.seed(1)
+  expect_true(attr(project_network(w, sweeps = 1e4), "converged"))
+})
