@@ -80,7 +80,10 @@ exactly_symmetric <- function(w) isTRUE(all(w == t(w)))
 #' @return A list of class `tarnwick_voltages`: `voltage` and `current` (the
 #'   current leaving each node), named by node, the effective `resistance`
 #'   between source and sink and the `fidelity` of the current that reaches
-#'   the sink ((friendly - hostile) / (friendly + hostile)).
+#'   the sink ((friendly - hostile) / (friendly + hostile)). A directed
+#'   network whose current directions do not settle within the solver's pass
+#'   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
+#'   fidelity, with a warning naming the pair.
 #' @examples
 #' w <- matrix(0, 4, 4, dimnames = list(letters[1:4], letters[1:4]))
 #' w["a", "b"] <- w["b", "a"] <- 1
@@ -99,8 +102,22 @@ voltages <- function(network, source, sink, signs = NULL, weights = NULL, direct
   b <- resolve_nodes(sink, net$n, net$names, "sink")
   if (a == b) stop(sprintf("source and sink are the same node (%s)", node_labels(net, a)),
                    call. = FALSE)
-  solve <- if (exactly_symmetric(e$w)) solve_volts_symmetric_impl else solve_volts_notsymmetric_impl
+  symmetric <- exactly_symmetric(e$w)
+  solve <- if (symmetric) solve_volts_symmetric_impl else solve_volts_notsymmetric_impl
   r <- solve(e$w, e$s, a, b)
+  # The directed solve marks a pair whose current directions never settle
+  # within its pass limit by setting every voltage to -1 (a solve holds the
+  # source at 1, so this cannot be a result); what it left in the other
+  # outputs is the last pass's.
+  if (!symmetric && all(r$volts == -1)) {
+    warning(sprintf(paste("the directed solve from %s to %s did not converge;",
+                          "voltages, currents, resistance and fidelity are NA"),
+                    node_labels(net, a), node_labels(net, b)), call. = FALSE)
+    r$volts[] <- NA_real_
+    r$totals[] <- NA_real_
+    r$resistance <- NA_real_
+    r$fidelity <- NA_real_
+  }
   structure(list(voltage = stats::setNames(r$volts, net$names),
                  current = stats::setNames(r$totals, net$names),
                  resistance = r$resistance, fidelity = r$fidelity,

@@ -30,3 +30,27 @@ test_that("project_network() refuses a sweep count it cannot run", {
   set.seed(1)
   expect_true(attr(project_network(w, sweeps = 1e4), "converged"))
 })
+
+# A directed network (found by a seeded search over small random ones) whose
+# current directions between nodes 1 and 5 still change when the pass limit
+# is reached.
+unsettled <- function() {
+  w <- matrix(0, 5, 5)
+  w[cbind(c(1, 2, 3, 3, 5), c(3, 4, 2, 4, 2))] <- c(6, 8, 8, 8, 6)
+  w
+}
+
+test_that("voltages() of a directed solve that does not converge are NA, with a warning", {
+  w <- unsettled()
+  raw <- tarnwick:::solve_volts_notsymmetric_impl(w, matrix(1, 5, 5), 1L, 5L)
+  expect_true(all(raw$volts == -1))
+  expect_warning(v <- voltages(w, 1, 5), "directed solve from 1 to 5 did not converge")
+  expect_true(all(is.na(v$voltage)) && all(is.na(v$current)))
+  expect_identical(c(v$resistance, v$fidelity), c(NA_real_, NA_real_))
+  dimnames(w) <- list(letters[1:5], letters[1:5])
+  expect_warning(voltages(w, "a", "e"), "from a to e did not converge")
+  # Pairs of the same network that settle keep their values and warn nothing.
+  expect_no_warning(ok <- voltages(w, "a", "d"))
+  expect_identical(unname(ok$voltage[c(1, 4)]), c(1, 0))
+  expect_true(is.finite(ok$resistance))
+})
