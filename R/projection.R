@@ -49,7 +49,7 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
   # The sweep count reaches the library as an integer, where Inf would be NA.
   if (!is.numeric(sweeps) || length(sweeps) != 1L || !is.finite(sweeps) || sweeps < 0 ||
       sweeps > .Machine$integer.max)
-    stop("sweeps must be one number, finite and at least 0", call. = FALSE)
+    stop("sweeps must be one number, at least 0 and finite", call. = FALSE)
   C <- as_sociomatrix(net)
   positive <- C[C > 0 & is.finite(C)]
   if (is.null(floor)) floor <- if (mode == "stress" && length(positive)) 0.05 * mean(positive) else 0
