@@ -26,7 +26,7 @@ test_that("recourse_betweenness() refuses a negative or missing penalty", {
 test_that("project_network() refuses a sweep count it cannot run", {
   w <- matrix(1, 4, 4)
   for (s in list(Inf, -Inf, NA_real_, NaN, -1, 2^31, c(1, 2)))
-    expect_error(project_network(w, sweeps = s), "sweeps must be one number, finite and at least 0")
+    expect_error(project_network(w, sweeps = s), "sweeps must be one number, at least 0 and finite")
   set.seed(1)
   expect_true(attr(project_network(w, sweeps = 1e4), "converged"))
 })
@@ -53,4 +53,31 @@ test_that("voltages() of a directed solve that does not converge are NA, with a 
   expect_no_warning(ok <- voltages(w, "a", "d"))
   expect_identical(unname(ok$voltage[c(1, 4)]), c(1, 0))
   expect_true(is.finite(ok$resistance))
+})
+
+test_that("a pair in two components has resistance Inf and fidelity NA on every path", {
+  # Nodes 1-2-3 and 4-5; a hostile tie sends effective_resistance() down the
+  # general path, an asymmetric tie sends both functions to the directed solve.
+  w <- matrix(0, 5, 5)
+  w[cbind(c(1, 2, 4), c(2, 3, 5))] <- 1
+  w <- w + t(w)
+  hostile <- matrix(1, 5, 5); hostile[1, 2] <- hostile[2, 1] <- -1
+  directed <- w; directed[3, 2] <- 0.5
+  cases <- list(list(w = w, signs = NULL, method = "fast symmetric", fidelity = 1),
+                list(w = w, signs = hostile, method = "general", fidelity = -1),
+                list(w = directed, signs = NULL, method = "general", fidelity = 1))
+  for (k in cases) {
+    r <- effective_resistance(k$w, pairs = rbind(c(1, 4), c(1, 3), c(5, 2)), signs = k$signs)
+    expect_identical(r$method, k$method)
+    expect_identical(r$pairs$resistance[c(1, 3)], c(Inf, Inf))
+    expect_identical(r$pairs$fidelity[c(1, 3)], c(NA_real_, NA_real_))
+    expect_true(is.finite(r$pairs$resistance[2]))
+    expect_identical(r$pairs$fidelity[2], k$fidelity)
+    v <- voltages(k$w, 1, 4, signs = k$signs)
+    expect_identical(c(v$resistance, v$fidelity), c(Inf, NA_real_))
+    expect_identical(voltages(k$w, 1, 3, signs = k$signs)$fidelity, k$fidelity)
+  }
+  all <- effective_resistance(w)$pairs
+  expect_identical(is.na(all$fidelity), is.infinite(all$resistance))
+  expect_true(any(is.na(all$fidelity)) && !all(is.na(all$fidelity)))
 })
