@@ -15,6 +15,15 @@ electrical_network <- function(network, weights, signs, directed, vertices) {
 
 exactly_symmetric <- function(w) isTRUE(all(w == t(w)))
 
+# No current reaches a sink in another component (the resistance is Inf),
+# so its fidelity is undefined: NA, whichever path computed it (the
+# routines leave 1 or NaN there).
+fidelity_of_reached <- function(resistance, fidelity) {
+  unreached <- is.infinite(resistance)
+  if (any(unreached)) fidelity[unreached] <- NA_real_
+  fidelity
+}
+
 #' Node voltages, resistance and fidelity of one source-sink pair
 #'
 #' Treats every tie as a conductor whose conductance is the tie's strength,
@@ -80,7 +89,12 @@ exactly_symmetric <- function(w) isTRUE(all(w == t(w)))
 #' @return A list of class `tarnwick_voltages`: `voltage` and `current` (the
 #'   current leaving each node), named by node, the effective `resistance`
 #'   between source and sink and the `fidelity` of the current that reaches
-#'   the sink ((friendly - hostile) / (friendly + hostile)).
+#'   the sink ((friendly - hostile) / (friendly + hostile)). A sink in
+#'   another component than the source has resistance `Inf` and fidelity
+#'   `NA`. A directed
+#'   network whose current directions do not settle within the solver's pass
+#'   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
+#'   fidelity, with a warning naming the pair.
 #' @examples
 #' w <- matrix(0, 4, 4, dimnames = list(letters[1:4], letters[1:4]))
 #' w["a", "b"] <- w["b", "a"] <- 1
@@ -99,11 +113,26 @@ voltages <- function(network, source, sink, signs = NULL, weights = NULL, direct
   b <- resolve_nodes(sink, net$n, net$names, "sink")
   if (a == b) stop(sprintf("source and sink are the same node (%s)", node_labels(net, a)),
                    call. = FALSE)
-  solve <- if (exactly_symmetric(e$w)) solve_volts_symmetric_impl else solve_volts_notsymmetric_impl
+  symmetric <- exactly_symmetric(e$w)
+  solve <- if (symmetric) solve_volts_symmetric_impl else solve_volts_notsymmetric_impl
   r <- solve(e$w, e$s, a, b)
+  # The directed solve marks a pair whose current directions never settle
+  # within its pass limit by setting every voltage to -1 (a solve holds the
+  # source at 1, so this cannot be a result); what it left in the other
+  # outputs is the last pass's.
+  if (!symmetric && all(r$volts == -1)) {
+    warning(sprintf(paste("the directed solve from %s to %s did not converge;",
+                          "voltages, currents, resistance and fidelity are NA"),
+                    node_labels(net, a), node_labels(net, b)), call. = FALSE)
+    r$volts[] <- NA_real_
+    r$totals[] <- NA_real_
+    r$resistance <- NA_real_
+    r$fidelity <- NA_real_
+  }
   structure(list(voltage = stats::setNames(r$volts, net$names),
                  current = stats::setNames(r$totals, net$names),
-                 resistance = r$resistance, fidelity = r$fidelity,
+                 resistance = r$resistance,
+                 fidelity = fidelity_of_reached(r$resistance, r$fidelity),
                  source = node_labels(net, a), sink = node_labels(net, b)),
             class = "tarnwick_voltages")
 }
@@ -163,7 +192,8 @@ resolve_pairs <- function(pairs, net, directed) {
 #' @param cl a cluster from [parallel::makeCluster()] over which the chunks
 #'   are spread; `NULL` runs them in this process.
 #' @return A list of class `tarnwick_resistance`: `pairs`, a data frame of
-#'   `source`, `sink`, `resistance` and `fidelity`; `currents`, six n x n
+#'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
+#'   pair in two components, on either path); `currents`, six n x n
 #'   matrices of tie currents summed over the pairs (`friend`, `enemy`: plain;
 #'   `friend_weighted`, `enemy_weighted`: weighted by resistance;
 #'   `friend_root`, `enemy_root`: weighted by its square root); `method`,
@@ -195,10 +225,12 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   sums <- Reduce(function(a, b) Map(`+`, a, b), lapply(results, `[[`, "sums"))
   if (is.null(sums)) sums <- stats::setNames(rep(list(matrix(0, n, n)), 6), current_sum_names)
   if (!is.null(labels)) sums <- lapply(sums, function(m) { dimnames(m) <- list(labels, labels); m })
+  resistance <- unlist(lapply(results, `[[`, "resistance"))
+  fidelity <- unlist(lapply(results, `[[`, "fidelity"))
   structure(list(pairs = data.frame(source = node_labels(net, p$source),
                                     sink = node_labels(net, p$sink),
-                                    resistance = unlist(lapply(results, `[[`, "resistance")),
-                                    fidelity = unlist(lapply(results, `[[`, "fidelity")),
+                                    resistance = resistance,
+                                    fidelity = fidelity_of_reached(resistance, fidelity),
                                     stringsAsFactors = FALSE),
                  currents = sums,
                  method = if (fast) "fast symmetric" else "general"),

@@ -110,13 +110,15 @@ geodesic_betweenness <- function(network, weighting = c("none", "inverse distanc
 #'   given: the values of the one pair; only `source`: one column per
 #'   destination; neither: the values summed over all pairs and normalised
 #'   as geodesic betweenness is.
-#' @param penalty the length added to one edge at a time.
+#' @param penalty the length added to one edge at a time, at least 0.
 #' @param weighting as for [geodesic_betweenness()], for the all-pairs sum.
 #' @param tolerance as for [geodesic_betweenness()]. Under `"relative"` an
 #'   edge of length 0 is met at its tail; under `"total"` at its head.
 #' @return The edges (`from`, `to`, `weight`) with their `recourse` values;
 #'   with only `source` given, a matrix with a row per edge and a column per
-#'   destination instead.
+#'   destination instead. Where no detour exists (the edge removed, or the
+#'   destination unreachable from the near end once it is penalised) the
+#'   value is `Inf`, and so is an all-pairs sum that includes such a pair.
 #' @examples
 #' el <- data.frame(from = c(1, 2, 1), to = c(2, 3, 3), weight = c(1, 1, 0.5))
 #' recourse_betweenness(el, source = 1, target = 3, penalty = 1)
@@ -127,8 +129,8 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
                                  tolerance = c("relative", "total")) {
   weighting <- match.arg(weighting)
   tolerance <- match.arg(tolerance)
-  if (!is.numeric(penalty) || length(penalty) != 1L || is.na(penalty))
-    stop("penalty must be one number", call. = FALSE)
+  if (!is.numeric(penalty) || length(penalty) != 1L || is.na(penalty) || penalty < 0)
+    stop("penalty must be one number, at least 0", call. = FALSE)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   edges <- as_edges(net, keep = "positive")
   n <- net$n
@@ -141,8 +143,9 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
   if (!is.null(source) && is.null(target)) {
     r <- recourse_betweenness_one_source_impl(edges, n, one(source, "source"), penalty,
                                               tolerance)
-    dimnames(r$table) <- list(NULL, net$names)
-    return(r$table)
+    table <- no_detour_as_inf(r$table, edges, penalty)
+    dimnames(table) <- list(NULL, net$names)
+    return(table)
   }
   values <- if (is.null(source)) {
     recourse_betweenness_full_impl(edges, n, if (weighting == "none") 0L else 1L, penalty,
@@ -152,5 +155,21 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
                                         penalty, tolerance)$recourse
   }
   data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
-             weight = edges$weight, recourse = values, stringsAsFactors = FALSE)
+             weight = edges$weight, recourse = no_detour_as_inf(values, edges, penalty),
+             stringsAsFactors = FALSE)
+}
+
+# The compiled routines mark a destination their detour search cannot reach
+# with the largest double, so a missing detour comes back as that double
+# times the edge's share of the paths (its half for a share of 1/2, and so
+# on). A real detour is no longer than all tie lengths plus the penalty, and
+# every value (the all-pairs sums being weighted means of pair values) is at
+# most that; anything beyond twice the bound is a missing detour and
+# becomes Inf. With a penalty near the largest double the two cannot be
+# told apart and the values are left as they are.
+no_detour_as_inf <- function(values, edges, penalty) {
+  lengths <- 1 / edges$weight
+  bound <- 2 * (sum(lengths[is.finite(lengths)]) + if (is.finite(penalty)) penalty else 0)
+  if (is.finite(bound)) values[!is.na(values) & values > bound] <- Inf
+  values
 }

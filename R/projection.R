@@ -18,7 +18,7 @@
 #' @param floor added to every off-diagonal connectivity. Stress mode needs
 #'   a positive connectivity between every pair, so its default is 5% of the
 #'   mean positive tie strength; force mode's is 0.
-#' @param sweeps the most sweeps over all nodes.
+#' @param sweeps the most sweeps over all nodes, a finite number, at least 0.
 #' @param method `"all"` (every pair acts), `"neighbours"` (only pairs with a
 #'   connectivity of at least `threshold`), or `"fine"` (every pair, with a
 #'   ten times stricter convergence test).
@@ -46,8 +46,10 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
   n <- net$n
   if (!is.numeric(dim) || length(dim) != 1L || is.na(dim) || dim < 1 || dim != round(dim))
     stop("dim must be one whole number, at least 1", call. = FALSE)
-  if (!is.numeric(sweeps) || length(sweeps) != 1L || is.na(sweeps) || sweeps < 0)
-    stop("sweeps must be one number, at least 0", call. = FALSE)
+  # The sweep count reaches the library as an integer, where Inf would be NA.
+  if (!is.numeric(sweeps) || length(sweeps) != 1L || !is.finite(sweeps) || sweeps < 0 ||
+      sweeps > .Machine$integer.max)
+    stop("sweeps must be one number, at least 0 and finite", call. = FALSE)
   C <- as_sociomatrix(net)
   positive <- C[C > 0 & is.finite(C)]
   if (is.null(floor)) floor <- if (mode == "stress" && length(positive)) 0.05 * mean(positive) else 0

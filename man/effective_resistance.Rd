@@ -59,7 +59,8 @@ holds them, or (numbered nodes) the node count.}
 }
 \value{
 A list of class `tarnwick_resistance`: `pairs`, a data frame of
-  `source`, `sink`, `resistance` and `fidelity`; `currents`, six n x n
+  `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
+  pair in two components, on either path); `currents`, six n x n
   matrices of tie currents summed over the pairs (`friend`, `enemy`: plain;
   `friend_weighted`, `enemy_weighted`: weighted by resistance;
   `friend_root`, `enemy_root`: weighted by its square root); `method`,

@@ -39,7 +39,7 @@ or a network made by [tarnwick_network()].}
 a positive connectivity between every pair, so its default is 5% of the
 mean positive tie strength; force mode's is 0.}
 
-\item{sweeps}{the most sweeps over all nodes.}
+\item{sweeps}{the most sweeps over all nodes, a finite number, at least 0.}
 
 \item{method}{`"all"` (every pair acts), `"neighbours"` (only pairs with a
 connectivity of at least `threshold`), or `"fine"` (every pair, with a

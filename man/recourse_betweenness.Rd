@@ -29,7 +29,7 @@ given: the values of the one pair; only `source`: one column per
 destination; neither: the values summed over all pairs and normalised
 as geodesic betweenness is.}
 
-\item{penalty}{the length added to one edge at a time.}
+\item{penalty}{the length added to one edge at a time, at least 0.}
 
 \item{weighting}{as for [geodesic_betweenness()], for the all-pairs sum.}
 
@@ -55,7 +55,9 @@ edge of length 0 is met at its tail; under `"total"` at its head.}
 \value{
 The edges (`from`, `to`, `weight`) with their `recourse` values;
   with only `source` given, a matrix with a row per edge and a column per
-  destination instead.
+  destination instead. Where no detour exists (the edge removed, or the
+  destination unreachable from the near end once it is penalised) the
+  value is `Inf`, and so is an all-pairs sum that includes such a pair.
 }
 \description{
 How much a traveller loses when an edge on a shortest route turns out to

@@ -50,7 +50,12 @@ holds them, or (numbered nodes) the node count.}
 A list of class `tarnwick_voltages`: `voltage` and `current` (the
   current leaving each node), named by node, the effective `resistance`
   between source and sink and the `fidelity` of the current that reaches
-  the sink ((friendly - hostile) / (friendly + hostile)).
+  the sink ((friendly - hostile) / (friendly + hostile)). A sink in
+  another component than the source has resistance `Inf` and fidelity
+  `NA`. A directed
+  network whose current directions do not settle within the solver's pass
+  limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
+  fidelity, with a warning naming the pair.
 }
 \description{
 Treats every tie as a conductor whose conductance is the tie's strength,

@@ -599,7 +599,7 @@ r_rows_new <- list(
   bad_row("recourse_betweenness: two penalties", recourse_betweenness, list(el3, penalty = c(1, 2)),
           "penalty must be one number"),
   bad_row("recourse_betweenness: negative penalty", recourse_betweenness, list(el3, 1, 3, -0.25, directed = TRUE),
-          check = function(r) expect_equal(nrow(r), 4)),
+          "penalty must be one number, at least 0"),
   bad_row("recourse_betweenness: target without source", recourse_betweenness, list(el3, NULL, 2),
           "a target needs a source"),
   bad_row("recourse_betweenness: two sources", recourse_betweenness, list(el3, 1:2, 3), "source must be one node"),
