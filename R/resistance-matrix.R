@@ -8,7 +8,7 @@
 pair_resistances <- function(network, signs, weights, directed = NULL, vertices = NULL) {
   net <- read_network(network, weights, signs, directed = directed, vertices = vertices)
   w <- as_sociomatrix(net)
-  symmetric <- isTRUE(all(w == t(w)))
+  symmetric <- exactly_symmetric(w)
   at <- which(if (symmetric) upper.tri(w) else row(w) != col(w), arr.ind = TRUE)
   r <- effective_resistance(net, pairs = at, progress = FALSE)
   m <- matrix(0, net$n, net$n)

@@ -84,7 +84,7 @@ clustering_ratios <- function(network, weights = NULL, type = c("local", "global
 # themselves where a denominator is 0.
 global_clustering <- function(net, local) {
   ties <- net$ties
-  kept <- last_of_duplicates(ties$from, ties$to, net$n)
+  kept <- !duplicated(tie_keys(ties, net$n), fromLast = TRUE)
   out_sum <- sum_at(ties$weight[kept], ties$from[kept], net$n)
   in_sum <- sum_at(ties$weight[kept], ties$to[kept], net$n)
   global <- function(ratio, den) {
@@ -93,12 +93,6 @@ global_clustering <- function(net, local) {
   }
   c(in_clustering = global(local$in_clustering, in_sum^2),
     cycle_clustering = global(local$cycle_clustering, out_sum * in_sum))
-}
-
-# TRUE for the last-listed tie of every (from, to) pair.
-last_of_duplicates <- function(from, to, n) {
-  key <- if (as.double(n)^2 < 2^53) (to - 1) * as.double(n) + from else paste(from, to)
-  !duplicated(key, fromLast = TRUE)
 }
 
 #' Is an edge list symmetric?
