@@ -335,10 +335,10 @@ r_rows <- list(
           check = function(r) expect_equal(dim(r), c(0, 2))),
   bad_row("plot_network: layout with too few rows", plot_network, list(triangle, matrix(0, 2, 2)),
           "layout must be a numeric matrix with 3 rows"),
-  bad_row("plot_network: current of the wrong size", plot_network,
+  bad_row("plot_network: tie_width of the wrong size", plot_network,
           list(triangle, matrix(c(0, 1, 0, 0, 0, 1), 3), NULL, matrix(0, 2, 2)),
-          "current must be a 3 x 3 numeric matrix"),
-  bad_row("plot_network: NaN current", plot_network,
+          "tie_width must be one number per tie \\(3\\) or a 3 x 3 numeric matrix"),
+  bad_row("plot_network: NaN tie_width", plot_network,
           list(triangle, matrix(c(0, 1, 0, 0, 0, 1), 3), NULL, matrix(NaN, 3, 3)))
 )
 

@@ -25,7 +25,7 @@ test_that("project_network() and plot_network() refuse bad arguments", {
   expect_error(project_network(w, floor = -1), "floor must be one number, at least 0")
   expect_error(project_network(w, sweeps = NA), "sweeps must be one number")
   expect_error(plot_network(w, layout = matrix(0, 2, 2)), "layout must be a numeric matrix with 4 rows")
-  expect_error(plot_network(w, current = matrix(0, 2, 2)), "current must be a 4 x 4 numeric matrix")
+  expect_error(plot_network(w, tie_width = matrix(0, 2, 2)), "tie_width must be one number per tie \\(10\\) or a 4 x 4 numeric matrix")
 })
 
 test_that("plot_network() draws and returns its layout", {
@@ -34,7 +34,7 @@ test_that("plot_network() draws and returns its layout", {
   grDevices::pdf(NULL)
   on.exit(grDevices::dev.off())
   xy <- matrix(c(0, 1, 2, 3, 0, 0, 1, 1), 4)
-  expect_identical(plot_network(w, layout = xy, signs = s, current = w), xy)
+  expect_identical(plot_network(w, layout = xy, signs = s, tie_width = w), xy)
 })
 
 test_that("project_network() and clustering_ratios() take edge lists, graphs and sparse matrices alike", {

@@ -1,0 +1,160 @@
+# plot_network(): every input form draws, ties line up with their values,
+# measures map to colours and sizes, the layout fills the figure, and bad
+# lengths are refused naming the argument.
+
+# Five people: a signed triangle, one tie on to a fourth, and an isolated
+# fifth.
+plot_fixture <- function() {
+  w <- matrix(0, 5, 5, dimnames = list(letters[1:5], letters[1:5]))
+  w[cbind(c(1, 1, 2, 3), c(2, 3, 3, 4))] <- c(1, 2, 1, 3)
+  w <- w + t(w)
+  s <- matrix(1, 5, 5)
+  s[2, 3] <- s[3, 2] <- -1
+  list(w = w, s = s, xy = cbind(c(0, 1, 0.5, 0.5, 2), c(0, 0, 1, 2, 1)))
+}
+
+with_null_device <- function(code, width = 7, height = 7) {
+  grDevices::pdf(NULL, width = width, height = height)
+  on.exit(grDevices::dev.off())
+  code
+}
+
+test_that("plot_network() draws every input form without warnings and returns the layout invisibly", {
+  f <- plot_fixture()
+  el <- data.frame(from = c("a", "a", "b", "c"), to = c("b", "c", "c", "d"),
+                   weight = c(1, 2, 1, 3), sign = c(1, 1, -1, 1))
+  forms <- list(sociomatrix = list(network = f$w, signs = f$s),
+                edge_list = list(network = el, vertices = letters[1:5]),
+                network_object = list(network = tarnwick_network(el, vertices = letters[1:5])),
+                directed = list(network = {
+                  d <- f$w; d[lower.tri(d)] <- 0; d[4, 3] <- 1; d
+                }, signs = f$s))
+  if (requireNamespace("igraph", quietly = TRUE))
+    forms$igraph <- list(network = igraph::graph_from_data_frame(el, directed = FALSE,
+                                                                vertices = letters[1:5]))
+  if (requireNamespace("Matrix", quietly = TRUE))
+    forms$sparse <- list(network = Matrix::Matrix(f$w, sparse = TRUE), signs = f$s)
+  if (requireNamespace("sna", quietly = TRUE))
+    forms$sna <- list(network = sna::as.edgelist.sna(f$w), signs = f$s)
+  for (name in names(forms)) {
+    args <- c(forms[[name]], list(layout = f$xy, node_colour = c(0.2, -0.5, 1, NA, 0),
+                                  node_size = 1:5, tie_width = rep(1, 4)))
+    if (name == "directed") args$tie_width <- rep(1, 5)
+    r <- with_null_device(expect_silent(withVisible(do.call(plot_network, args))))
+    expect_identical(r$value, f$xy, info = name)
+    expect_false(r$visible, info = name)
+  }
+  # Without a layout the computed one comes back, one row per node.
+  set.seed(3)
+  xy <- with_null_device(expect_silent(plot_network(f$w, signs = f$s, labels = FALSE)))
+  expect_equal(dim(xy), c(5L, 2L))
+  # Expression and numeric labels, colours as given, no keys, a title.
+  with_null_device(expect_silent(plot_network(
+    f$w, f$xy, labels = expression(alpha, beta[1], gamma^2, delta, epsilon),
+    node_colour = "gold", tie_colour = "black", legend = FALSE, main = "five")))
+  with_null_device(expect_silent(plot_network(f$w, f$xy, labels = c(1.23456, 2, NA, 4, 5))))
+  # The empty network and a single node.
+  with_null_device(expect_silent(plot_network(matrix(0, 0, 0), matrix(0, 0, 2))))
+  with_null_device(expect_silent(plot_network(matrix(0, 1, 1), matrix(0, 1, 2))))
+})
+
+test_that("the drawn ties are the input's ties, in its order, and take their values", {
+  f <- plot_fixture()
+  n <- 5
+  pairs <- function(t) paste(pmin(t$from, t$to), pmax(t$from, t$to))
+  # An undirected sociomatrix: the entries on or above the diagonal,
+  # column by column.
+  socio <- tarnwick:::drawn_ties(tarnwick:::read_network(f$w), f$w)
+  up <- which(upper.tri(f$w) & f$w != 0, arr.ind = TRUE)
+  expect_equal(cbind(socio$from, socio$to), unname(up))
+  # An edge list: its rows as listed, whatever the direction of each row.
+  el <- data.frame(from = c(4, 2, 1, 3), to = c(3, 1, 3, 2), weight = c(3, 1, 2, 1))
+  listed <- tarnwick:::drawn_ties(tarnwick:::read_network(el, vertices = 5), el)
+  expect_equal(cbind(listed$from, listed$to), cbind(el$from, el$to))
+  # A directed matrix: every non-zero entry.
+  d <- f$w; d[lower.tri(d)] <- 0; d[4, 3] <- 1
+  directed <- tarnwick:::drawn_ties(tarnwick:::read_network(d), d)
+  expect_equal(nrow(directed), sum(d != 0))
+  expect_setequal(pairs(directed), c(pairs(socio), "3 4"))
+  # A self-loop is a tie of the numbering.
+  loop <- f$w; loop[5, 5] <- 1
+  expect_equal(nrow(tarnwick:::drawn_ties(tarnwick:::read_network(loop), loop)), 5L)
+
+  # A current matrix gives each tie the current it carries either way.
+  cur <- matrix(0, n, n)
+  cur[1, 2] <- 2; cur[2, 1] <- -1; cur[3, 4] <- 0.5
+  expect_equal(tarnwick:::tie_values(cur, socio, n, "tie_width"), c(3, 0, 0, 0.5))
+  # Widths: 0 the thinnest, the largest absolute value the widest, NaN thinnest.
+  expect_equal(tarnwick:::tie_widths(c(0, 2, -4, NaN), c(1, 5)), c(1, 3, 5, 1))
+  expect_equal(tarnwick:::tie_widths(c(0, 0), c(1, 5)), c(1, 1))
+})
+
+test_that("numeric measures map to colour scales and circle areas", {
+  # Values of both signs: a scale symmetric about 0, red low, blue high.
+  s <- tarnwick:::colour_scale(c(-0.2, 0.5), NULL, NULL, "node_colour")
+  expect_equal(s$limits, c(-0.5, 0.5))
+  cols <- tarnwick:::scale_colours(c(-0.5, 0, 0.5, NA), s)
+  rgb <- grDevices::col2rgb(cols)
+  expect_gt(rgb["red", 1], rgb["blue", 1])
+  expect_gt(rgb["blue", 3], rgb["red", 3])
+  expect_true(all(rgb[, 2] > 200))
+  expect_equal(cols[4], "grey80")
+  # One sign: light to dark over the range; limits and palettes as given.
+  s <- tarnwick:::colour_scale(c(2, 4, 3), NULL, NULL, "node_colour")
+  expect_equal(s$limits, c(2, 4))
+  light <- colSums(grDevices::col2rgb(tarnwick:::scale_colours(c(2, 4), s)))
+  expect_gt(light[1], light[2])
+  s <- tarnwick:::colour_scale(1:3, c("black", "white"), c(0, 10), "node_colour")
+  expect_equal(tarnwick:::scale_colours(c(-5, 0, 10, 20), s),
+               c("#000000", "#000000", "#FFFFFF", "#FFFFFF"))
+  expect_error(tarnwick:::colour_scale(1:3, "no such palette", NULL, "node_colour"),
+               "palette 'no such palette' is not an hcl.colors")
+  # Areas run linearly over size_range; one number is used as given.
+  cex <- tarnwick:::node_sizes(c(0, 5, 10), 3, c(1, 3))
+  expect_equal(cex^2, c(1, 5, 9))
+  expect_equal(tarnwick:::node_sizes(2.5, 3, c(1, 3)), rep(2.5, 3))
+})
+
+test_that("the layout fills the figure at an aspect ratio of 1, its labels inside", {
+  # A layout twice as tall as wide in a wide room: it takes the full height.
+  xy <- cbind(c(0, 1, 0, 1), c(0, 0, 2, 2))
+  ext <- matrix(0.1, 4, 4)
+  fit <- tarnwick:::fit_scale(xy, ext, c(6, 3))
+  expect_equal(fit$size[2], 3, tolerance = 1e-6)
+  expect_lt(fit$size[1], 6)
+  expect_equal(fit$size, c(diff(fit$xlim), diff(fit$ylim)) * fit$scale)
+  expect_equal(fit$size[1], 1 * fit$scale + 0.2, tolerance = 1e-6)
+  # A long label on the right widens the region on that side only.
+  ext[2, 2] <- 1.5
+  wide <- tarnwick:::fit_scale(cbind(c(0, 4), c(0, 0)), ext[1:2, ], c(6, 3))
+  expect_equal(wide$size[1], 6, tolerance = 1e-6)
+  expect_equal(wide$xlim[2] - 4, 1.5 / wide$scale)
+  expect_equal(0 - wide$xlim[1], 0.1 / wide$scale)
+  # Labels go on the side away from the neighbours.
+  ties <- data.frame(from = c(1, 1), to = c(2, 3))
+  side <- tarnwick:::label_sides(cbind(c(0, 1, 0), c(0, 0, 1)), ties)
+  expect_equal(side, c(1L, 4L, 3L))
+})
+
+test_that("plot_network() refuses arguments of the wrong length, naming them", {
+  f <- plot_fixture()
+  bad <- list(
+    list(list(labels = letters[1:3]), "labels must have one label per node \\(5\\), not 3"),
+    list(list(labels = expression(a, b)), "labels must have one label per node \\(5\\), not 2"),
+    list(list(node_colour = 1:2), "node_colour must have one value per node \\(5\\)"),
+    list(list(node_colour = list(1)), "node_colour must be colours"),
+    list(list(node_size = 1:4), "node_size must have one value per node \\(5\\)"),
+    list(list(node_size = -1), "node_size must be positive"),
+    list(list(tie_colour = c("red", "blue")), "tie_colour must have one value per tie \\(4\\)"),
+    list(list(tie_width = 1:3), "tie_width must be one number per tie \\(4\\) or a 5 x 5 numeric matrix, not 3"),
+    list(list(tie_width = matrix(1, 4, 4)), "tie_width must be one number per tie \\(4\\) or a 5 x 5"),
+    list(list(layout = f$xy[1:4, ]), "layout must be a numeric matrix with 5 rows"),
+    list(list(layout = replace(f$xy, 3, NaN)), "layout must hold finite coordinates: row 3"),
+    list(list(colour_limits = c(1, 0), node_colour = 1:5), "node_colour's limits must be two finite"),
+    list(list(size_range = 1, node_size = 1:5), "size_range must be two positive numbers"),
+    list(list(width_range = c(0, 1), tie_width = 1:4), "width_range must be two positive numbers"))
+  for (case in bad) {
+    args <- utils::modifyList(list(network = f$w, layout = f$xy), case[[1]])
+    with_null_device(expect_error(do.call(plot_network, args), case[[2]]))
+  }
+})
