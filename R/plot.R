@@ -114,6 +114,12 @@ plot_network <- function(network, layout = NULL, signs = NULL, tie_width = NULL,
   radius <- 0.375 * cex * graphics::par("cex") * graphics::par("ps") / 72
   side <- label_sides(xy, ties)
   fit <- fit_scale(xy, label_extents(labels, side, radius, label_cex), room)
+  if (n <= 400L) {
+    # At the fitted scale, move labels off other nodes, labels and ties, and
+    # fit again for the sides chosen.
+    side <- spread_labels(xy * fit$scale, ties, labels, side, radius, label_cex)
+    fit <- fit_scale(xy, label_extents(labels, side, radius, label_cex), room)
+  }
   x0 <- pad + (room[1] - fit$size[1]) / 2
   y0 <- pad + (room[2] - fit$size[2]) / 2
   graphics::par(plt = c(x0, x0 + fit$size[1], y0, y0 + fit$size[2]) / rep(fin, each = 2))
@@ -191,17 +197,62 @@ label_sides <- function(xy, ties) {
   ifelse(abs(dx) > abs(dy), ifelse(dx > 0, 4L, 2L), ifelse(dy < 0, 1L, 3L))
 }
 
+# Label sizes in inches (0 for no label).
+label_sizes <- function(labels, cex) {
+  has <- if (is.expression(labels)) rep(TRUE, length(labels)) else !is.na(labels)
+  shown <- labels
+  if (!is.expression(labels)) shown[!has] <- ""
+  list(w = ifelse(has, graphics::strwidth(shown, units = "inches", cex = cex), 0),
+       h = ifelse(has, graphics::strheight(shown, units = "inches", cex = cex), 0))
+}
+
+# A label's box (x0, x1, y0, y1 in inches) on side k of its node at p.
+label_box <- function(p, k, w, h, reach) {
+  switch(k,
+         c(p[1] - w / 2, p[1] + w / 2, p[2] - reach - h, p[2] - reach),
+         c(p[1] - reach - w, p[1] - reach, p[2] - h / 2, p[2] + h / 2),
+         c(p[1] - w / 2, p[1] + w / 2, p[2] + reach, p[2] + reach + h),
+         c(p[1] + reach, p[1] + reach + w, p[2] - h / 2, p[2] + h / 2))
+}
+
+# Chooses each label's side, node by node, to cover the fewest other
+# circles, labels already placed and points along the ties; the side away
+# from the neighbours wins a draw. `at`: the nodes' positions in inches.
+spread_labels <- function(at, ties, labels, side, radius, cex) {
+  n <- nrow(at)
+  size <- label_sizes(labels, cex)
+  reach <- radius + label_gap(cex)
+  e <- ties[ties$from != ties$to, ]
+  f <- seq(0.1, 0.9, length.out = 9)
+  along <- if (nrow(e)) cbind(
+    as.vector(outer(f, at[e$to, 1] - at[e$from, 1]) + rep(at[e$from, 1], each = 9)),
+    as.vector(outer(f, at[e$to, 2] - at[e$from, 2]) + rep(at[e$from, 2], each = 9)))
+    else matrix(0, 0, 2)
+  placed <- matrix(NA_real_, 0, 4)
+  for (i in which(size$w > 0)) {
+    score <- vapply(1:4, function(k) {
+      b <- label_box(at[i, ], k, size$w[i], size$h[i], reach[i])
+      cx <- pmin(pmax(at[-i, 1], b[1]), b[2])
+      cy <- pmin(pmax(at[-i, 2], b[3]), b[4])
+      circles <- sum((cx - at[-i, 1])^2 + (cy - at[-i, 2])^2 < radius[-i]^2)
+      boxes <- sum(placed[, 1] < b[2] & placed[, 2] > b[1] & placed[, 3] < b[4] & placed[, 4] > b[3])
+      crossed <- sum(along[, 1] > b[1] & along[, 1] < b[2] & along[, 2] > b[3] & along[, 2] < b[4])
+      3 * circles + 3 * boxes + crossed + 0.5 * (k != side[i])
+    }, 0)
+    side[i] <- which.min(score)
+    placed <- rbind(placed, label_box(at[i, ], side[i], size$w[i], size$h[i], reach[i]))
+  }
+  side
+}
+
 label_gap <- function(cex) 0.3 * graphics::strheight("M", units = "inches", cex = cex)
 
 # How far each node and its label reach from the node's centre, in inches:
 # columns left, right, down, up.
 label_extents <- function(labels, side, radius, cex) {
-  n <- length(side)
-  has <- if (is.expression(labels)) rep(TRUE, n) else !is.na(labels)
-  shown <- labels
-  if (!is.expression(labels)) shown[!has] <- ""
-  w <- ifelse(has, graphics::strwidth(shown, units = "inches", cex = cex), 0)
-  h <- ifelse(has, graphics::strheight(shown, units = "inches", cex = cex), 0)
+  size <- label_sizes(labels, cex)
+  w <- size$w
+  h <- size$h
   reach <- radius + label_gap(cex) + ifelse(side %in% c(2L, 4L), w, h)
   half <- pmax(radius, ifelse(side %in% c(2L, 4L), h, w) / 2)
   margin <- 0.02

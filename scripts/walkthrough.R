@@ -17,7 +17,10 @@ cat("Components:", network_components(ties)$no, "\n")
 set.seed(1)
 xy <- project_network(ties)
 out <- file.path("lib", "friendship.png")
-grDevices::png(out, width = 700, height = 700)
-plot_network(ties, layout = xy, signs = signs, current = er$currents$friend + er$currents$enemy)
+ends <- c(er$pairs$source, er$pairs$sink)
+fidelity <- tapply(rep(er$pairs$fidelity, 2), ends, mean)[rownames(ties)]
+grDevices::png(out, width = 800, height = 800, res = 110)
+plot_network(ties, layout = xy, signs = signs, node_colour = fidelity,
+             tie_width = er$currents$friend + er$currents$enemy, colour_title = "mean fidelity")
 invisible(grDevices::dev.off())
 cat("Layout drawn to", out, "\n")
