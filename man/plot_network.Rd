@@ -2,19 +2,28 @@
 % Please edit documentation in R/plot.R
 \name{plot_network}
 \alias{plot_network}
-\title{Draw a network with its layout, tie widths by current}
+\title{Draw a network at its layout}
 \usage{
 plot_network(
   network,
   layout = NULL,
   signs = NULL,
-  current = NULL,
+  tie_width = NULL,
   labels = NULL,
+  node_colour = NULL,
+  node_size = NULL,
+  tie_colour = NULL,
+  palette = NULL,
+  colour_limits = NULL,
+  colour_title = NULL,
+  size_range = c(1.2, 3.2),
+  width_range = c(0.6, 6),
+  label_cex = 0.75,
+  legend = TRUE,
+  main = NULL,
   weights = NULL,
-  max_width = 6,
   directed = NULL,
-  vertices = NULL,
-  ...
+  vertices = NULL
 )
 }
 \arguments{
@@ -25,23 +34,63 @@ columns that is not square or has columns named `from` and `to`), an
 igraph graph, a sparse matrix of the Matrix package, an sna edge list,
 or a network made by [tarnwick_network()].}
 
-\item{layout}{an n x 2 matrix of coordinates; computed when `NULL`.}
+\item{layout}{an n x 2 numeric matrix of coordinates (extra columns are
+ignored); computed by [project_network()] when `NULL`.}
 
 \item{signs}{tie signs, 1 friendly and -1 hostile (nothing else): an n x n
 matrix, dense or sparse, whose entries at the ties count, or, for an edge
 list or igraph graph, one value per edge (default: the edge list's `sign`
 column, or the igraph edge attribute `sign`). `NULL`: every tie friendly.}
 
-\item{current}{an n x n matrix of tie currents (row = from, column =
-to); each tie's width grows with the current it carries either way.}
+\item{tie_width}{one number per tie, or an n x n matrix such as the
+summed currents of [effective_resistance()] (a tie's value is then its
+entry plus the reverse entry, in absolute value: the current it carries
+either way). Widths grow linearly from `width_range[1]` at 0 to
+`width_range[2]` at the largest absolute value. The ties are numbered as
+the network lists them: the rows of an edge list or the edges of a graph;
+for a matrix the non-zero entries column by column, of an undirected
+network only those on or above the diagonal. Self-loops are not drawn.}
 
-\item{labels}{node labels to draw; the node names by default.}
+\item{labels}{node labels: `NULL` for the node names (or numbers), a
+character, numeric or expression vector with one label per node (`NA`
+draws none), or `FALSE` for no labels. Labels are set beside their node,
+on the side away from its neighbours.}
+
+\item{node_colour}{fill colours of the nodes: colours (one, or one per
+node) as given, or numbers (one per node, `NA` grey) mapped to `palette`
+and explained by a colour key.}
+
+\item{node_size}{circle sizes: one number (a `cex`) for every node, or
+one number per node mapped so that the circles' areas run linearly over
+`size_range`.}
+
+\item{tie_colour}{colours of the ties (one, or one per tie) in place of
+the friendly and hostile colours; hostile ties stay dashed.}
+
+\item{palette}{the colour scale of a numeric `node_colour`: the name of an
+[grDevices::hcl.colors()] palette or a vector of colours, low to high.
+`NULL`: red through white to blue when the values take both signs (as
+fidelities do), else light yellow to dark blue.}
+
+\item{colour_limits}{the values at the ends of the colour scale; `NULL`:
+the range of the values, made symmetric about 0 when it spans 0.}
+
+\item{colour_title}{title of the colour key.}
+
+\item{size_range}{smallest and largest circle size (`cex`).}
+
+\item{width_range}{thinnest and widest tie (`lwd`).}
+
+\item{label_cex}{size of the labels and the keys' text.}
+
+\item{legend}{draw the keys: the friendly and hostile line styles (when a
+tie is hostile) and the colour scale (when `node_colour` is numeric).}
+
+\item{main}{a title above the network.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
 least 0 (default: the `weight` or third column, or the igraph attribute
 `weight`, or 1). A hostile tie has a positive weight and the sign -1.}
-
-\item{max_width}{line width of the tie that carries the most current.}
 
 \item{directed}{how the ties are read. `NULL` (the default): an edge list
 lists each tie once and every row is a tie both ways; every other form
@@ -54,17 +103,20 @@ ties.}
 \item{vertices}{the nodes of an edge list in their order, nodes without
 ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
-
-\item{...}{passed to [graphics::plot()].}
 }
 \value{
-The layout, invisibly.
+The layout, invisibly. The graphical parameters are restored on
+  exit.
 }
 \description{
-Draws every tie as a segment between its nodes' positions (by default
-from [project_network()]), friendly ties in grey-blue and hostile ties
-(sign below 0) dashed in red. Tie widths follow `current` when given,
-for example the summed currents of [effective_resistance()].
+Draws every tie as a line between its nodes' positions (by default from
+[project_network()]) and every node as a circle, isolated nodes included.
+Friendly ties are solid grey-blue, hostile ties (sign -1) dashed red;
+ties of a directed network end in arrows. Node colours, node sizes and
+tie widths can show measures: numbers are mapped to a colour scale (with
+its key), to a range of circle areas, or to a range of line widths. The
+layout is scaled as large as the figure allows at an aspect ratio of 1,
+its labels inside the figure, with the keys beside it.
 }
 \section{Input forms}{
 
@@ -99,10 +151,20 @@ and are each their own edge in the path functions.
 }
 
 \examples{
+ties <- friendship$ties
+signs <- friendship$signs
+er <- effective_resistance(ties, signs = signs, progress = FALSE)
+# Each person's mean fidelity with everyone else.
+ends <- c(er$pairs$source, er$pairs$sink)
+fidelity <- tapply(rep(er$pairs$fidelity, 2), ends, mean)[rownames(ties)]
+set.seed(1)
+plot_network(ties, signs = signs, node_colour = fidelity,
+             tie_width = er$currents$friend + er$currents$enemy,
+             colour_title = "mean fidelity")
+
+# A directed network with an isolated node, sizes by a measure.
 w <- matrix(0, 5, 5)
-w[cbind(c(1, 1, 2, 3, 4), c(2, 3, 3, 4, 5))] <- 1
-w <- w + t(w)
-s <- matrix(1, 5, 5); s[3, 4] <- s[4, 3] <- -1
-set.seed(2)
-plot_network(w, signs = s, current = effective_resistance(w, signs = s)$currents$friend)
+w[cbind(c(1, 2, 3, 3), c(2, 3, 1, 4))] <- 1
+plot_network(w, layout = cbind(c(0, 1, 0.5, 1.5, 2), c(0, 0, 1, 1, 0)),
+             node_size = c(1, 2, 3, 1, 0), labels = expression(a[1], a[2], a[3], b, c))
 }
