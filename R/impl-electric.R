@@ -5,10 +5,9 @@
 # The two single-pair solves share their argument list.
 solve_volts <- function(routine, w, s, source, sink) {
   n <- nrow(w)
-  .C(routine, as.double(w), as.double(s), as.integer(n), as.integer(source - 1L),
-     as.integer(sink - 1L), resistance = double(1), fidelity = double(1), volts = double(n),
-     totals = double(n), PACKAGE = "tarnwick",
-     NAOK = TRUE)[c("resistance", "fidelity", "volts", "totals")]
+  call_entry(routine, as.double(w), as.double(s), as.integer(n), as.integer(source - 1L),
+             as.integer(sink - 1L), resistance = double(1), fidelity = double(1),
+             volts = double(n), totals = double(n))[c("resistance", "fidelity", "volts", "totals")]
 }
 
 solve_volts_symmetric_impl <- function(w, s, source, sink) {

@@ -6,9 +6,9 @@
 # *_tol twin, whose extra last argument 1 selects that rule.
 tolerance_call <- function(name, tolerance, ...) {
   if (match.arg(tolerance, c("total", "relative")) == "total")
-    .C(name, ..., PACKAGE = "tarnwick", NAOK = TRUE)
+    call_entry(name, ...)
   else
-    .C(paste0(name, "_tol"), ..., 1L, PACKAGE = "tarnwick", NAOK = TRUE)
+    call_entry(paste0(name, "_tol"), ..., 1L)
 }
 
 dijkstra_single_impl <- function(edges, n, source, target = 0L) {
