@@ -25,7 +25,7 @@ colour_scale <- function(v, palette, limits, what) {
       limits[1] > limits[2])
     stop(sprintf("%s's limits must be two finite numbers, the lower first", what), call. = FALSE)
   if (is.null(palette))
-    palette <- if (limits[1] < 0 && limits[2] > 0) "Blue-Red 2" else "YlGnBu"
+    palette <- if (limits[1] < 0 && limits[2] > 0) "Blue-Red 3" else "YlGnBu"
   colours <- if (length(palette) == 1L) {
     cols <- tryCatch(grDevices::hcl.colors(101, palette), error = function(e) NULL)
     if (is.null(cols))
@@ -33,7 +33,7 @@ colour_scale <- function(v, palette, limits, what) {
                    palette), call. = FALSE)
     # The two default palettes are turned round: low values light (or
     # red, when negative), high values dark (or blue).
-    if (palette %in% c("YlGnBu", "Blue-Red 2")) rev(cols) else cols
+    if (palette %in% c("YlGnBu", "Blue-Red 3")) rev(cols) else cols
   } else grDevices::colorRampPalette(palette)(101)
   list(limits = limits, colours = colours)
 }

@@ -110,18 +110,29 @@ plot_network <- function(network, layout = NULL, signs = NULL, tie_width = NULL,
     else c(width = 0, height = 0)
   title_h <- if (is.null(main)) 0 else 2 * graphics::strheight("M", units = "inches", cex = 1.2)
   pad <- 0.08
-  room <- pmax(c(fin[1] - 2 * pad - keys[["width"]], fin[2] - 2 * pad - title_h), 0.1)
   radius <- 0.375 * cex * graphics::par("cex") * graphics::par("ps") / 72
   side <- label_sides(xy, ties)
-  fit <- fit_scale(xy, label_extents(labels, side, radius, label_cex), room)
+  # The keys go to the right of the network or below it, whichever leaves
+  # the network larger.
+  rooms <- list(right = c(fin[1] - 2 * pad - keys[["width"]], fin[2] - 2 * pad - title_h),
+                below = c(fin[1] - 2 * pad, fin[2] - 3 * pad - title_h - keys[["height"]]))
+  if (keys[["width"]] == 0) rooms$below <- NULL
+  place <- function(room) {
+    room <- pmax(room, 0.1)
+    fit <- fit_scale(xy, label_extents(labels, side, radius, label_cex), room)
+    c(fit, list(room = room))
+  }
+  fits <- lapply(rooms, place)
+  fit <- fits[[which.max(vapply(fits, `[[`, 0, "scale"))]]
+  below <- !identical(fit, fits$right)
   if (n <= 400L) {
     # At the fitted scale, move labels off other nodes, labels and ties, and
     # fit again for the sides chosen.
     side <- spread_labels(xy * fit$scale, ties, labels, side, radius, label_cex)
-    fit <- fit_scale(xy, label_extents(labels, side, radius, label_cex), room)
+    fit <- place(fit$room)
   }
-  x0 <- pad + (room[1] - fit$size[1]) / 2
-  y0 <- pad + (room[2] - fit$size[2]) / 2
+  x0 <- pad + (fit$room[1] - fit$size[1]) / 2
+  y0 <- pad + (if (below) keys[["height"]] + pad else 0) + (fit$room[2] - fit$size[2]) / 2
   graphics::par(plt = c(x0, x0 + fit$size[1], y0, y0 + fit$size[2]) / rep(fin, each = 2))
   graphics::plot.window(fit$xlim, fit$ylim, asp = 1, xaxs = "i", yaxs = "i")
 
@@ -132,9 +143,12 @@ plot_network <- function(network, layout = NULL, signs = NULL, tie_width = NULL,
     graphics::text(graphics::grconvertX(0.5, "nfc", "user"),
                    graphics::grconvertY(1 - (pad + title_h / 2) / fin[2], "nfc", "user"),
                    main, cex = 1.2, font = 2)
-  if (keys[["width"]] > 0)
-    draw_keys(x0 + fit$size[1] + 0.1, pad + room[2] / 2, sign_key, colour_key, colour_title,
-              label_cex, keys[["height"]], fin)
+  if (keys[["width"]] > 0) {
+    if (below) draw_keys(fin[1] / 2 - keys[["width"]] / 2, y0 - pad - keys[["height"]] / 2,
+                         sign_key, colour_key, colour_title, label_cex, keys[["height"]], fin)
+    else draw_keys(x0 + fit$size[1] + 0.1, pad + fit$room[2] / 2, sign_key, colour_key,
+                   colour_title, label_cex, keys[["height"]], fin)
+  }
   invisible(layout)
 }
 
