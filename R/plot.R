@@ -109,44 +109,33 @@ plot_network <- function(network, layout = NULL, signs = NULL, tie_width = NULL,
   keys <- if (sign_key || !is.null(colour_key)) key_sizes(sign_key, colour_key, colour_title, label_cex)
     else c(width = 0, height = 0)
   title_h <- if (is.null(main)) 0 else 2 * graphics::strheight("M", units = "inches", cex = 1.2)
-  pad <- 0.08
   radius <- 0.375 * cex * graphics::par("cex") * graphics::par("ps") / 72
   side <- label_sides(xy, ties)
-  # The keys go to the right of the network or below it, whichever leaves
-  # the network larger.
-  rooms <- list(right = c(fin[1] - 2 * pad - keys[["width"]], fin[2] - 2 * pad - title_h),
-                below = c(fin[1] - 2 * pad, fin[2] - 3 * pad - title_h - keys[["height"]]))
-  if (keys[["width"]] == 0) rooms$below <- NULL
-  place <- function(room) {
-    room <- pmax(room, 0.1)
-    fit <- fit_scale(xy, label_extents(labels, side, radius, label_cex), room)
-    c(fit, list(room = room))
-  }
-  fits <- lapply(rooms, place)
-  fit <- fits[[which.max(vapply(fits, `[[`, 0, "scale"))]]
-  below <- !identical(fit, fits$right)
+  plan <- plan_figure(xy, label_extents(labels, side, radius, label_cex), fin, keys, title_h)
   if (n <= 400L) {
-    # At the fitted scale, move labels off other nodes, labels and ties, and
-    # fit again for the sides chosen.
-    side <- spread_labels(xy * fit$scale, ties, labels, side, radius, label_cex)
-    fit <- place(fit$room)
+    # At the planned scale, move labels off other nodes, labels and ties, and
+    # plan again for the sides chosen.
+    side <- spread_labels(xy * plan$scale, ties, labels, side, radius, label_cex)
+    plan <- plan_figure(xy, label_extents(labels, side, radius, label_cex), fin, keys, title_h,
+                        below = plan$below)
   }
-  x0 <- pad + (fit$room[1] - fit$size[1]) / 2
-  y0 <- pad + (if (below) keys[["height"]] + pad else 0) + (fit$room[2] - fit$size[2]) / 2
-  graphics::par(plt = c(x0, x0 + fit$size[1], y0, y0 + fit$size[2]) / rep(fin, each = 2))
-  graphics::plot.window(fit$xlim, fit$ylim, asp = 1, xaxs = "i", yaxs = "i")
+  x0 <- plan$corner[1]
+  y0 <- plan$corner[2]
+  graphics::par(plt = c(x0, x0 + plan$size[1], y0, y0 + plan$size[2]) / rep(fin, each = 2))
+  graphics::plot.window(plan$xlim, plan$ylim, asp = 1, xaxs = "i", yaxs = "i")
 
-  draw_ties(xy, ties, width, tie_col, ifelse(hostile, 2L, 1L), net$directed, radius / fit$scale)
+  draw_ties(xy, ties, width, tie_col, ifelse(hostile, 2L, 1L), net$directed, radius / plan$scale)
   graphics::points(xy[, 1], xy[, 2], pch = 21, bg = fills$fill, col = "grey25", cex = cex)
-  draw_labels(xy, labels, side, (radius + label_gap(label_cex)) / fit$scale, label_cex)
+  draw_labels(xy, labels, side, (radius + label_gap(label_cex)) / plan$scale, label_cex)
   if (!is.null(main))
     graphics::text(graphics::grconvertX(0.5, "nfc", "user"),
-                   graphics::grconvertY(1 - (pad + title_h / 2) / fin[2], "nfc", "user"),
+                   graphics::grconvertY(1 - (plan$pad + title_h / 2) / fin[2], "nfc", "user"),
                    main, cex = 1.2, font = 2)
   if (keys[["width"]] > 0) {
-    if (below) draw_keys(fin[1] / 2 - keys[["width"]] / 2, y0 - pad - keys[["height"]] / 2,
-                         sign_key, colour_key, colour_title, label_cex, keys[["height"]], fin)
-    else draw_keys(x0 + fit$size[1] + 0.1, pad + fit$room[2] / 2, sign_key, colour_key,
+    if (plan$below)
+      draw_keys(fin[1] / 2 - keys[["width"]] / 2, y0 - plan$pad - keys[["height"]] / 2,
+                sign_key, colour_key, colour_title, label_cex, keys[["height"]], fin)
+    else draw_keys(x0 + plan$size[1] + 0.1, plan$pad + plan$room[2] / 2, sign_key, colour_key,
                    colour_title, label_cex, keys[["height"]], fin)
   }
   invisible(layout)
@@ -251,7 +240,7 @@ spread_labels <- function(at, ties, labels, side, radius, cex) {
       circles <- sum((cx - at[-i, 1])^2 + (cy - at[-i, 2])^2 < radius[-i]^2)
       boxes <- sum(placed[, 1] < b[2] & placed[, 2] > b[1] & placed[, 3] < b[4] & placed[, 4] > b[3])
       crossed <- sum(along[, 1] > b[1] & along[, 1] < b[2] & along[, 2] > b[3] & along[, 2] < b[4])
-      3 * circles + 3 * boxes + crossed + 0.5 * (k != side[i])
+      10 * circles + 10 * boxes + crossed + 0.5 * (k != side[i])
     }, 0)
     side[i] <- which.min(score)
     placed <- rbind(placed, label_box(at[i, ], side[i], size$w[i], size$h[i], reach[i]))
@@ -274,6 +263,27 @@ label_extents <- function(labels, side, radius, cex) {
         right = ifelse(side == 4L, reach, ifelse(side %in% c(1L, 3L), half, radius)),
         down = ifelse(side == 1L, reach, ifelse(side %in% c(2L, 4L), half, radius)),
         up = ifelse(side == 3L, reach, ifelse(side %in% c(2L, 4L), half, radius))) + margin
+}
+
+# Where the network goes in a figure of `fin` inches: the keys (of size
+# `keys`, width and height in inches) to the right of the network or below
+# it, whichever leaves it larger (or as `below` says), and a title of
+# `title_h` inches above. Returns fit_scale()'s result with `below`, the
+# `room` the network had and the lower left `corner` of its region.
+plan_figure <- function(xy, ext, fin, keys, title_h, below = NULL, pad = 0.08) {
+  rooms <- list(right = c(fin[1] - 2 * pad - keys[["width"]], fin[2] - 2 * pad - title_h),
+                below = c(fin[1] - 2 * pad, fin[2] - 3 * pad - title_h - keys[["height"]]))
+  rooms <- lapply(rooms, pmax, 0.1)
+  if (keys[["width"]] == 0) rooms$below <- NULL
+  if (!is.null(below)) rooms <- rooms[if (below) "below" else "right"]
+  fits <- lapply(rooms, function(room) fit_scale(xy, ext, room))
+  k <- which.max(vapply(fits, `[[`, 0, "scale"))
+  fit <- fits[[k]]
+  below <- names(fits)[k] == "below"
+  room <- rooms[[k]]
+  corner <- c(pad + (room[1] - fit$size[1]) / 2,
+              pad + (if (below) keys[["height"]] + pad else 0) + (room[2] - fit$size[2]) / 2)
+  c(fit, list(below = below, room = room, corner = corner, pad = pad))
 }
 
 # The largest scale (inches per layout unit) at which the layout with its

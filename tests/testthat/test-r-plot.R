@@ -130,6 +130,25 @@ test_that("the layout fills the figure at an aspect ratio of 1, its labels insid
   expect_equal(wide$size[1], 6, tolerance = 1e-6)
   expect_equal(wide$xlim[2] - 4, 1.5 / wide$scale)
   expect_equal(0 - wide$xlim[1], 0.1 / wide$scale)
+  # In the figure: the keys go where they leave the network larger, and the
+  # network's region and the keys stay inside the figure.
+  keys <- c(width = 1, height = 1.5)
+  tall <- cbind(c(0, 1, 0, 1), c(0, 0, 3, 3))
+  cases <- list(list(xy = tall, fin = c(8, 4), below = FALSE),
+                list(xy = tall[, 2:1], fin = c(4, 8), below = TRUE),
+                list(xy = tall[, 2:1], fin = c(4, 8), keys = c(width = 0, height = 0), below = FALSE))
+  for (case in cases) {
+    k <- if (is.null(case$keys)) keys else case$keys
+    plan <- tarnwick:::plan_figure(case$xy, matrix(0.1, 4, 4), case$fin, k, title_h = 0.3)
+    expect_identical(plan$below, case$below)
+    expect_true(all(plan$corner >= plan$pad - 1e-9))
+    top_right <- plan$corner + plan$size
+    expect_true(all(top_right <= case$fin - plan$pad + 1e-9))
+    if (plan$below) expect_gte(plan$corner[2], k[["height"]] + plan$pad)
+    else expect_lte(top_right[1] + k[["width"]], case$fin[1] - plan$pad + 1e-9)
+    # The network fills its room in one direction.
+    expect_equal(max(plan$size / plan$room), 1, tolerance = 1e-6)
+  }
   # Labels go on the side away from the neighbours.
   ties <- data.frame(from = c(1, 1), to = c(2, 3))
   side <- tarnwick:::label_sides(cbind(c(0, 1, 0), c(0, 0, 1)), ties)
