@@ -150,13 +150,12 @@ drawn_ties <- function(net, network) {
   if (net$directed) return(t)
   listed <- inherits(network, c("igraph", "tarnwick_network")) ||
     (is_edge_list(network) && !is_sna_edge_list(network))
-  if (listed) {
-    k <- (nrow(t) + sum(t$from == t$to)) / 2
+  k <- (nrow(t) + sum(t$from == t$to)) / 2
+  if (listed && k == round(k)) {
     first <- t[seq_len(k), ]
     rest <- t[setdiff(seq_len(nrow(t)), seq_len(k)), ]
     back <- reversed_ties(first)
-    if (k == round(k) && identical(rest$from, back$from) && identical(rest$to, back$to))
-      return(first)
+    if (identical(rest$from, back$from) && identical(rest$to, back$to)) return(first)
   }
   t[t$from <= t$to, ]
 }

@@ -67,8 +67,9 @@ test_that("the drawn ties are the input's ties, in its order, and take their val
   socio <- tarnwick:::drawn_ties(tarnwick:::read_network(f$w), f$w)
   up <- which(upper.tri(f$w) & f$w != 0, arr.ind = TRUE)
   expect_equal(cbind(socio$from, socio$to), unname(up))
-  # An edge list: its rows as listed, whatever the direction of each row.
-  el <- data.frame(from = c(4, 2, 1, 3), to = c(3, 1, 3, 2), weight = c(3, 1, 2, 1))
+  # An edge list: its rows as listed, whatever the direction of each row,
+  # self-loops included.
+  el <- data.frame(from = c(4, 2, 5, 1, 3), to = c(3, 1, 5, 3, 2), weight = c(3, 1, 1, 2, 1))
   listed <- tarnwick:::drawn_ties(tarnwick:::read_network(el, vertices = 5), el)
   expect_equal(cbind(listed$from, listed$to), cbind(el$from, el$to))
   # A directed matrix: every non-zero entry.
