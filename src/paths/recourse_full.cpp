@@ -1,0 +1,180 @@
+// Recourse betweenness summed over all ordered pairs.
+//
+// The search after a penalised edge starts at the edge's near endpoint and
+// depends on the edge and that endpoint only, not on the source, so all
+// sources share it. A call runs in three steps:
+//  1. from every source, the edges on shortest paths and their near
+//     endpoints (the search and counting pass of the geodesic table, without
+//     the table), marking the (edge, endpoint) pairs some source meets;
+//  2. one complete search per marked pair, its distances kept;
+//  3. for every source in turn, the geodesic table and the values, added to
+//     the running sums in source and destination order.
+// A complete search settles every node a stopped one settles, with the same
+// distance, so every value is the double a search per source, edge and
+// destination gives, and every sum is added up pair by pair as before.
+// Step 2 costs at most 2E searches in all, where a search per source and
+// edge cost up to nE.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+#include <vector>
+
+#include "core/console.h"
+#include "paths/kernels.h"
+#include "paths/recourse_call.h"
+
+namespace tarnwick {
+namespace paths {
+
+namespace {
+
+// The distances of step 2. The pair (l, end) owns a slot; the distance from
+// its end to t, edge l penalised, is at slot + slots * t, so the values of
+// one destination lie together.
+class detour_distances {
+ public:
+  detour_distances(int E, int n) : slot_(2 * static_cast<std::size_t>(E), unmarked), n_(n) {}
+
+  void mark(int l, bool at_head) { slot_[key(l, at_head)] = marked; }
+
+  // One complete search per marked pair, in edge order.
+  void search_marked(recourse_call& c) {
+    for (long& s : slot_)
+      if (s == marked) s = slots_++;
+    dist_.assign(static_cast<std::size_t>(slots_) * n_, 0.0);
+    std::vector<double> from_end(n_);
+    for (std::size_t k = 0; k < slot_.size(); ++k) {
+      const long s = slot_[k];
+      if (s < 0) continue;
+      const int l = static_cast<int>(k / 2);
+      c.recourse_search(l, k % 2 ? c.g.heads[l] : c.g.tails[l], no_stop{}, from_end.data());
+      for (int t = 0; t < n_; ++t) dist_[s + slots_ * static_cast<std::size_t>(t)] = from_end[t];
+    }
+  }
+
+  // The slot of (l, end); every pair step 3 reads was marked in step 1.
+  long slot(int l, bool at_head) const {
+    const long s = slot_[key(l, at_head)];
+    if (s < 0) throw std::logic_error("recourse_betweenness_full: a detour was not searched");
+    return s;
+  }
+
+  // The distances to t, by slot.
+  const double* to(int t) const { return dist_.data() + slots_ * static_cast<std::size_t>(t); }
+
+ private:
+  static constexpr long unmarked = -2, marked = -1;
+  static std::size_t key(int l, bool at_head) { return 2 * static_cast<std::size_t>(l) + at_head; }
+  std::vector<long> slot_;
+  std::vector<double> dist_;
+  std::size_t slots_ = 0;
+  int n_;
+};
+
+// Step 1: the same search, order and counting pass as geodesic_table, so
+// the predecessor ties are the table's rows and the distances the same.
+void mark_detours(recourse_call& c, std::vector<double>& dist, detour_distances& detours) {
+  const int n = c.g.n;
+  for (int s = 0; s < n; ++s) {
+    if (s % 16 == 0) poll_interrupt();
+    search(c.g, s, stop_at{n}, dist.data(), c.search);
+    processing_order(dist.data(), c.search.zeros.data(), n, s, n, c.counts.order);
+    count_geodesics(c.g, s, dist.data(), c.g.rule, c.counts, nullptr);
+    for (int l : c.counts.pred_tie)
+      detours.mark(l, c.near_end(l, dist.data()) != c.g.tails[l]);
+  }
+}
+
+// One source of step 3: what it computes depends on that source only; the
+// sums it adds to are the call's, in source order.
+struct source_step {
+  explicit source_step(int n) : dist(n), sigma(n), q(n) {}
+  std::vector<double> dist, sigma, q;
+  std::vector<int> near;    // per table row: the near endpoint of its edge
+  std::vector<long> slot;   // per table row: the detour slot of (edge, near endpoint)
+  bool nan_pair = false;    // some 0/q is NaN
+
+  // The table from s, path totals, divisors q = k*d + (1 - k) (N gets 1/q
+  // in destination order) and the near endpoint of every row's edge.
+  void prepare(recourse_call& c, int s, int k, const detour_distances& detours, double& N) {
+    const int n = c.g.n;
+    geodesic_table(c.g, s, n, c.table.data(), dist.data(), c.search, c.counts);
+    nan_pair = false;
+    for (int t = 0; t < n; ++t) {
+      if (t == s) continue;
+      q[t] = k * dist[t] + (1.0 - k);
+      N += 1.0 / q[t];
+      sigma[t] = c.path_total(t);
+      nan_pair = nan_pair || std::isnan(0.0 / q[t]);
+    }
+    const std::vector<int>& rows = c.counts.rows;
+    near.resize(rows.size());
+    slot.resize(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const int l = rows[r];
+      near[r] = c.near_end(l, dist.data());
+      slot[r] = detours.slot(l, near[r] != c.g.tails[l]);
+    }
+  }
+
+  // Adds each value over q[t] to its edge's sum, destination by
+  // destination. An edge's entry 0 adds 0/q, which changes nothing (a sum
+  // that starts at +0 is never -0) unless 0/q is NaN: then every edge of
+  // the pair adds it, those on no shortest path included.
+  void add(const recourse_call& c, int s, const detour_distances& detours,
+           double* recourse) const {
+    const int n = c.g.n;
+    const std::size_t E = c.g.ties;
+    const std::vector<int>& rows = c.counts.rows;
+    for (int t = 0; t < n; ++t) {
+      if (t == s) continue;
+      const double* column = c.table.data() + E * t;
+      const double* detour_t = detours.to(t);
+      if (nan_pair && std::isnan(0.0 / q[t])) {
+        for (std::size_t l = 0; l < E; ++l) {
+          const double x = column[l];
+          double r = 0.0;
+          if (x != 0) {
+            const int u = c.near_end(static_cast<int>(l), dist.data());
+            const long at = detours.slot(static_cast<int>(l), u != c.g.tails[l]);
+            r = c.value(u, t, dist.data(), detour_t[at], x / sigma[t]);
+          }
+          recourse[l] += r / q[t];
+        }
+        continue;
+      }
+      for (int r = 0; r < c.counts.rows_end[t]; ++r) {
+        const int l = rows[r];
+        const double x = column[l];
+        if (x == 0) continue;
+        recourse[l] += c.value(near[r], t, dist.data(), detour_t[slot[r]], x / sigma[t]) / q[t];
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void recourse_full(const int* edges, double* weights, double* recourse, int n, int E, int k,
+                   double penalty, const recourse_poll& poll, path_tolerance tolerance,
+                   no_detour_value no_detour) {
+  std::fill(recourse, recourse + E, 0.0);
+  double N = 0;
+  if (n > 0) {
+    recourse_call c(edges, weights, n, E, penalty, poll, tolerance, no_detour);
+    source_step step(n);
+    detour_distances detours(E, n);
+    mark_detours(c, step.dist, detours);
+    detours.search_marked(c);
+    for (int s = 0; s < n; ++s) {
+      if (s % 16 == 0) poll_interrupt();
+      step.prepare(c, s, k, detours, N);
+      step.add(c, s, detours, recourse);
+    }
+  }
+  for (int l = 0; l < E; ++l) recourse[l] /= N;
+}
+
+}  // namespace paths
+}  // namespace tarnwick
