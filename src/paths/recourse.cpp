@@ -29,9 +29,10 @@ void recourse_single_sd(const int* edges, double* weights, double* recourse, dou
   if (n <= 0) return;
   std::fill(recourse, recourse + E, 0.0);
   recourse_call c(edges, weights, n, E, penalty, poll, tolerance, no_detour);
+  c.table.resize(static_cast<std::size_t>(E) * n);
   geodesic_table(c.g, source, target, c.table.data(), dist, c.search, c.counts);
   if (E == 0) return;
-  const double sigma = c.path_total(target);
+  const double sigma = c.path_total(target, c.table.data() + c.g.ties * target);
   // Only rows some processed column holds can be non-zero.
   for (int r = 0; r < c.counts.rows_end[target]; ++r) {
     const int l = c.counts.rows[r];
@@ -50,9 +51,10 @@ void recourse_one_source(const int* edges, double* weights, double* table, doubl
   const std::size_t EE = static_cast<std::size_t>(E);
   std::fill(table, table + EE * n, 0.0);
   recourse_call c(edges, weights, n, E, penalty, poll, tolerance, no_detour);
+  c.table.resize(EE * n);
   geodesic_table(c.g, source, n, c.table.data(), dist, c.search, c.counts);
   std::vector<double> sigma(n);
-  for (int t = 0; t < n; ++t) sigma[t] = c.path_total(t);
+  for (int t = 0; t < n; ++t) sigma[t] = c.path_total(t, c.table.data() + EE * t);
   for (int l : c.counts.rows) {
     const int u = c.near_end(l, dist);
     if (!c.recourse_search_all(l, u, source)) continue;

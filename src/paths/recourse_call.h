@@ -55,7 +55,6 @@ struct recourse_call {
         penalty(penalty_),
         poll(poll_),
         no_detour(no_detour_),
-        table(static_cast<std::size_t>(E) * n),
         detour(n),
         wanted(n, 0) {}
 
@@ -66,25 +65,26 @@ struct recourse_call {
   const no_detour_value no_detour;
   search_scratch search, detour_search;
   geodesic_counts counts;
-  std::vector<double> table;   // edge-path table of the current source
+  std::vector<double> table;   // edge-path table of the current source (E by n), if used
   std::vector<double> detour;  // distances from a near endpoint, one edge penalised
   std::vector<unsigned char> wanted;  // destinations of the current search, all 0 between
   long searches = 0;
 
   double T(int l, int t) const { return table[l + g.ties * t]; }
 
-  // sigma(t): the table entries of t's in-edges added in list order, the
+  // sigma(t) from the paths per edge to t (`column`, E entries, a table
+  // column): the entries of t's in-edges added in list order, the
   // running sum truncated toward zero after each addition, held in 64 bits
   // (a 32-bit sum overflows past 2^31 - 1 paths). Zero entries change
   // nothing (every partial sum is a double's value) and self-loops carry
   // none, so only the in-lists are read. A sum that leaves the 64-bit range
   // goes on as a truncated double rather than overflow.
-  double path_total(int t) const {
+  double path_total(int t, const double* column) const {
     std::int64_t sum = 0;
     double wide = 0;
     bool is_wide = false;
     for (int i = g.in_start[t]; i < g.in_start[t + 1]; ++i) {
-      const double x = T(g.in[i].tie, t);
+      const double x = column[g.in[i].tie];
       if (x == 0) continue;
       if (is_wide) {
         wide = std::trunc(wide + x);

@@ -7,8 +7,9 @@
 //     endpoints (the search and counting pass of the geodesic table, without
 //     the table), marking the (edge, endpoint) pairs some source meets;
 //  2. one complete search per marked pair, its distances kept;
-//  3. for every source in turn, the geodesic table and the values, added to
-//     the running sums in source and destination order.
+//  3. for every source in turn, the geodesic table (by columns of the edges
+//     that carry paths: path_table_columns.h) and the values, added to the
+//     running sums in source and destination order.
 // A complete search settles every node a stopped one settles, with the same
 // distance, so every value is the double a search per source, edge and
 // destination gives, and every sum is added up pair by pair as before.
@@ -22,6 +23,7 @@
 
 #include "core/console.h"
 #include "paths/kernels.h"
+#include "paths/path_table_columns.h"
 #include "paths/recourse_call.h"
 
 namespace tarnwick {
@@ -89,66 +91,65 @@ void mark_detours(recourse_call& c, std::vector<double>& dist, detour_distances&
 // One source of step 3: what it computes depends on that source only; the
 // sums it adds to are the call's, in source order.
 struct source_step {
-  explicit source_step(int n) : dist(n), sigma(n), q(n) {}
+  source_step(int n, std::size_t E) : dist(n), sigma(n), q(n), near(E), slot(E), pair_values(E) {}
   std::vector<double> dist, sigma, q;
-  std::vector<int> near;    // per table row: the near endpoint of its edge
-  std::vector<long> slot;   // per table row: the detour slot of (edge, near endpoint)
+  path_table_columns table;
+  std::vector<int> near;    // per edge on a shortest path: its near endpoint
+  std::vector<long> slot;   // per edge on a shortest path: the detour slot of (edge, near end)
+  std::vector<double> pair_values;  // scratch of a pair whose 0/q is NaN, 0 between
   bool nan_pair = false;    // some 0/q is NaN
 
-  // The table from s, path totals, divisors q = k*d + (1 - k) (N gets 1/q
-  // in destination order) and the near endpoint of every row's edge.
+  // The table from s (by the search, order and counting pass of
+  // geodesic_table), path totals, divisors q = k*d + (1 - k) (N gets 1/q in
+  // destination order) and the near endpoint of every edge on a shortest
+  // path.
   void prepare(recourse_call& c, int s, int k, const detour_distances& detours, double& N) {
     const int n = c.g.n;
-    geodesic_table(c.g, s, n, c.table.data(), dist.data(), c.search, c.counts);
+    search(c.g, s, stop_at{n}, dist.data(), c.search);
+    processing_order(dist.data(), c.search.zeros.data(), n, s, n, c.counts.order);
+    count_geodesics(c.g, s, dist.data(), c.g.rule, c.counts, nullptr);
+    std::fill(sigma.begin(), sigma.end(), 0.0);
+    table.build(c.g, c.counts, [&](int b, const double* column) {
+      sigma[b] = c.path_total(b, column);
+    });
     nan_pair = false;
     for (int t = 0; t < n; ++t) {
       if (t == s) continue;
       q[t] = k * dist[t] + (1.0 - k);
       N += 1.0 / q[t];
-      sigma[t] = c.path_total(t);
       nan_pair = nan_pair || std::isnan(0.0 / q[t]);
     }
-    const std::vector<int>& rows = c.counts.rows;
-    near.resize(rows.size());
-    slot.resize(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      const int l = rows[r];
-      near[r] = c.near_end(l, dist.data());
-      slot[r] = detours.slot(l, near[r] != c.g.tails[l]);
+    for (int l : c.counts.pred_tie) {
+      near[l] = c.near_end(l, dist.data());
+      slot[l] = detours.slot(l, near[l] != c.g.tails[l]);
     }
   }
 
   // Adds each value over q[t] to its edge's sum, destination by
-  // destination. An edge's entry 0 adds 0/q, which changes nothing (a sum
-  // that starts at +0 is never -0) unless 0/q is NaN: then every edge of
-  // the pair adds it, those on no shortest path included.
-  void add(const recourse_call& c, int s, const detour_distances& detours,
-           double* recourse) const {
+  // destination. An edge that carries no path to t adds 0/q, which changes
+  // nothing (a sum that starts at +0 is never -0) unless 0/q is NaN: then
+  // every edge adds it, those on no shortest path included.
+  void add(const recourse_call& c, int s, const detour_distances& detours, double* recourse) {
     const int n = c.g.n;
     const std::size_t E = c.g.ties;
-    const std::vector<int>& rows = c.counts.rows;
     for (int t = 0; t < n; ++t) {
       if (t == s) continue;
-      const double* column = c.table.data() + E * t;
       const double* detour_t = detours.to(t);
-      if (nan_pair && std::isnan(0.0 / q[t])) {
-        for (std::size_t l = 0; l < E; ++l) {
-          const double x = column[l];
-          double r = 0.0;
-          if (x != 0) {
-            const int u = c.near_end(static_cast<int>(l), dist.data());
-            const long at = detours.slot(static_cast<int>(l), u != c.g.tails[l]);
-            r = c.value(u, t, dist.data(), detour_t[at], x / sigma[t]);
-          }
+      const bool every_edge = nan_pair && std::isnan(0.0 / q[t]);
+      for (const auto* e = table.begin(t); e != table.end(t); ++e) {
+        const int l = e->tie;
+        if (e->paths == 0) continue;
+        const double r =
+            c.value(near[l], t, dist.data(), detour_t[slot[l]], e->paths / sigma[t]);
+        if (every_edge)
+          pair_values[l] = r;
+        else
           recourse[l] += r / q[t];
-        }
-        continue;
       }
-      for (int r = 0; r < c.counts.rows_end[t]; ++r) {
-        const int l = rows[r];
-        const double x = column[l];
-        if (x == 0) continue;
-        recourse[l] += c.value(near[r], t, dist.data(), detour_t[slot[r]], x / sigma[t]) / q[t];
+      if (!every_edge) continue;
+      for (std::size_t l = 0; l < E; ++l) {
+        recourse[l] += pair_values[l] / q[t];
+        pair_values[l] = 0;
       }
     }
   }
@@ -163,7 +164,7 @@ void recourse_full(const int* edges, double* weights, double* recourse, int n, i
   double N = 0;
   if (n > 0) {
     recourse_call c(edges, weights, n, E, penalty, poll, tolerance, no_detour);
-    source_step step(n);
+    source_step step(n, c.g.ties);
     detour_distances detours(E, n);
     mark_detours(c, step.dist, detours);
     detours.search_marked(c);
