@@ -171,7 +171,8 @@ test_that("the total rule is the first entry points bit for bit", {
       expect_identical(new, old, info = name)
       sum(no_detour)
     }
-    both_recourse("recourse_betweenness_single_sd", ends, w, double(E), double(n), n, E, 0L, 5L, 0.5)
+    both_recourse("recourse_betweenness_single_sd", ends, w, double(E), double(n), n, E, 0L, 5L,
+                  0.5)
     expect_gt(both_recourse("recourse_betweenness_one_source", ends, w, double(E * n), double(n),
                             n, E, 1L, Inf), 0)
     both_recourse("recourse_betweenness_full", ends, w, double(E), n, E, 0L, 0.5)

@@ -14,7 +14,7 @@ test_that("the documented example: p = Inf and p = 1", {
   expect_identical(t, cbind(c(0, 0, 0), c(Inf, 0, 0), c(2, Inf, 0)))
 })
 
-test_that("no detour: Inf from the routines R calls, the largest double from the first entry points", {
+test_that("no detour: Inf from the routines R calls, the largest double from the others", {
   # Two routes 0 -> {3, 4} -> 5 share the paths, so the first entry points
   # give half the largest double for each edge into 5; the bypass 0 -> 2
   # of the example gives the pair (0, 2) a detour for one edge only.
