@@ -30,9 +30,12 @@
 // near endpoint per edge on a shortest path, O((n + E) log n) each. The
 // search depends on the edge and its near endpoint only, so the all-pairs
 // function runs it once per such (edge, endpoint) over all sources, at most
-// 2E searches, and then per source the geodesic table and the values:
-// O(E (n + E) log n + n * (work of one table)) time, and memory for n
-// distances per searched (edge, endpoint) beside the E-by-n table.
+// 2E searches, and then per source the geodesic table (by columns of the
+// edges that carry paths) and the values: O(E (n + E) log n) for the
+// searches plus, per source, time of the order of the table's non-zero
+// entries. Memory: n distances per searched (edge, endpoint), at most 2En
+// doubles, where the single-pair and one-source functions hold an E-by-n
+// table.
 #ifndef TARNWICK_RECOURSE_H
 #define TARNWICK_RECOURSE_H
 
