@@ -119,7 +119,8 @@ const network_kind kinds[] = {
      }},
     {"unreachable destinations",
      [](int n, std::mt19937& rng) { return random_edges(n, n, rng, true, n / 3); }},
-    {"awkward weights", [](int n, std::mt19937& rng) { return random_edges(n, 3 * n, rng, false, 1); }},
+    {"awkward weights",
+     [](int n, std::mt19937& rng) { return random_edges(n, 3 * n, rng, false, 1); }},
 };
 
 }  // namespace
@@ -242,7 +243,8 @@ TEST(RecourseFull, PathTableColumnsAreTheDenseTable) {
         for (int t = 0; t < g.n; ++t) {
           std::fill(dense.begin(), dense.end(), 0.0);
           for (const auto* e = columns.begin(t); e != columns.end(t); ++e) dense[e->tie] = e->paths;
-          ASSERT_TRUE(same_bits(dense.data(), table.data() + E * t, E)) << "source " << s << " node " << t;
+          ASSERT_TRUE(same_bits(dense.data(), table.data() + E * t, E))
+              << "source " << s << " node " << t;
           EXPECT_EQ(built[t], t == s ? 0 : 1);
           for (std::size_t l = 0; l < E; ++l) beyond_exact = beyond_exact || dense[l] > 0x1p53;
         }
