@@ -12,9 +12,9 @@
 //     running sums in source and destination order.
 // A complete search settles every node a stopped one settles, with the same
 // distance, so every value is the double a search per source, edge and
-// destination gives, and every sum is added up pair by pair as before.
-// Step 2 costs at most 2E searches in all, where a search per source and
-// edge cost up to nE.
+// destination gives, and every sum is added up pair by pair. Step 2 runs
+// at most 2E searches in all, where a search per source and edge would run
+// up to nE.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -74,66 +74,70 @@ class detour_distances {
   int n_;
 };
 
-// Step 1: the same search, order and counting pass as geodesic_table, so
-// the predecessor ties are the table's rows and the distances the same.
-void mark_detours(recourse_call& c, std::vector<double>& dist, detour_distances& detours) {
-  const int n = c.g.n;
-  for (int s = 0; s < n; ++s) {
-    if (s % 16 == 0) poll_interrupt();
-    search(c.g, s, stop_at{n}, dist.data(), c.search);
-    processing_order(dist.data(), c.search.zeros.data(), n, s, n, c.counts.order);
-    count_geodesics(c.g, s, dist.data(), c.g.rule, c.counts, nullptr);
-    for (int l : c.counts.pred_tie)
-      detours.mark(l, c.near_end(l, dist.data()) != c.g.tails[l]);
-  }
-}
-
-// One source of step 3: what it computes depends on that source only; the
-// sums it adds to are the call's, in source order.
+// The work of one source, in steps 1 and 3: it reads the call's network
+// only (never penalised then) and keeps its own scratch, so sources can be
+// taken apart; the sums it adds to are the call's, in source order.
 struct source_step {
   source_step(int n, std::size_t E) : dist(n), sigma(n), q(n), near(E), slot(E), pair_values(E) {}
   std::vector<double> dist, sigma, q;
+  search_scratch search;
+  geodesic_counts counts;
   path_table_columns table;
   std::vector<int> near;    // per edge on a shortest path: its near endpoint
   std::vector<long> slot;   // per edge on a shortest path: the detour slot of (edge, near end)
   std::vector<double> pair_values;  // scratch of a pair whose 0/q is NaN, 0 between
   bool nan_pair = false;    // some 0/q is NaN
 
-  // The table from s (by the search, order and counting pass of
-  // geodesic_table), path totals, divisors q = k*d + (1 - k) (N gets 1/q in
-  // destination order) and the near endpoint of every edge on a shortest
-  // path.
-  void prepare(recourse_call& c, int s, int k, const detour_distances& detours, double& N) {
+  // Distances, order and predecessors from s by the search, order and
+  // counting pass of geodesic_table, so that the predecessor ties are the
+  // rows of its table.
+  void count(const recourse_call& c, int s) {
     const int n = c.g.n;
-    search(c.g, s, stop_at{n}, dist.data(), c.search);
-    processing_order(dist.data(), c.search.zeros.data(), n, s, n, c.counts.order);
-    count_geodesics(c.g, s, dist.data(), c.g.rule, c.counts, nullptr);
+    paths::search(c.g, s, stop_at{n}, dist.data(), search);
+    processing_order(dist.data(), search.zeros.data(), n, s, n, counts.order);
+    count_geodesics(c.g, s, dist.data(), c.g.rule, counts, nullptr);
+  }
+
+  // Step 1: marks the (edge, near endpoint) of every edge on a shortest path
+  // from s.
+  void mark(const recourse_call& c, int s, detour_distances& detours) {
+    count(c, s);
+    for (int l : counts.pred_tie) detours.mark(l, c.near_end(l, dist.data()) != c.g.tails[l]);
+  }
+
+  // Step 3 for s, the part that depends on s only: the table, path totals,
+  // divisors q = k*d + (1 - k) and the near endpoint of every edge on a
+  // shortest path.
+  void prepare(const recourse_call& c, int s, int k, const detour_distances& detours) {
+    const int n = c.g.n;
+    count(c, s);
     std::fill(sigma.begin(), sigma.end(), 0.0);
-    table.build(c.g, c.counts, [&](int b, const double* column) {
+    table.build(c.g, counts, [&](int b, const double* column) {
       sigma[b] = c.path_total(b, column);
     });
     nan_pair = false;
     for (int t = 0; t < n; ++t) {
       if (t == s) continue;
       q[t] = k * dist[t] + (1.0 - k);
-      N += 1.0 / q[t];
       nan_pair = nan_pair || std::isnan(0.0 / q[t]);
     }
-    for (int l : c.counts.pred_tie) {
+    for (int l : counts.pred_tie) {
       near[l] = c.near_end(l, dist.data());
       slot[l] = detours.slot(l, near[l] != c.g.tails[l]);
     }
   }
 
-  // Adds each value over q[t] to its edge's sum, destination by
-  // destination. An edge that carries no path to t adds 0/q, which changes
+  // The part in source order: N gets 1/q and each edge's sum its value over
+  // q, destination by destination. An edge that carries no path to t adds 0/q, which changes
   // nothing (a sum that starts at +0 is never -0) unless 0/q is NaN: then
   // every edge adds it, those on no shortest path included.
-  void add(const recourse_call& c, int s, const detour_distances& detours, double* recourse) {
+  void add(const recourse_call& c, int s, const detour_distances& detours, double* recourse,
+           double& N) {
     const int n = c.g.n;
     const std::size_t E = c.g.ties;
     for (int t = 0; t < n; ++t) {
       if (t == s) continue;
+      N += 1.0 / q[t];
       const double* detour_t = detours.to(t);
       const bool every_edge = nan_pair && std::isnan(0.0 / q[t]);
       for (const auto* e = table.begin(t); e != table.end(t); ++e) {
@@ -166,12 +170,15 @@ void recourse_full(const int* edges, double* weights, double* recourse, int n, i
     recourse_call c(edges, weights, n, E, penalty, poll, tolerance, no_detour);
     source_step step(n, c.g.ties);
     detour_distances detours(E, n);
-    mark_detours(c, step.dist, detours);
+    for (int s = 0; s < n; ++s) {
+      if (s % 16 == 0) poll_interrupt();
+      step.mark(c, s, detours);
+    }
     detours.search_marked(c);
     for (int s = 0; s < n; ++s) {
       if (s % 16 == 0) poll_interrupt();
-      step.prepare(c, s, k, detours, N);
-      step.add(c, s, detours, recourse);
+      step.prepare(c, s, k, detours);
+      step.add(c, s, detours, recourse, N);
     }
   }
   for (int l = 0; l < E; ++l) recourse[l] /= N;
