@@ -86,7 +86,6 @@ struct source_step {
   std::vector<int> near;    // per edge on a shortest path: its near endpoint
   std::vector<long> slot;   // per edge on a shortest path: the detour slot of (edge, near end)
   std::vector<double> pair_values;  // scratch of a pair whose 0/q is NaN, 0 between
-  bool nan_pair = false;    // some 0/q is NaN
 
   // Distances, order and predecessors from s by the search, order and
   // counting pass of geodesic_table, so that the predecessor ties are the
@@ -115,12 +114,8 @@ struct source_step {
     table.build(c.g, counts, [&](int b, const double* column) {
       sigma[b] = c.path_total(b, column);
     });
-    nan_pair = false;
-    for (int t = 0; t < n; ++t) {
-      if (t == s) continue;
-      q[t] = k * dist[t] + (1.0 - k);
-      nan_pair = nan_pair || std::isnan(0.0 / q[t]);
-    }
+    for (int t = 0; t < n; ++t)
+      if (t != s) q[t] = k * dist[t] + (1.0 - k);
     for (int l : counts.pred_tie) {
       near[l] = c.near_end(l, dist.data());
       slot[l] = detours.slot(l, near[l] != c.g.tails[l]);
@@ -128,9 +123,9 @@ struct source_step {
   }
 
   // The part in source order: N gets 1/q and each edge's sum its value over
-  // q, destination by destination. An edge that carries no path to t adds 0/q, which changes
-  // nothing (a sum that starts at +0 is never -0) unless 0/q is NaN: then
-  // every edge adds it, those on no shortest path included.
+  // q, destination by destination. An edge that carries no path to t adds
+  // 0/q, which changes nothing (a sum that starts at +0 is never -0) unless
+  // 0/q is NaN: then every edge adds it, those on no shortest path included.
   void add(const recourse_call& c, int s, const detour_distances& detours, double* recourse,
            double& N) {
     const int n = c.g.n;
@@ -139,7 +134,7 @@ struct source_step {
       if (t == s) continue;
       N += 1.0 / q[t];
       const double* detour_t = detours.to(t);
-      const bool every_edge = nan_pair && std::isnan(0.0 / q[t]);
+      const bool every_edge = std::isnan(0.0 / q[t]);
       for (const auto* e = table.begin(t); e != table.end(t); ++e) {
         const int l = e->tie;
         if (e->paths == 0) continue;
