@@ -72,26 +72,33 @@ betweenness_geodesic_full_socio_impl <- function(w, k, tolerance = "total") {
   list(tie = matrix(r$tie, n, n), node = r$node)
 }
 
+# The recourse wrappers call the *_tol twins under either rule (last argument
+# 0 for "total", 1 for "relative"): they give Inf where no detour exists.
+recourse_call <- function(name, tolerance, ...) {
+  rule <- if (match.arg(tolerance, c("total", "relative")) == "total") 0L else 1L
+  .C(paste0(name, "_tol"), ..., rule, PACKAGE = "tarnwick", NAOK = TRUE)
+}
+
 recourse_betweenness_full_impl <- function(edges, n, k, penalty, tolerance = "total") {
-  tolerance_call("recourse_betweenness_full", tolerance, edge_ends0(edges),
-                 as.double(edges$weight), recourse = double(nrow(edges)), as.integer(n),
-                 as.integer(nrow(edges)), as.integer(k), as.double(penalty))$recourse
+  recourse_call("recourse_betweenness_full", tolerance, edge_ends0(edges),
+                as.double(edges$weight), recourse = double(nrow(edges)), as.integer(n),
+                as.integer(nrow(edges)), as.integer(k), as.double(penalty))$recourse
 }
 
 recourse_betweenness_one_source_impl <- function(edges, n, source, penalty,
                                                  tolerance = "total") {
   E <- nrow(edges)
-  r <- tolerance_call("recourse_betweenness_one_source", tolerance, edge_ends0(edges),
-                      as.double(edges$weight), table = double(E * n), dist = double(n),
-                      as.integer(n), as.integer(E), as.integer(source - 1L),
-                      as.double(penalty))
+  r <- recourse_call("recourse_betweenness_one_source", tolerance, edge_ends0(edges),
+                     as.double(edges$weight), table = double(E * n), dist = double(n),
+                     as.integer(n), as.integer(E), as.integer(source - 1L),
+                     as.double(penalty))
   list(table = matrix(r$table, E, n), dist = r$dist)
 }
 
 recourse_betweenness_single_sd_impl <- function(edges, n, source, target, penalty,
                                                 tolerance = "total") {
-  tolerance_call("recourse_betweenness_single_sd", tolerance, edge_ends0(edges),
-                 as.double(edges$weight), recourse = double(nrow(edges)), dist = double(n),
-                 as.integer(n), as.integer(nrow(edges)), as.integer(source - 1L),
-                 as.integer(target - 1L), as.double(penalty))[c("recourse", "dist")]
+  recourse_call("recourse_betweenness_single_sd", tolerance, edge_ends0(edges),
+                as.double(edges$weight), recourse = double(nrow(edges)), dist = double(n),
+                as.integer(n), as.integer(nrow(edges)), as.integer(source - 1L),
+                as.integer(target - 1L), as.double(penalty))[c("recourse", "dist")]
 }

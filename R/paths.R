@@ -143,9 +143,8 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
   if (!is.null(source) && is.null(target)) {
     r <- recourse_betweenness_one_source_impl(edges, n, one(source, "source"), penalty,
                                               tolerance)
-    table <- no_detour_as_inf(r$table, edges, penalty)
-    dimnames(table) <- list(NULL, net$names)
-    return(table)
+    dimnames(r$table) <- list(NULL, net$names)
+    return(r$table)
   }
   values <- if (is.null(source)) {
     recourse_betweenness_full_impl(edges, n, if (weighting == "none") 0L else 1L, penalty,
@@ -155,21 +154,7 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
                                         penalty, tolerance)$recourse
   }
   data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
-             weight = edges$weight, recourse = no_detour_as_inf(values, edges, penalty),
+             weight = edges$weight, recourse = values,
              stringsAsFactors = FALSE)
 }
 
-# The compiled routines mark a destination their detour search cannot reach
-# with the largest double, so a missing detour comes back as that double
-# times the edge's share of the paths (its half for a share of 1/2, and so
-# on). A real detour is no longer than all tie lengths plus the penalty, and
-# every value (the all-pairs sums being weighted means of pair values) is at
-# most that; anything beyond twice the bound is a missing detour and
-# becomes Inf. With a penalty near the largest double the two cannot be
-# told apart and the values are left as they are.
-no_detour_as_inf <- function(values, edges, penalty) {
-  lengths <- 1 / edges$weight
-  bound <- 2 * (sum(lengths[is.finite(lengths)]) + if (is.finite(penalty)) penalty else 0)
-  if (is.finite(bound)) values[!is.na(values) & values > bound] <- Inf
-  values
-}

@@ -5,7 +5,10 @@
 // (paths/kernels.h) on the host's vectors. The routine table
 // (r/routines.cpp) and the C++ tests call these same functions. The *_tol
 // calls take the rule of tarnwick/paths.h as a last argument (see
-// read_tolerance in calls_paths.h); the others use the total rule.
+// read_tolerance in calls_paths.h) and give +Inf where no detour exists,
+// as the R functions report it; the others use the total rule and the
+// finite value of a detour as long as edge_unreached_mark, as they always
+// have.
 #ifndef TARNWICK_CALLS_RECOURSE_H
 #define TARNWICK_CALLS_RECOURSE_H
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "tarnwick/paths.h"
+#include "tarnwick/recourse.h"
 
 namespace tarnwick {
 namespace paths {
@@ -45,15 +46,20 @@ struct recourse_poll {
 };
 recourse_poll default_recourse_poll();
 
+// `no_detour` chooses what a value is where the detour search cannot reach
+// the destination (see tarnwick/recourse.h).
 void recourse_single_sd(const int* edges, double* weights, double* recourse, double* dist, int n,
                         int E, int source, int target, double penalty, const recourse_poll& poll,
-                        path_tolerance tolerance = path_tolerance::total);
+                        path_tolerance tolerance = path_tolerance::total,
+                        no_detour_value no_detour = no_detour_value::unreached_mark);
 void recourse_one_source(const int* edges, double* weights, double* table, double* dist, int n,
                          int E, int source, double penalty, const recourse_poll& poll,
-                         path_tolerance tolerance = path_tolerance::total);
+                         path_tolerance tolerance = path_tolerance::total,
+                         no_detour_value no_detour = no_detour_value::unreached_mark);
 void recourse_full(const int* edges, double* weights, double* recourse, int n, int E, int k,
                    double penalty, const recourse_poll& poll,
-                   path_tolerance tolerance = path_tolerance::total);
+                   path_tolerance tolerance = path_tolerance::total,
+                   no_detour_value no_detour = no_detour_value::unreached_mark);
 
 void network_components_edges(const int* edges, int* labels, int n, int edge_count);
 void network_components_socio(const double* socio, int n, int* labels);

@@ -6,7 +6,11 @@
 // weight vector, which the routines change while they run, must come back
 // bit for bit. The public function of each routine, on the same arguments,
 // refuses exactly the same calls and writes the same bits. Each routine runs
-// as first registered or as its *_tol twin with a fuzzed rule argument.
+// as first registered or as its *_tol twin with a fuzzed rule argument (the
+// twins give +Inf where no detour exists). The all-pairs sums, which share
+// their searches between sources, must be the one-source tables summed pair
+// by pair.
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <cstdlib>
@@ -44,6 +48,39 @@ void run(const std::vector<double>& weights, const std::vector<double>& passed, 
   }, copies);
 }
 
+// The all-pairs sums of the public function against the one-source tables
+// added source by source, destination by destination (NaN equal to NaN).
+void check_full_is_summed_tables(const std::vector<int>& edges, std::vector<double>& weights,
+                                 int n, int E, int k, double penalty,
+                                 tarnwick::path_tolerance mode, tarnwick::no_detour_value detour) {
+  if (n <= 0 || E < 0) return;
+  std::vector<double> full(E);
+  try {
+    tarnwick::recourse_betweenness_full(edges.data(), weights.data(), full.data(), n, E, k,
+                                        penalty, mode, detour);
+  } catch (const std::invalid_argument&) {
+    return;
+  }
+  const std::size_t EE = static_cast<std::size_t>(E);
+  std::vector<double> sums(EE, 0.0), table(EE * n), dist(n);
+  double N = 0;
+  for (int s = 0; s < n; ++s) {
+    tarnwick::recourse_betweenness_one_source(edges.data(), weights.data(), table.data(),
+                                              dist.data(), n, E, s, penalty, mode, detour);
+    for (int t = 0; t < n; ++t) {
+      if (t == s) continue;
+      const double q = k * dist[t] + (1.0 - k);
+      for (std::size_t l = 0; l < EE; ++l) sums[l] += table[l + EE * t] / q;
+      N += 1.0 / q;
+    }
+  }
+  for (std::size_t l = 0; l < EE; ++l) {
+    const double want = sums[l] / N;
+    if (std::isnan(want) && std::isnan(full[l])) continue;
+    if (std::memcmp(&want, &full[l], sizeof want) != 0) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool rule_ok = !with_rule || rule == 0 || rule == 1;
   const tarnwick::path_tolerance mode =
       rule == 1 ? tarnwick::path_tolerance::relative : tarnwick::path_tolerance::total;
+  const tarnwick::no_detour_value detour =
+      with_rule ? tarnwick::no_detour_value::infinity : tarnwick::no_detour_value::unreached_mark;
 
   fuzz::guarded<double> recourse(edges_len, -7.5), dist(nodes, -7.5),
       table(edges_len * nodes, -7.5);
@@ -88,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                         &source, &target, &penalty);
       }, [&](double* r, double* d) {
         tarnwick::recourse_betweenness_single_sd(edges.data(), weights.data(), r, d, n, e, source,
-                                                 target, penalty, mode);
+                                                 target, penalty, mode, detour);
       }, rule_ok, recourse, dist);
       break;
     case 1:
@@ -103,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                          &source, &penalty);
       }, [&](double* t, double* d) {
         tarnwick::recourse_betweenness_one_source(edges.data(), weights.data(), t, d, n, e,
-                                                  source, penalty, mode);
+                                                  source, penalty, mode, detour);
       }, rule_ok, table, dist);
       break;
     default:
@@ -118,8 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                    &n, &e, &k, &penalty);
       }, [&](double* r) {
         tarnwick::recourse_betweenness_full(edges.data(), weights.data(), r, n, e, k, penalty,
-                                            mode);
+                                            mode, detour);
       }, k != tarnwick::na_integer && rule_ok, recourse);
+      check_full_is_summed_tables(edges, weights, n, e, k, penalty, mode, detour);
+      check_weights(weights, expected);
       break;
   }
   return 0;

@@ -535,12 +535,14 @@ test_that("bad and odd inputs through .C, resistance and recourse entry points",
 
 test_that("a recourse call stopped by an interrupt leaves the weight vector as it was", {
   set.seed(11)
-  n <- 400L; E <- 3000L
+  # Dense enough that the searches with one edge penalised, one per edge and
+  # near endpoint, take most of the call's second or more.
+  n <- 400L; E <- 20000L
   edges <- c(sample(0:(n - 1L), E, TRUE), sample(0:(n - 1L), E, TRUE))
   w <- c(runif(E - 3), NaN, Inf, 0)
   interrupted_call <- function(...) {
-    # The call takes seconds; the time limit reaches it through the
-    # library's interrupt poll, which unwinds it.
+    # The call takes more than a second; the time limit reaches it through
+    # the library's interrupt poll, which unwinds it.
     setTimeLimit(elapsed = 0.3)
     on.exit(setTimeLimit())
     .C("recourse_betweenness_full", ..., PACKAGE = "tarnwick", NAOK = TRUE)

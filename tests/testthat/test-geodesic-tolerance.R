@@ -160,9 +160,23 @@ test_that("the total rule is the first entry points bit for bit", {
     full <- both("betweenness_geodesic_full", ends, w, double(E), double(n), n, E, 1L)
     both("betweenness_geodesic_single_socio", as.double(A), double(n^3), double(n), n, 4L)
     socio <- both("betweenness_geodesic_full_socio", as.double(A), double(n * n), double(n), n, 0L)
-    both("recourse_betweenness_single_sd", ends, w, double(E), double(n), n, E, 0L, 5L, 0.5)
-    both("recourse_betweenness_one_source", ends, w, double(E * n), double(n), n, E, 1L, Inf)
-    both("recourse_betweenness_full", ends, w, double(E), n, E, 0L, 0.5)
+    # The recourse twins give Inf where no detour exists, the first entry
+    # points a value of the order of the largest double: the same elsewhere.
+    both_recourse <- function(name, ...) {
+      old <- .C(name, ..., PACKAGE = "tarnwick", NAOK = TRUE)
+      new <- .C(paste0(name, "_tol"), ..., 0L, PACKAGE = "tarnwick", NAOK = TRUE)[seq_along(old)]
+      no_detour <- is.infinite(new[[3]]) & !is.infinite(old[[3]])
+      expect_true(all(old[[3]][no_detour] > 1e300), info = name)
+      new[[3]][no_detour] <- old[[3]][no_detour]
+      expect_identical(new, old, info = name)
+      sum(no_detour)
+    }
+    both_recourse("recourse_betweenness_single_sd", ends, w, double(E), double(n), n, E, 0L, 5L,
+                  0.5)
+    expect_gt(both_recourse("recourse_betweenness_one_source", ends, w, double(E * n), double(n),
+                            n, E, 1L, Inf), 0)
+    both_recourse("recourse_betweenness_full", ends, w, double(E), n, E, 0L, 0.5)
+    both_recourse("recourse_betweenness_full", ends, w, double(E), n, E, 1L, Inf)
     # and the R functions with tolerance = "total", on the ties they accept
     # (negative and NaN strengths are refused there)
     el <- el[!is.na(el$weight) & el$weight >= 0, ]

@@ -15,6 +15,17 @@ test_that("recourse_betweenness() gives Inf where no detour exists, in every for
                    c(1, 1, 0))
   expect_equal(recourse_betweenness(chain, 1, 3, penalty = 1e6, directed = TRUE)$recourse,
                c(2, 1e6, 0), tolerance = 1e-12)
+  # Near the largest double: a penalty of 1e308 still leaves the edge (a
+  # finite detour), the largest double makes it infinitely long (none).
+  for (tolerance in c("relative", "total")) {
+    expect_equal(recourse_betweenness(chain, 1, 3, penalty = 1e308, directed = TRUE,
+                                      tolerance = tolerance)$recourse, c(2, 1e308, 0))
+    expect_identical(recourse_betweenness(chain, 1, 3, penalty = .Machine$double.xmax,
+                                          directed = TRUE, tolerance = tolerance)$recourse,
+                     c(2, Inf, 0))
+    expect_identical(recourse_betweenness(split, 1, directed = TRUE, tolerance = tolerance)[, 6],
+                     c(0, Inf, 0, Inf))
+  }
 })
 
 test_that("recourse_betweenness() refuses a negative or missing penalty", {
