@@ -14,13 +14,22 @@
 #             "edges" (anything else); routines with a sociomatrix and an
 #             edge-list entry point take the one of the form the network
 #             came in.
+#   listed    NULL, or for ties given once and read both ways (undirected
+#             edge lists and graphs, directed = FALSE) their number L: ties
+#             1..L are as given, then come their reverses in the same order,
+#             self-loops left out.
+#   one_way   TRUE when the reading took each tie one way as given (a
+#             directed graph, an edge list read with directed = TRUE), even
+#             if every tie is matched by an equal one back.
 
-new_network <- function(n, names, from, to, weight, sign, form, directed = TRUE) {
+new_network <- function(n, names, from, to, weight, sign, form, directed = TRUE,
+                        listed = NULL, one_way = FALSE) {
   m <- length(from)
   net <- structure(list(n = as.integer(n), names = names,
                         ties = data.frame(from = from, to = to, weight = weight,
                                           sign = if (length(sign) == 1L) rep(sign, m) else sign),
-                        directed = directed, form = form),
+                        directed = directed, form = form, listed = listed,
+                        one_way = one_way),
                    class = "tarnwick_network")
   validate_network(net)
 }
@@ -37,7 +46,9 @@ validate_network <- function(net) {
     all(ties$from >= 1 & ties$from <= n), all(ties$to >= 1 & ties$to <= n),
     is.double(ties$weight), is.double(ties$sign),
     isTRUE(net$directed) || isFALSE(net$directed),
-    net$form %in% c("sociomatrix", "edges"))
+    net$form %in% c("sociomatrix", "edges"),
+    is.null(net$listed) || (!net$directed && net$listed <= nrow(ties)),
+    isTRUE(net$one_way) || isFALSE(net$one_way))
   net
 }
 
@@ -141,9 +152,9 @@ is_sna_edge_list <- function(x) {
 # A tie list as read, before the common checks of finish_network(): the
 # ties of `listed` are one-way unless `two_way` says each runs both ways.
 listed_network <- function(n, names, ties, form, two_way = FALSE, signs = NULL,
-                           names_from = "the node names") {
+                           names_from = "the node names", one_way = FALSE) {
   list(n = n, names = names, ties = ties, form = form, two_way = two_way, signs = signs,
-       names_from = names_from)
+       names_from = names_from, one_way = one_way)
 }
 
 read_sociomatrix <- function(x, weights, signs) {
@@ -257,7 +268,7 @@ read_igraph <- function(g, weights, signs) {
                      weight = check_weights(edge_values(weights, m, 1, "weights"), m, "weights"))
   if (!is.null(tie_signs)) ties$sign <- check_signs(edge_values(tie_signs, m, 1, "signs"), "signs")
   listed_network(n, if (is.null(names)) NULL else as.character(names), ties, "edges",
-                 two_way = !igraph::is_directed(g),
+                 two_way = !igraph::is_directed(g), one_way = igraph::is_directed(g),
                  signs = if (is.null(tie_signs)) sign_matrix_only(signs, n, "the graph"),
                  names_from = "the graph's vertex names")
 }
@@ -284,7 +295,7 @@ read_edge_list <- function(x, weights, signs, vertices, one_way) {
   if (!sign_matrix && !is.null(signs))
     ties$sign <- check_signs(edge_values(signs, m, 1, "signs"), "signs")
   if (!one_way) warn_listed_both_ways(ties)
-  listed_network(nodes$n, nodes$names, ties, "edges", two_way = !one_way,
+  listed_network(nodes$n, nodes$names, ties, "edges", two_way = !one_way, one_way = one_way,
                  signs = if (sign_matrix) sign_matrix_only(signs, nodes$n, "the edge list"))
 }
 
@@ -385,12 +396,13 @@ finish_network <- function(x) {
     }
   }
   symmetric <- x$two_way || is_symmetric_ties(ties)
+  listed <- if (x$two_way) nrow(ties)
   if (x$two_way) ties <- rbind(ties, reversed_ties(ties))
   rownames(ties) <- NULL
   parallel <- anyDuplicated(tie_keys(ties, x$n)) > 0
   new_network(x$n, x$names, ties$from, ties$to, ties$weight, ties$sign,
               form = if (x$form == "sociomatrix" && !parallel) "sociomatrix" else "edges",
-              directed = !symmetric)
+              directed = !symmetric, listed = listed, one_way = x$one_way)
 }
 
 # Every direction as often as its reverse, with the same weights.
@@ -404,11 +416,15 @@ tie_keys <- function(ties, n) (ties$to - 1) * n + ties$from
 # The network with every tie two-way: the ties run the other way are added,
 # so that a pair tied both ways holds two parallel ties each way.
 two_way <- function(net) {
-  if (!net$directed) return(net)
+  if (!net$directed) {
+    net$one_way <- FALSE
+    return(net)
+  }
   ties <- rbind(net$ties, reversed_ties(net$ties))
   parallel <- anyDuplicated(tie_keys(ties, net$n)) > 0
   new_network(net$n, net$names, ties$from, ties$to, ties$weight, ties$sign,
-              form = if (parallel) "edges" else net$form, directed = FALSE)
+              form = if (parallel) "edges" else net$form, directed = FALSE,
+              listed = nrow(net$ties))
 }
 
 # The ties run the other way, self-loops left out.
@@ -514,13 +530,45 @@ as_sociomatrix <- function(net, loops = TRUE) {
 # edge as listed; a sociomatrix the entries that count as ties for the
 # caller: the non-zero ones, or for shortest paths only the positive ones.
 as_edges <- function(net, keep = c("nonzero", "positive")) {
-  ties <- net$ties
-  if (net$form == "edges") return(ties)
-  w <- ties$weight
-  kept <- switch(match.arg(keep), nonzero = is.na(w) | w != 0, positive = !is.na(w) & w > 0)
-  ties <- ties[kept, ]
+  if (net$form == "edges") return(net$ties)
+  ties <- net$ties[edge_rows(net, keep), ]
   rownames(ties) <- NULL
   ties
+}
+
+# The rows of net$ties that as_edges() keeps.
+edge_rows <- function(net, keep = c("nonzero", "positive")) {
+  w <- net$ties$weight
+  if (net$form == "edges") return(seq_along(w))
+  which(switch(match.arg(keep), nonzero = is.na(w) | w != 0, positive = !is.na(w) & w > 0))
+}
+
+# The ties as given, one row each, as rows of as_edges(net, keep): every
+# tie of a directed network; each tie of an undirected one once, beside
+# `partner`, the row of its other direction (itself for a self-loop). Ties
+# given once and read both ways come as given; a symmetric matrix gives its
+# entries on and above the diagonal, column by column, each paired with its
+# mirror image (the k-th parallel tie one way with the k-th the other way).
+given_ties <- function(net, keep = c("nonzero", "positive")) {
+  kept <- edge_rows(net, keep)
+  if (net$directed) return(list(row = seq_along(kept), partner = seq_along(kept)))
+  ties <- net$ties
+  m <- nrow(ties)
+  if (!is.null(net$listed)) {
+    row <- seq_len(net$listed)
+    loop <- ties$from[row] == ties$to[row]
+    partner <- row
+    partner[!loop] <- net$listed + seq_len(sum(!loop))
+  } else {
+    key <- tie_keys(ties, net$n)
+    copy <- stats::ave(seq_len(m), key, FUN = seq_along)
+    row <- which(ties$from <= ties$to)
+    partner <- match(paste((ties$from[row] - 1) * net$n + ties$to[row], copy[row]),
+                     paste(key, copy))
+  }
+  at <- match(seq_len(m), kept)
+  given <- !is.na(at[row]) & !is.na(at[partner])
+  list(row = at[row][given], partner = at[partner][given])
 }
 
 # The ties of positive strength (NaN and 0 are no ties).
