@@ -1,5 +1,5 @@
 # The network object: every input form (sociomatrix, edge list, igraph graph,
-# sparse Matrix, sna edge list) is read into one `tarnwick_network`, and the
+# statnet network object, sparse Matrix, sna edge list) is read into one `tarnwick_network`, and the
 # routines take their pieces from it through the converters below.
 #
 # Fields:
@@ -111,12 +111,14 @@ read_network <- function(network, weights = NULL, signs = NULL, directed = NULL,
   }
   net <- if (inherits(network, "igraph")) read_igraph(network, weights, signs)
     else if (inherits(network, "sparseMatrix")) read_sparse(network, weights, signs)
+    else if (inherits(network, "network")) read_statnet(network, weights, signs)
     else if (is_sna_edge_list(network)) read_sna_edge_list(network, weights, signs)
     else if (is_edge_list(network))
       read_edge_list(network, weights, signs, vertices, one_way = isTRUE(directed))
     else if (is.matrix(network)) read_sociomatrix(network, weights, signs)
     else stop("network must be a numeric sociomatrix, an edge list (data frame, or matrix of ",
-              "2 to 4 columns), an igraph graph, a sparse Matrix or a tarnwick_network, not ",
+              "2 to 4 columns), an igraph graph, a network object, a sparse Matrix or a ",
+              "tarnwick_network, not ",
               form_label(network), call. = FALSE)
   net <- finish_network(net)
   if (isFALSE(directed)) two_way(net) else net
@@ -129,6 +131,7 @@ check_directed <- function(directed) {
 
 form_label <- function(x) {
   if (inherits(x, "igraph")) "igraph graph"
+  else if (inherits(x, "network")) "network object"
   else if (inherits(x, "sparseMatrix")) "sparse matrix"
   else if (is.matrix(x)) sprintf("%s matrix", typeof(x))
   else paste(class(x), collapse = "/")
@@ -271,6 +274,40 @@ read_igraph <- function(g, weights, signs) {
                  two_way = !igraph::is_directed(g), one_way = igraph::is_directed(g),
                  signs = if (is.null(tie_signs)) sign_matrix_only(signs, n, "the graph"),
                  names_from = "the graph's vertex names")
+}
+
+# A statnet `network` object, as its package lists it: the edges in their
+# order (missing ones left out), directed or each listed once, its vertex
+# names unless they are the default 1..n. `weights` names an edge attribute
+# or gives one strength per edge; by default the attribute "weight" where
+# the network has one. Signs likewise, from the attribute "sign".
+read_statnet <- function(x, weights, signs) {
+  if (!requireNamespace("network", quietly = TRUE))
+    stop("a network object was given, but the network package is not installed", call. = FALSE)
+  if (network::is.hyper(x)) stop("a hypergraph network object has no tie list", call. = FALSE)
+  attributes_of <- network::list.edge.attributes(x)
+  column <- function(name) {
+    if (!name %in% attributes_of)
+      stop(sprintf("the network object has no edge attribute '%s'", name), call. = FALSE)
+    as.double(network::as.matrix.network.edgelist(x, attrname = name)[, 3])
+  }
+  ends <- network::as.matrix.network.edgelist(x)
+  m <- nrow(ends)
+  if (is.null(weights) && "weight" %in% attributes_of) weights <- "weight"
+  if (is.character(weights) && length(weights) == 1L) weights <- column(weights)
+  tie_signs <- if (is.matrix(signs) || inherits(signs, "Matrix")) NULL
+    else if (is.null(signs) && "sign" %in% attributes_of) column("sign") else signs
+  n <- network::network.size(x)
+  names <- network::network.vertex.names(x)
+  if (is.numeric(names) && identical(as.double(names), as.double(seq_len(n)))) names <- NULL
+  ties <- data.frame(from = as.integer(ends[, 1]), to = as.integer(ends[, 2]),
+                     weight = check_weights(edge_values(weights, m, 1, "weights"), m, "weights"))
+  if (!is.null(tie_signs)) ties$sign <- check_signs(edge_values(tie_signs, m, 1, "signs"), "signs")
+  directed <- network::is.directed(x)
+  listed_network(n, if (is.null(names)) NULL else as.character(names), ties, "edges",
+                 two_way = !directed, one_way = directed,
+                 signs = if (is.null(tie_signs)) sign_matrix_only(signs, n, "the network object"),
+                 names_from = "the network object's vertex names")
 }
 
 read_edge_list <- function(x, weights, signs, vertices, one_way) {
