@@ -413,6 +413,9 @@ check_node_names <- function(names, what) {
 warn_listed_both_ways <- function(ties) {
   e <- ties[ties$from != ties$to, ]
   if (!nrow(e)) return(invisible())
+  # The ends alone first: most lists fail there, without the slow paste.
+  top <- max(e$from, e$to)
+  if (!all(((e$from - 1) * top + e$to) %in% ((e$to - 1) * top + e$from))) return(invisible())
   fwd <- paste(e$from, e$to, e$weight)
   if (all(fwd %in% paste(e$to, e$from, e$weight)))
     warning("every tie of the edge list also appears reversed with the same weight: it was ",

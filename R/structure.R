@@ -138,8 +138,9 @@ clustering_coefficients <- function(network, type = c("local", "barrat"), weight
   hi <- pmax(ties$from, ties$to)
   key <- (hi - 1) * n + lo
   if (type == "barrat") {
-    most <- if (nrow(ties)) max(table(key)) else 0
-    if (most > (if (net$directed) 1 else 2))
+    # Undirected, each tie is listed both ways: a pair's way listed twice is
+    # a parallel tie. Directed, a pair listed twice has two ties.
+    if (anyDuplicated(if (net$directed) key else tie_keys(ties, n)))
       stop("the Barrat coefficient needs one tie per pair of nodes: this network has ",
            "parallel ties or ties both ways", call. = FALSE)
   }
@@ -157,7 +158,7 @@ clustering_coefficients <- function(network, type = c("local", "barrat"), weight
 # of ordered pairs (j, h) of its neighbours tied to each other (twice its
 # triangles), and the same pairs each weighted by w[i, j]: Barrat's
 # numerator, as the mean of w[i, j] and w[i, h] over both orders is w[i, j].
-# Each tie i - j, seen from i, is paired with every tie of i.
+# Each tie i - j, seen from i, is paired with every other tie of i.
 closed_wedges <- function(u, v, w, n) {
   from <- c(u, v)
   to <- c(v, u)
@@ -170,10 +171,12 @@ closed_wedges <- function(u, v, w, n) {
   start <- cumsum(c(0, degree))[from] + 1
   arc <- rep(seq_along(from), times = degree[from])
   partner <- start[arc] + sequence(degree[from]) - 1
+  # Each unordered pair of neighbours once (j < h), credited to both ties.
   j <- to[arc]
   h <- to[partner]
-  closed <- j != h & ((pmax(j, h) - 1) * n + pmin(j, h)) %in% ((v - 1) * n + u)
-  per_arc <- tabulate(arc[closed], length(from))
+  pair <- which(j < h)
+  closed <- pair[((h[pair] - 1) * n + j[pair]) %in% ((v - 1) * n + u)]
+  per_arc <- tabulate(c(arc[closed], partner[closed]), length(from))
   list(degree = degree, strength = sum_at(arc_w, from, n),
        closed = sum_at(per_arc, from, n), weighted = sum_at(per_arc * arc_w, from, n))
 }
