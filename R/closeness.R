@@ -5,10 +5,11 @@
 # ("out"), towards it ("in"), or over the ties taken as undirected ("all").
 # The distances to the other nodes, Inf on the diagonal so that a node does
 # not count itself; the mode and the flag checked first.
-mode_distances <- function(network, mode, normalized, weights, directed, vertices) {
+mode_distances <- function(network, mode, normalized, weights, lengths, directed, vertices) {
   mode <- check_mode(mode)
   check_flag(normalized, "normalized")
-  net <- read_network(network, weights, directed = directed, vertices = vertices)
+  net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
+                      vertices = vertices)
   d <- if (mode == "out") shortest_distances(net)
     else if (mode == "in") t(shortest_distances(net))
     else shortest_distances(undirected_strengths(net))
@@ -30,36 +31,40 @@ undirected_strengths <- function(net) {
   w
 }
 
+# igraph's modes; "total" is its other name for "all".
 check_mode <- function(mode) {
-  modes <- c("out", "in", "all")
+  modes <- c("out", "in", "all", "total")
   if (identical(mode, modes)) return("out")
   if (!is.character(mode) || length(mode) != 1L || !mode %in% modes)
-    stop("mode must be one of \"out\", \"in\" or \"all\"", call. = FALSE)
-  mode
+    stop("mode must be one of \"out\", \"in\", \"all\" or \"total\"", call. = FALSE)
+  if (mode == "total") "all" else mode
 }
 
-#' Closeness centrality
+#' Geodesic closeness
 #'
 #' The reciprocal of the sum of shortest-path distances from a node (a tie
-#' of strength x is 1/x long, as in [shortest_distances()]), as igraph's
-#' `closeness()` defines it with the lengths 1/x as its weights. On a
-#' disconnected network, as in igraph, only the nodes the node reaches
-#' count: the sum runs over them and normalisation multiplies by their
-#' number; a node that reaches no other node gets `NaN`.
+#' of strength x is 1/x long, as in [shortest_distances()]): igraph's
+#' `closeness()`, with `lengths =` as its `weights =` (or the strengths'
+#' lengths 1/x) and `mode` and `normalized` as there. On a disconnected
+#' network, as in igraph, only the nodes the node reaches count: the sum runs
+#' over them and normalisation multiplies by their number; a node that
+#' reaches no other node gets `NaN`.
 #'
 #' @inheritParams voltages
+#' @inheritParams shortest_distances
 #' @inheritSection voltages Input forms
 #' @param mode `"out"`: distances from the node; `"in"`: distances to it;
-#'   `"all"`: distances with every tie taken as undirected.
+#'   `"all"` (or `"total"`): distances with every tie taken as undirected.
 #' @param normalized multiply by the number of nodes reached (n - 1 on a
 #'   connected network), giving the reciprocal of the mean distance.
 #' @return A numeric vector, one value per node, named by node.
 #' @examples
-#' round(closeness(friendship$ties)[1:5], 4)
+#' round(geodesic_closeness(friendship$ties)[1:5], 4)
 #' @export
-closeness <- function(network, mode = c("out", "in", "all"), normalized = TRUE,
-                      weights = NULL, directed = NULL, vertices = NULL) {
-  d <- mode_distances(network, mode, normalized, weights, directed, vertices)
+geodesic_closeness <- function(network, mode = c("out", "in", "all", "total"),
+                               normalized = FALSE, lengths = NULL, weights = NULL,
+                               directed = NULL, vertices = NULL) {
+  d <- mode_distances(network, mode, normalized, weights, lengths, directed, vertices)
   reached <- rowSums(is.finite(d))
   d[!is.finite(d)] <- 0
   cl <- 1 / rowSums(d)
@@ -68,22 +73,23 @@ closeness <- function(network, mode = c("out", "in", "all"), normalized = TRUE,
   stats::setNames(unname(cl), rownames(d))
 }
 
-#' Harmonic centrality
+#' Harmonic closeness
 #'
 #' The sum of the reciprocal shortest-path distances from a node to the
 #' others (a tie of strength x is 1/x long, as in [shortest_distances()]);
-#' unreachable nodes add 0. As igraph's `harmonic_centrality()` with the
-#' lengths 1/x as its weights.
+#' unreachable nodes add 0. igraph's `harmonic_centrality()`, with `lengths
+#' =` as its `weights =` (or the strengths' lengths 1/x).
 #'
-#' @inheritParams closeness
+#' @inheritParams geodesic_closeness
 #' @param normalized divide by n - 1, giving the mean reciprocal distance.
 #' @return A numeric vector, one value per node, named by node.
 #' @examples
-#' round(harmonic_centrality(friendship$ties)[1:5], 4)
+#' round(harmonic_closeness(friendship$ties)[1:5], 4)
 #' @export
-harmonic_centrality <- function(network, mode = c("out", "in", "all"), normalized = TRUE,
-                                weights = NULL, directed = NULL, vertices = NULL) {
-  d <- mode_distances(network, mode, normalized, weights, directed, vertices)
+harmonic_closeness <- function(network, mode = c("out", "in", "all", "total"),
+                               normalized = FALSE, lengths = NULL, weights = NULL,
+                               directed = NULL, vertices = NULL) {
+  d <- mode_distances(network, mode, normalized, weights, lengths, directed, vertices)
   h <- rowSums(1 / d)
   if (normalized) h <- h / (nrow(d) - 1)
   stats::setNames(unname(h), rownames(d))

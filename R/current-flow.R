@@ -76,3 +76,71 @@ check_flag <- function(x, what) {
   if (!is.logical(x) || length(x) != 1L || is.na(x))
     stop(sprintf("%s must be TRUE or FALSE", what), call. = FALSE)
 }
+
+#' Signed current-flow betweenness of nodes and ties
+#'
+#' The friendly and hostile counterparts of [current_flow_betweenness()]:
+#' every pair's unit current is split into its friendly and hostile parts as
+#' [effective_resistance()] splits it for the fidelity (a hostile tie turns
+#' friendly current hostile and hostile current friendly), and each node and
+#' tie is credited with the friendly and the hostile current it carries. A
+#' node carries the current that arrives at it, summed over the pairs of
+#' other nodes; a tie, as networkx counts it, half the current over it
+#' summed over all pairs. A pair counts as the mean of its two directions,
+#' so the values do not depend on which end is the source. Friendly and
+#' hostile values add up to [current_flow_betweenness()] per node and to
+#' networkx's `edge_current_flow_betweenness_centrality()` per tie; without
+#' hostile ties the friendly values are those and the hostile ones 0.
+#'
+#' @inheritParams current_flow_betweenness
+#' @param signs a sign matrix, or one sign per edge of an edge list or graph
+#'   (1 friendly, -1 hostile); see [voltages()].
+#' @param normalized divide by the number of pairs of other nodes,
+#'   (n - 1)(n - 2) / 2, as networkx normalises node and tie values.
+#' @return A list: `node`, a data frame with one row per node (named by
+#'   node) of the `friendly` and `hostile` current through the node; `tie`,
+#'   a list of two symmetric n x n matrices, `friendly` and `hostile`, of the
+#'   current over each tie.
+#' @examples
+#' b <- signed_current_flow_betweenness(friendship$ties, signs = friendship$signs)
+#' head(b$node)
+#' @export
+signed_current_flow_betweenness <- function(network, signs = NULL, normalized = TRUE,
+                                            weights = NULL, directed = NULL, vertices = NULL) {
+  check_flag(normalized, "normalized")
+  net <- read_network(network, weights, signs, directed = directed, vertices = vertices)
+  w <- as_sociomatrix(net, loops = FALSE)
+  if (!exactly_symmetric(w))
+    stop("signed_current_flow_betweenness() needs an undirected network, but network is ",
+         "directed (its tie strengths are not symmetric)", call. = FALSE)
+  at <- which(row(w) != col(w), arr.ind = TRUE)
+  r <- effective_resistance(net, pairs = at, progress = FALSE)
+  flow <- signed_unit_flow(r, at[, 2], net$n)
+  n <- net$n
+  scale <- if (normalized) (n - 1) * (n - 2) / 2 else 1
+  labels <- net$names
+  named <- function(m) { dimnames(m) <- if (!is.null(labels)) list(labels, labels); m }
+  node <- data.frame(friendly = flow$node_friend / scale, hostile = flow$node_enemy / scale,
+                     row.names = labels)
+  list(node = node, tie = list(friendly = named(flow$tie_friend / scale),
+                               hostile = named(flow$tie_enemy / scale)))
+}
+
+# From the current sums of every ordered pair (`sinks` their sinks) driven
+# by a unit current: per node, the friendly and hostile current arriving at
+# it from pairs of other nodes (a sink receives its pair's current split as
+# its fidelity says, (1 + f) / 2 friendly, which is taken off; a source
+# receives none); per tie, half the current over it either way. All halved
+# again, so that each unordered pair counts as the mean of its two
+# directions.
+signed_unit_flow <- function(result, sinks, n) {
+  friend <- result$currents$friend_weighted
+  enemy <- result$currents$enemy_weighted
+  fidelity <- result$pairs$fidelity
+  reached <- is.finite(result$pairs$resistance)
+  at_sink <- function(part) sum_at(part[reached], sinks[reached], n)
+  list(node_friend = unname(colSums(friend) - at_sink((1 + fidelity) / 2)) / 2,
+       node_enemy = unname(colSums(enemy) - at_sink((1 - fidelity) / 2)) / 2,
+       tie_friend = unname(friend + t(friend)) / 4,
+       tie_enemy = unname(enemy + t(enemy)) / 4)
+}

@@ -1,5 +1,5 @@
 # The network object: every input form (sociomatrix, edge list, igraph graph,
-# sparse Matrix, sna edge list) is read into one `tarnwick_network`, and the
+# statnet network object, sparse Matrix, sna edge list) is read into one `tarnwick_network`, and the
 # routines take their pieces from it through the converters below.
 #
 # Fields:
@@ -14,13 +14,22 @@
 #             "edges" (anything else); routines with a sociomatrix and an
 #             edge-list entry point take the one of the form the network
 #             came in.
+#   listed    NULL, or for ties given once and read both ways (undirected
+#             edge lists and graphs, directed = FALSE) their number L: ties
+#             1..L are as given, then come their reverses in the same order,
+#             self-loops left out.
+#   one_way   TRUE when the reading took each tie one way as given (a
+#             directed graph, an edge list read with directed = TRUE), even
+#             if every tie is matched by an equal one back.
 
-new_network <- function(n, names, from, to, weight, sign, form, directed = TRUE) {
+new_network <- function(n, names, from, to, weight, sign, form, directed = TRUE,
+                        listed = NULL, one_way = FALSE) {
   m <- length(from)
   net <- structure(list(n = as.integer(n), names = names,
                         ties = data.frame(from = from, to = to, weight = weight,
                                           sign = if (length(sign) == 1L) rep(sign, m) else sign),
-                        directed = directed, form = form),
+                        directed = directed, form = form, listed = listed,
+                        one_way = one_way),
                    class = "tarnwick_network")
   validate_network(net)
 }
@@ -37,7 +46,9 @@ validate_network <- function(net) {
     all(ties$from >= 1 & ties$from <= n), all(ties$to >= 1 & ties$to <= n),
     is.double(ties$weight), is.double(ties$sign),
     isTRUE(net$directed) || isFALSE(net$directed),
-    net$form %in% c("sociomatrix", "edges"))
+    net$form %in% c("sociomatrix", "edges"),
+    is.null(net$listed) || (!net$directed && net$listed <= nrow(ties)),
+    isTRUE(net$one_way) || isFALSE(net$one_way))
   net
 }
 
@@ -100,12 +111,14 @@ read_network <- function(network, weights = NULL, signs = NULL, directed = NULL,
   }
   net <- if (inherits(network, "igraph")) read_igraph(network, weights, signs)
     else if (inherits(network, "sparseMatrix")) read_sparse(network, weights, signs)
+    else if (inherits(network, "network")) read_statnet(network, weights, signs)
     else if (is_sna_edge_list(network)) read_sna_edge_list(network, weights, signs)
     else if (is_edge_list(network))
       read_edge_list(network, weights, signs, vertices, one_way = isTRUE(directed))
     else if (is.matrix(network)) read_sociomatrix(network, weights, signs)
     else stop("network must be a numeric sociomatrix, an edge list (data frame, or matrix of ",
-              "2 to 4 columns), an igraph graph, a sparse Matrix or a tarnwick_network, not ",
+              "2 to 4 columns), an igraph graph, a network object, a sparse Matrix or a ",
+              "tarnwick_network, not ",
               form_label(network), call. = FALSE)
   net <- finish_network(net)
   if (isFALSE(directed)) two_way(net) else net
@@ -118,6 +131,7 @@ check_directed <- function(directed) {
 
 form_label <- function(x) {
   if (inherits(x, "igraph")) "igraph graph"
+  else if (inherits(x, "network")) "network object"
   else if (inherits(x, "sparseMatrix")) "sparse matrix"
   else if (is.matrix(x)) sprintf("%s matrix", typeof(x))
   else paste(class(x), collapse = "/")
@@ -141,9 +155,9 @@ is_sna_edge_list <- function(x) {
 # A tie list as read, before the common checks of finish_network(): the
 # ties of `listed` are one-way unless `two_way` says each runs both ways.
 listed_network <- function(n, names, ties, form, two_way = FALSE, signs = NULL,
-                           names_from = "the node names") {
+                           names_from = "the node names", one_way = FALSE) {
   list(n = n, names = names, ties = ties, form = form, two_way = two_way, signs = signs,
-       names_from = names_from)
+       names_from = names_from, one_way = one_way)
 }
 
 read_sociomatrix <- function(x, weights, signs) {
@@ -257,9 +271,43 @@ read_igraph <- function(g, weights, signs) {
                      weight = check_weights(edge_values(weights, m, 1, "weights"), m, "weights"))
   if (!is.null(tie_signs)) ties$sign <- check_signs(edge_values(tie_signs, m, 1, "signs"), "signs")
   listed_network(n, if (is.null(names)) NULL else as.character(names), ties, "edges",
-                 two_way = !igraph::is_directed(g),
+                 two_way = !igraph::is_directed(g), one_way = igraph::is_directed(g),
                  signs = if (is.null(tie_signs)) sign_matrix_only(signs, n, "the graph"),
                  names_from = "the graph's vertex names")
+}
+
+# A statnet `network` object, as its package lists it: the edges in their
+# order (missing ones left out), directed or each listed once, its vertex
+# names unless they are the default 1..n. `weights` names an edge attribute
+# or gives one strength per edge; by default the attribute "weight" where
+# the network has one. Signs likewise, from the attribute "sign".
+read_statnet <- function(x, weights, signs) {
+  if (!requireNamespace("network", quietly = TRUE))
+    stop("a network object was given, but the network package is not installed", call. = FALSE)
+  if (network::is.hyper(x)) stop("a hypergraph network object has no tie list", call. = FALSE)
+  attributes_of <- network::list.edge.attributes(x)
+  column <- function(name) {
+    if (!name %in% attributes_of)
+      stop(sprintf("the network object has no edge attribute '%s'", name), call. = FALSE)
+    as.double(network::as.matrix.network.edgelist(x, attrname = name)[, 3])
+  }
+  ends <- network::as.matrix.network.edgelist(x)
+  m <- nrow(ends)
+  if (is.null(weights) && "weight" %in% attributes_of) weights <- "weight"
+  if (is.character(weights) && length(weights) == 1L) weights <- column(weights)
+  tie_signs <- if (is.matrix(signs) || inherits(signs, "Matrix")) NULL
+    else if (is.null(signs) && "sign" %in% attributes_of) column("sign") else signs
+  n <- network::network.size(x)
+  names <- network::network.vertex.names(x)
+  if (is.numeric(names) && identical(as.double(names), as.double(seq_len(n)))) names <- NULL
+  ties <- data.frame(from = as.integer(ends[, 1]), to = as.integer(ends[, 2]),
+                     weight = check_weights(edge_values(weights, m, 1, "weights"), m, "weights"))
+  if (!is.null(tie_signs)) ties$sign <- check_signs(edge_values(tie_signs, m, 1, "signs"), "signs")
+  directed <- network::is.directed(x)
+  listed_network(n, if (is.null(names)) NULL else as.character(names), ties, "edges",
+                 two_way = !directed, one_way = directed,
+                 signs = if (is.null(tie_signs)) sign_matrix_only(signs, n, "the network object"),
+                 names_from = "the network object's vertex names")
 }
 
 read_edge_list <- function(x, weights, signs, vertices, one_way) {
@@ -284,7 +332,7 @@ read_edge_list <- function(x, weights, signs, vertices, one_way) {
   if (!sign_matrix && !is.null(signs))
     ties$sign <- check_signs(edge_values(signs, m, 1, "signs"), "signs")
   if (!one_way) warn_listed_both_ways(ties)
-  listed_network(nodes$n, nodes$names, ties, "edges", two_way = !one_way,
+  listed_network(nodes$n, nodes$names, ties, "edges", two_way = !one_way, one_way = one_way,
                  signs = if (sign_matrix) sign_matrix_only(signs, nodes$n, "the edge list"))
 }
 
@@ -365,6 +413,9 @@ check_node_names <- function(names, what) {
 warn_listed_both_ways <- function(ties) {
   e <- ties[ties$from != ties$to, ]
   if (!nrow(e)) return(invisible())
+  # The ends alone first: most lists fail there, without the slow paste.
+  top <- max(e$from, e$to)
+  if (!all(((e$from - 1) * top + e$to) %in% ((e$to - 1) * top + e$from))) return(invisible())
   fwd <- paste(e$from, e$to, e$weight)
   if (all(fwd %in% paste(e$to, e$from, e$weight)))
     warning("every tie of the edge list also appears reversed with the same weight: it was ",
@@ -385,12 +436,13 @@ finish_network <- function(x) {
     }
   }
   symmetric <- x$two_way || is_symmetric_ties(ties)
+  listed <- if (x$two_way) nrow(ties)
   if (x$two_way) ties <- rbind(ties, reversed_ties(ties))
   rownames(ties) <- NULL
   parallel <- anyDuplicated(tie_keys(ties, x$n)) > 0
   new_network(x$n, x$names, ties$from, ties$to, ties$weight, ties$sign,
               form = if (x$form == "sociomatrix" && !parallel) "sociomatrix" else "edges",
-              directed = !symmetric)
+              directed = !symmetric, listed = listed, one_way = x$one_way)
 }
 
 # Every direction as often as its reverse, with the same weights.
@@ -404,11 +456,15 @@ tie_keys <- function(ties, n) (ties$to - 1) * n + ties$from
 # The network with every tie two-way: the ties run the other way are added,
 # so that a pair tied both ways holds two parallel ties each way.
 two_way <- function(net) {
-  if (!net$directed) return(net)
+  if (!net$directed) {
+    net$one_way <- FALSE
+    return(net)
+  }
   ties <- rbind(net$ties, reversed_ties(net$ties))
   parallel <- anyDuplicated(tie_keys(ties, net$n)) > 0
   new_network(net$n, net$names, ties$from, ties$to, ties$weight, ties$sign,
-              form = if (parallel) "edges" else net$form, directed = FALSE)
+              form = if (parallel) "edges" else net$form, directed = FALSE,
+              listed = nrow(net$ties))
 }
 
 # The ties run the other way, self-loops left out.
@@ -514,13 +570,45 @@ as_sociomatrix <- function(net, loops = TRUE) {
 # edge as listed; a sociomatrix the entries that count as ties for the
 # caller: the non-zero ones, or for shortest paths only the positive ones.
 as_edges <- function(net, keep = c("nonzero", "positive")) {
-  ties <- net$ties
-  if (net$form == "edges") return(ties)
-  w <- ties$weight
-  kept <- switch(match.arg(keep), nonzero = is.na(w) | w != 0, positive = !is.na(w) & w > 0)
-  ties <- ties[kept, ]
+  if (net$form == "edges") return(net$ties)
+  ties <- net$ties[edge_rows(net, keep), ]
   rownames(ties) <- NULL
   ties
+}
+
+# The rows of net$ties that as_edges() keeps.
+edge_rows <- function(net, keep = c("nonzero", "positive")) {
+  w <- net$ties$weight
+  if (net$form == "edges") return(seq_along(w))
+  which(switch(match.arg(keep), nonzero = is.na(w) | w != 0, positive = !is.na(w) & w > 0))
+}
+
+# The ties as given, one row each, as rows of as_edges(net, keep): every
+# tie of a directed network; each tie of an undirected one once, beside
+# `partner`, the row of its other direction (itself for a self-loop). Ties
+# given once and read both ways come as given; a symmetric matrix gives its
+# entries on and above the diagonal, column by column, each paired with its
+# mirror image (the k-th parallel tie one way with the k-th the other way).
+given_ties <- function(net, keep = c("nonzero", "positive")) {
+  kept <- edge_rows(net, keep)
+  if (net$directed) return(list(row = seq_along(kept), partner = seq_along(kept)))
+  ties <- net$ties
+  m <- nrow(ties)
+  if (!is.null(net$listed)) {
+    row <- seq_len(net$listed)
+    loop <- ties$from[row] == ties$to[row]
+    partner <- row
+    partner[!loop] <- net$listed + seq_len(sum(!loop))
+  } else {
+    key <- tie_keys(ties, net$n)
+    copy <- stats::ave(seq_len(m), key, FUN = seq_along)
+    row <- which(ties$from <= ties$to)
+    partner <- match(paste((ties$from[row] - 1) * net$n + ties$to[row], copy[row]),
+                     paste(key, copy))
+  }
+  at <- match(seq_len(m), kept)
+  given <- !is.na(at[row]) & !is.na(at[partner])
+  list(row = at[row][given], partner = at[partner][given])
 }
 
 # The ties of positive strength (NaN and 0 are no ties).

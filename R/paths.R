@@ -5,25 +5,33 @@
 #'
 #' Lengths of the shortest directed paths, a tie of strength x being 1/x
 #' long (ties of strength 0 or less, or NaN, are left out; an infinitely
-#' strong tie has length 0).
+#' strong tie has length 0). With `from` and `to`, as igraph's `distances()`
+#' takes `v` and `to`.
 #'
 #' @inheritParams voltages
 #' @inheritSection voltages Input forms
-#' @param from the nodes to measure from (numbers or names); all by default.
+#' @param from,to the nodes to measure from and to (numbers or names); all
+#'   by default.
+#' @param lengths tie lengths in place of `weights`, one per edge of an
+#'   edge list or graph (as igraph's `weights =`): a tie of length x has
+#'   strength 1/x. Give one or the other.
 #' @param tolerance accepted for the same calls as [geodesic_betweenness()];
 #'   distances are the same under both rules (`"relative"`, `"total"`), which
 #'   differ only in which routes count as equally short.
-#' @return A matrix with a row per node of `from` and a column per node:
-#'   entry `[s, v]` is the distance from s to v, `Inf` where v cannot be
-#'   reached. Named by node.
+#' @return A matrix with a row per node of `from` and a column per node of
+#'   `to`: entry `[s, v]` is the distance from s to v, `Inf` where v cannot
+#'   be reached. Named by node.
 #' @examples
 #' el <- data.frame(from = c("a", "b", "a"), to = c("b", "c", "c"), weight = c(1, 1, 0.25))
 #' shortest_distances(el)
+#' shortest_distances(el, from = "a", to = c("b", "c"), lengths = c(1, 1, 4))
 #' @export
-shortest_distances <- function(network, from = NULL, weights = NULL, directed = NULL,
-                               vertices = NULL, tolerance = c("relative", "total")) {
+shortest_distances <- function(network, from = NULL, to = NULL, weights = NULL,
+                               directed = NULL, vertices = NULL,
+                               tolerance = c("relative", "total"), lengths = NULL) {
   match.arg(tolerance)
-  net <- read_network(network, weights, directed = directed, vertices = vertices)
+  net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
+                      vertices = vertices)
   n <- net$n
   edges <- as_edges(net, keep = "positive")
   if (is.null(from)) {
@@ -34,22 +42,62 @@ shortest_distances <- function(network, from = NULL, weights = NULL, directed = 
     d <- matrix(0, length(rows), n)
     for (i in seq_along(rows)) d[i, ] <- dijkstra_single_impl(edges, n, rows[i], 0L)
   }
+  cols <- if (is.null(to)) seq_len(n) else resolve_nodes(to, n, net$names, "to")
+  d <- d[, cols, drop = FALSE]
   d[d == .Machine$double.xmax] <- Inf
-  dimnames(d) <- if (!is.null(net$names)) list(net$names[rows], net$names)
+  dimnames(d) <- if (!is.null(net$names)) list(net$names[rows], net$names[cols])
   d
+}
+
+# Tie strengths from `weights`, or from `lengths` (a tie of length x has
+# strength 1/x, length 0 an infinite one).
+weights_or_lengths <- function(weights, lengths) {
+  if (is.null(lengths)) return(weights)
+  if (!is.null(weights))
+    stop("give weights (tie strengths) or lengths, not both", call. = FALSE)
+  if (!is.numeric(lengths) && !is.logical(lengths))
+    stop("lengths must be numeric", call. = FALSE)
+  bad <- which(is.na(lengths) & !is.nan(lengths))
+  if (length(bad)) stop(sprintf("lengths contain NA (edge %d)", bad[1]), call. = FALSE)
+  bad <- which(lengths < 0)
+  if (length(bad))
+    stop(sprintf("lengths must not be negative: edge %d has length %s", bad[1],
+                 format(lengths[bad[1]])), call. = FALSE)
+  1 / as.double(lengths)
 }
 
 #' Geodesic betweenness of nodes and ties
 #'
-#' For every ordered pair of nodes (s, t), the shortest s-t paths share one
-#' unit of traffic equally (or, with `weighting = "inverse distance"`, 1 / d(s,
-#' t)); a node's betweenness is the traffic passing through it, a tie's the
-#' share of all traffic it carries.
+#' The shortest paths between two nodes share one unit of traffic equally
+#' (or, with `weighting = "inverse distance"`, 1 / d(s, t)); a node's
+#' betweenness is the traffic passing through it, a tie's the traffic it
+#' carries.
+#'
+#' By default the values are igraph's: on an undirected network each
+#' unordered pair of nodes counts once, on a directed one each ordered pair,
+#' so node values equal `igraph::betweenness()` and tie values
+#' `igraph::edge_betweenness()`. Tie weights are strengths, a tie of strength
+#' x being 1/x long: on a weighted graph the values are igraph's with
+#' `weights = 1 / E(g)$weight`, and `lengths = E(g)$weight` gives igraph's
+#' default reading of the weights as lengths. `pairs = "ordered"` gives the
+#' values of earlier versions: every ordered pair counts (twice igraph's node
+#' values on an undirected network), and tie values are shares of the
+#' traffic of all pairs, listed once per direction.
 #'
 #' @inheritParams voltages
+#' @inheritParams shortest_distances
 #' @inheritSection voltages Input forms
+#' @param normalized divide node values as `igraph::betweenness(normalized =
+#'   TRUE)` does, by the number of pairs of other nodes ((n - 1)(n - 2) / 2
+#'   undirected, (n - 1)(n - 2) directed; `NaN` below 3 nodes), and tie
+#'   values by the number of pairs of all nodes (n (n - 1) / 2, or n (n - 1)),
+#'   giving the share of all pairs' traffic a tie carries.
 #' @param weighting `"none"`: every pair counts 1; `"inverse distance"`:
 #'   each pair counts in inverse proportion to its distance.
+#' @param pairs `"direction"`: pairs ordered as the network is directed
+#'   (igraph's values); `"ordered"`: every ordered pair, tie values
+#'   normalised by the traffic of all pairs, one per direction (the values of
+#'   earlier versions; `normalized` does not apply).
 #' @param tolerance how path lengths are compared. `"relative"` (the
 #'   default): two lengths count as equal when they differ by at most 1e-10
 #'   of the longer, so results do not change when every strength is
@@ -60,24 +108,84 @@ shortest_distances <- function(network, from = NULL, weights = NULL, directed = 
 #'   numbered. `"total"`: lengths within 1 / (sum of
 #'   all tie lengths) count as equal, the rule of earlier versions, kept to
 #'   reproduce their results; it changes with the unit of the strengths.
-#' @return A list: `node`, the raw betweenness sums, named by node; `tie`, an
-#'   n x n matrix of tie betweenness normalised by the total traffic
-#'   (parallel ties summed); `edge`, the edges (`from`, `to`, `weight`) with
-#'   their normalised `betweenness` (a two-way tie appears once per
-#'   direction; for a sociomatrix, its non-zero entries column by column).
+#' @return A list: `node`, the node values, named by node; `edge`, the ties
+#'   (`from`, `to`, `weight`) with their `betweenness`, one row per tie in the
+#'   order the network fixes (edge list rows, `E(g)`, the non-zero entries of
+#'   a sociomatrix column by column, of its upper triangle when it is
+#'   symmetric); `tie`, an n x n matrix of the tie values (parallel ties
+#'   summed; symmetric on an undirected network). With `pairs = "ordered"`,
+#'   `edge` lists a two-way tie once per direction.
 #' @examples
 #' w <- matrix(0, 4, 4)
 #' w[cbind(1:3, 2:4)] <- 1
 #' w <- w + t(w)
 #' geodesic_betweenness(w)$node
+#' geodesic_betweenness(w, normalized = TRUE)$edge
 #' @export
-geodesic_betweenness <- function(network, weighting = c("none", "inverse distance"),
-                                 weights = NULL, directed = NULL, vertices = NULL,
+geodesic_betweenness <- function(network, directed = NULL, normalized = FALSE, lengths = NULL,
+                                 weights = NULL, weighting = c("none", "inverse distance"),
+                                 pairs = c("direction", "ordered"), vertices = NULL,
                                  tolerance = c("relative", "total")) {
   weighting <- match.arg(weighting)
   tolerance <- match.arg(tolerance)
+  pairs <- match.arg(pairs)
+  check_flag(normalized, "normalized")
+  if (pairs == "ordered" && normalized)
+    stop("normalized = TRUE applies to pairs = \"direction\": ordered-pair tie values are ",
+         "already shares of all traffic", call. = FALSE)
   k <- if (weighting == "none") 0L else 1L
-  net <- read_network(network, weights, directed = directed, vertices = vertices)
+  net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
+                      vertices = vertices)
+  if (pairs == "ordered") return(ordered_pair_betweenness(net, k, tolerance))
+  edges <- as_edges(net)
+  r <- if (net$n > 0) betweenness_geodesic_full_impl(edges, net$n, k, tolerance)
+    else list(node = double(0), edge = double(nrow(edges)))
+  traffic <- if (k == 0L) net$n * (net$n - 1) else pair_weights_total(edges, net$n)
+  raw <- if (traffic > 0) r$edge * traffic else double(nrow(edges))
+  betweenness_by_pairs(net, edges, r$node, raw, normalized)
+}
+
+# The kernel's sums, taken over ordered pairs (`node`; `edge` per listed
+# direction, both raw), as the default results: halved on an undirected
+# network, each tie's two directions summed, and normalised on request.
+betweenness_by_pairs <- function(net, edges, node, edge, normalized) {
+  n <- net$n
+  directed <- net$directed || net$one_way
+  given <- if (directed) list(row = seq_along(edge), partner = seq_along(edge))
+    else given_ties(net)
+  per_pair <- if (directed) 1 else 1 / 2
+  tie_values <- (edge[given$row] + if (directed) 0 else edge[given$partner]) * per_pair
+  loop <- given$partner == given$row & !directed
+  tie_values[loop] <- edge[given$row][loop]
+  node <- node * per_pair
+  if (normalized) {
+    node <- node / ((n - 1) * (n - 2) * per_pair)
+    tie_values <- tie_values / (n * (n - 1) * per_pair)
+  }
+  ties <- edges[given$row, ]
+  both <- if (directed) ties else rbind(ties, reversed_ties(ties))
+  tie <- as_sociomatrix(new_network(n, NULL, both$from, both$to,
+                                    c(tie_values, if (!directed) tie_values[!loop]), 1,
+                                    "edges"))
+  if (!is.null(net$names)) dimnames(tie) <- list(net$names, net$names)
+  list(node = stats::setNames(node, net$names), tie = tie,
+       edge = data.frame(from = node_labels(net, ties$from), to = node_labels(net, ties$to),
+                         weight = ties$weight, betweenness = tie_values,
+                         stringsAsFactors = FALSE))
+}
+
+# The summed weights 1 / d(s, t) of all ordered pairs, by which the kernel
+# normalises its tie sums under inverse-distance weighting (an unreachable
+# pair is at the largest double, weighing next to nothing, as there).
+pair_weights_total <- function(edges, n) {
+  if (n < 2) return(0)
+  d <- dijkstra_all_impl(edges[!is.na(edges$weight) & edges$weight > 0, ], n)
+  sum(1 / d[row(d) != col(d)])
+}
+
+# Every ordered pair: node values raw, tie values shares of the traffic of
+# all pairs, one per direction (the results of earlier versions).
+ordered_pair_betweenness <- function(net, k, tolerance) {
   n <- net$n
   edges <- as_edges(net)
   if (net$form == "sociomatrix") {

@@ -28,6 +28,12 @@ network_components <- function(network, weights = NULL, directed = NULL, vertice
 
 #' Weighted directed clustering ratios and strengths
 #'
+#' What the ratios measure: how strongly the routes of two steps through a
+#' node are closed by a third tie, the weight of the closing routes relative
+#' to the weight of the open ones. They are not clustering coefficients and
+#' are not bounded by 1; for the coefficients igraph computes (between 0 and
+#' 1) see [clustering_coefficients()].
+#'
 #' For every node i, the cycle clustering is the weight of the closed
 #' three-step cycles through i, sum over k and j of x[i,k] x[k,j] x[j,i],
 #' relative to sum over k, j of x[i,k] x[j,i]; the in-clustering is sum over
@@ -93,6 +99,86 @@ global_clustering <- function(net, local) {
   }
   c(in_clustering = global(local$in_clustering, in_sum^2),
     cycle_clustering = global(local$cycle_clustering, out_sum * in_sum))
+}
+
+#' Clustering coefficients of nodes
+#'
+#' The share of pairs of a node's neighbours that are tied to each other, as
+#' igraph's `transitivity()` computes it: ties are taken undirected and
+#' self-loops left out. `"local"`: the number of triangles through the node
+#' over d (d - 1) / 2 for a node of d neighbours, parallel ties counting
+#' once (igraph's `type = "local"`). `"barrat"`: Barrat's weighted
+#' coefficient, each triangle weighted by the mean strength of the node's two
+#' ties in it, over s (d - 1) / 2 for a node of strength s (igraph's `type =
+#' "barrat"` with the tie strengths as its weights); it needs one tie per
+#' pair of nodes, so parallel ties, or ties both ways in a directed network,
+#' are refused. Both lie between 0 and 1; a node with fewer than two
+#' neighbours gets `NaN`, as in igraph.
+#'
+#' Only ties of positive strength count. The work grows with the sum over
+#' nodes of the squared number of neighbours.
+#'
+#' @inheritParams voltages
+#' @inheritSection voltages Input forms
+#' @param type `"local"` or `"barrat"`.
+#' @return A numeric vector, one value per node, named by node.
+#' @examples
+#' el <- data.frame(from = c(1, 2, 3, 3), to = c(2, 3, 1, 4), weight = c(3, 3, 4, 5))
+#' clustering_coefficients(el)
+#' clustering_coefficients(el, "barrat")
+#' @export
+clustering_coefficients <- function(network, type = c("local", "barrat"), weights = NULL,
+                                    directed = NULL, vertices = NULL) {
+  type <- match.arg(type)
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
+  n <- net$n
+  ties <- positive_ties(net)
+  ties <- ties[ties$from != ties$to, ]
+  lo <- pmin(ties$from, ties$to)
+  hi <- pmax(ties$from, ties$to)
+  key <- (hi - 1) * n + lo
+  if (type == "barrat") {
+    # Undirected, each tie is listed both ways: a pair's way listed twice is
+    # a parallel tie. Directed, a pair listed twice has two ties.
+    if (anyDuplicated(if (net$directed) key else tie_keys(ties, n)))
+      stop("the Barrat coefficient needs one tie per pair of nodes: this network has ",
+           "parallel ties or ties both ways", call. = FALSE)
+  }
+  once <- !duplicated(key)
+  c_ties <- closed_wedges(lo[once], hi[once], ties$weight[once], n)
+  d <- c_ties$degree
+  value <- if (type == "local") c_ties$closed / (d * (d - 1))
+    else c_ties$weighted / (c_ties$strength * (d - 1))
+  value[d < 2] <- NaN
+  stats::setNames(value, net$names)
+}
+
+# For the simple undirected network of the ties u[k] - v[k] (u < v, each
+# pair once) of strengths w: per node, its degree and strength, the number
+# of ordered pairs (j, h) of its neighbours tied to each other (twice its
+# triangles), and the same pairs each weighted by w[i, j]: Barrat's
+# numerator, as the mean of w[i, j] and w[i, h] over both orders is w[i, j].
+# Each tie i - j, seen from i, is paired with every other tie of i.
+closed_wedges <- function(u, v, w, n) {
+  from <- c(u, v)
+  to <- c(v, u)
+  arc_w <- c(w, w)
+  o <- order(from)
+  from <- from[o]
+  to <- to[o]
+  arc_w <- arc_w[o]
+  degree <- tabulate(from, n)
+  start <- cumsum(c(0, degree))[from] + 1
+  arc <- rep(seq_along(from), times = degree[from])
+  partner <- start[arc] + sequence(degree[from]) - 1
+  # Each unordered pair of neighbours once (j < h), credited to both ties.
+  j <- to[arc]
+  h <- to[partner]
+  pair <- which(j < h)
+  closed <- pair[((h[pair] - 1) * n + j[pair]) %in% ((v - 1) * n + u)]
+  per_arc <- tabulate(c(arc[closed], partner[closed]), length(from))
+  list(degree = degree, strength = sum_at(arc_w, from, n),
+       closed = sum_at(per_arc, from, n), weighted = sum_at(per_arc * arc_w, from, n))
 }
 
 #' Is an edge list symmetric?

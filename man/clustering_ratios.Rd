@@ -49,13 +49,19 @@ For `type = "local"`, a data frame with one row per node:
   two values, `in_clustering` and `cycle_clustering`.
 }
 \description{
+What the ratios measure: how strongly the routes of two steps through a
+node are closed by a third tie, the weight of the closing routes relative
+to the weight of the open ones. They are not clustering coefficients and
+are not bounded by 1; for the coefficients igraph computes (between 0 and
+1) see [clustering_coefficients()].
+}
+\details{
 For every node i, the cycle clustering is the weight of the closed
 three-step cycles through i, sum over k and j of x[i,k] x[k,j] x[j,i],
 relative to sum over k, j of x[i,k] x[j,i]; the in-clustering is sum over
 k, j of x[k,j] x[j,i] x[k,i] relative to sum over k, j of x[k,i] x[j,i].
 A denominator of exactly 0 is taken as 1.
-}
-\details{
+
 Each ratio weighs the three-step routes that close around a node
 (i -> k -> j -> i for the cycle clustering, k -> j -> i beside k -> i for
 the in-clustering) against the two-step routes through it, every route

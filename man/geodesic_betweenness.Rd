@@ -6,9 +6,12 @@
 \usage{
 geodesic_betweenness(
   network,
-  weighting = c("none", "inverse distance"),
-  weights = NULL,
   directed = NULL,
+  normalized = FALSE,
+  lengths = NULL,
+  weights = NULL,
+  weighting = c("none", "inverse distance"),
+  pairs = c("direction", "ordered"),
   vertices = NULL,
   tolerance = c("relative", "total")
 )
@@ -21,13 +24,6 @@ columns that is not square or has columns named `from` and `to`), an
 igraph graph, a sparse matrix of the Matrix package, an sna edge list,
 or a network made by [tarnwick_network()].}
 
-\item{weighting}{`"none"`: every pair counts 1; `"inverse distance"`:
-each pair counts in inverse proportion to its distance.}
-
-\item{weights}{tie strengths of an edge list or graph, one per edge, at
-least 0 (default: the `weight` or third column, or the igraph attribute
-`weight`, or 1). A hostile tie has a positive weight and the sign -1.}
-
 \item{directed}{how the ties are read. `NULL` (the default): an edge list
 lists each tie once and every row is a tie both ways; every other form
 is read as it is (a sociomatrix is directed exactly when it is
@@ -35,6 +31,28 @@ asymmetric, an igraph graph as [igraph::is_directed()] says). `TRUE`:
 each row of an edge list is a tie from `from` to `to` only. `FALSE`:
 every tie runs both ways; a pair tied both ways then holds two parallel
 ties.}
+
+\item{normalized}{divide node values as `igraph::betweenness(normalized =
+TRUE)` does, by the number of pairs of other nodes ((n - 1)(n - 2) / 2
+undirected, (n - 1)(n - 2) directed; `NaN` below 3 nodes), and tie
+values by the number of pairs of all nodes (n (n - 1) / 2, or n (n - 1)),
+giving the share of all pairs' traffic a tie carries.}
+
+\item{lengths}{tie lengths in place of `weights`, one per edge of an
+edge list or graph (as igraph's `weights =`): a tie of length x has
+strength 1/x. Give one or the other.}
+
+\item{weights}{tie strengths of an edge list or graph, one per edge, at
+least 0 (default: the `weight` or third column, or the igraph attribute
+`weight`, or 1). A hostile tie has a positive weight and the sign -1.}
+
+\item{weighting}{`"none"`: every pair counts 1; `"inverse distance"`:
+each pair counts in inverse proportion to its distance.}
+
+\item{pairs}{`"direction"`: pairs ordered as the network is directed
+(igraph's values); `"ordered"`: every ordered pair, tie values
+normalised by the traffic of all pairs, one per direction (the values of
+earlier versions; `normalized` does not apply).}
 
 \item{vertices}{the nodes of an edge list in their order, nodes without
 ties included: a vector of node names, a data frame whose first column
@@ -52,17 +70,31 @@ all tie lengths) count as equal, the rule of earlier versions, kept to
 reproduce their results; it changes with the unit of the strengths.}
 }
 \value{
-A list: `node`, the raw betweenness sums, named by node; `tie`, an
-  n x n matrix of tie betweenness normalised by the total traffic
-  (parallel ties summed); `edge`, the edges (`from`, `to`, `weight`) with
-  their normalised `betweenness` (a two-way tie appears once per
-  direction; for a sociomatrix, its non-zero entries column by column).
+A list: `node`, the node values, named by node; `edge`, the ties
+  (`from`, `to`, `weight`) with their `betweenness`, one row per tie in the
+  order the network fixes (edge list rows, `E(g)`, the non-zero entries of
+  a sociomatrix column by column, of its upper triangle when it is
+  symmetric); `tie`, an n x n matrix of the tie values (parallel ties
+  summed; symmetric on an undirected network). With `pairs = "ordered"`,
+  `edge` lists a two-way tie once per direction.
 }
 \description{
-For every ordered pair of nodes (s, t), the shortest s-t paths share one
-unit of traffic equally (or, with `weighting = "inverse distance"`, 1 / d(s,
-t)); a node's betweenness is the traffic passing through it, a tie's the
-share of all traffic it carries.
+The shortest paths between two nodes share one unit of traffic equally
+(or, with `weighting = "inverse distance"`, 1 / d(s, t)); a node's
+betweenness is the traffic passing through it, a tie's the traffic it
+carries.
+}
+\details{
+By default the values are igraph's: on an undirected network each
+unordered pair of nodes counts once, on a directed one each ordered pair,
+so node values equal `igraph::betweenness()` and tie values
+`igraph::edge_betweenness()`. Tie weights are strengths, a tie of strength
+x being 1/x long: on a weighted graph the values are igraph's with
+`weights = 1 / E(g)$weight`, and `lengths = E(g)$weight` gives igraph's
+default reading of the weights as lengths. `pairs = "ordered"` gives the
+values of earlier versions: every ordered pair counts (twice igraph's node
+values on an undirected network), and tie values are shares of the
+traffic of all pairs, listed once per direction.
 }
 \section{Input forms}{
 
@@ -101,4 +133,5 @@ w <- matrix(0, 4, 4)
 w[cbind(1:3, 2:4)] <- 1
 w <- w + t(w)
 geodesic_betweenness(w)$node
+geodesic_betweenness(w, normalized = TRUE)$edge
 }

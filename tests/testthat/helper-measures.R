@@ -37,6 +37,27 @@ networkx_measures <- function(w) {
   list(betweenness = unname(v[, 1]), closeness = unname(v[, 2]), resistance = r)
 }
 
+# networkx's normalised current-flow betweenness of the nodes and its edge
+# current-flow betweenness (raw and normalised, as symmetric matrices) of the
+# connected symmetric sociomatrix `w`.
+networkx_flow <- function(w) {
+  n <- nrow(w)
+  at <- which(upper.tri(w) & w != 0, arr.ind = TRUE)
+  input <- tempfile(fileext = ".txt")
+  output <- tempfile(fileext = ".txt")
+  on.exit(unlink(c(input, output)))
+  writeLines(c(n, sprintf("%d %d %.17g", at[, 1] - 1L, at[, 2] - 1L, w[at])), input)
+  run_networkx("flow", shQuote(input), shQuote(output))
+  node <- scan(output, n = n, quiet = TRUE)
+  e <- utils::read.table(output, skip = n)
+  tie <- function(v) {
+    m <- matrix(0, n, n)
+    m[cbind(e[[1]] + 1, e[[2]] + 1)] <- m[cbind(e[[2]] + 1, e[[1]] + 1)] <- v
+    m
+  }
+  list(node = node, tie_raw = tie(e[[3]]), tie_normalized = tie(e[[4]]))
+}
+
 skip_without_networkx <- function() skip_if_not(file.exists(python3), "no /usr/bin/python3")
 
 zachary <- function() {

@@ -6,6 +6,9 @@
 #   networkx-measures.py measures IN OUT     reads such a file and writes to
 #       OUT n lines "betweenness closeness" (current flow; betweenness not
 #       normalised), then the n x n resistance-distance matrix.
+#   networkx-measures.py flow IN OUT         (a connected graph) writes n
+#       lines of normalised current-flow betweenness, then a line
+#       "u v raw normalised" per edge of edge current-flow betweenness.
 #
 # networkx refuses disconnected graphs, so each component is measured on its
 # own; nodes of different components are Inf apart.
@@ -67,10 +70,24 @@ def measures(g):
     return between, close, r
 
 
+def flow(g, out):
+    node = nx.current_flow_betweenness_centrality(g, normalized=True, weight="weight")
+    raw = nx.edge_current_flow_betweenness_centrality(g, normalized=False, weight="weight")
+    norm = nx.edge_current_flow_betweenness_centrality(g, normalized=True, weight="weight")
+    with open(out, "w") as f:
+        for v in range(len(g)):
+            f.write(f"{number(node[v])}\n")
+        for (u, v), b in raw.items():
+            f.write(f"{u} {v} {number(b)} {number(norm[(u, v)])}\n")
+
+
 def main():
     what, arg, out = sys.argv[1:4]
     if what == "graph":
         write_graph(arg, out)
+        return
+    if what == "flow":
+        flow(read_graph(arg), out)
         return
     between, close, r = measures(read_graph(arg))
     with open(out, "w") as f:

@@ -2,8 +2,10 @@
 # change with the unit of the strengths or the numbering of the nodes and
 # agree with igraph; "total" reproduces the first entry points bit for bit.
 
-# These tests read their edge lists one way per row.
-geodesic_betweenness <- function(...) tarnwick::geodesic_betweenness(..., directed = TRUE)
+# These tests read their edge lists one way per row and take betweenness
+# over ordered pairs, as the entry points sum it.
+geodesic_betweenness <- function(...)
+  tarnwick::geodesic_betweenness(..., directed = TRUE, pairs = "ordered")
 recourse_betweenness <- function(...) tarnwick::recourse_betweenness(..., directed = TRUE)
 shortest_distances <- function(...) tarnwick::shortest_distances(..., directed = TRUE)
 
@@ -45,8 +47,8 @@ test_that("relative results do not depend on the unit of the strengths", {
       expect_equal(bc$edge$betweenness, b$edge$betweenness, tolerance = 1e-10)
       # inverse-distance weighting: normalised edge values keep, node sums
       # take the new unit
-      bk <- geodesic_betweenness(el, "inverse distance")
-      bkc <- geodesic_betweenness(scaled(el, c), "inverse distance")
+      bk <- geodesic_betweenness(el, weighting = "inverse distance")
+      bkc <- geodesic_betweenness(scaled(el, c), weighting = "inverse distance")
       expect_equal(bkc$edge$betweenness, bk$edge$betweenness, tolerance = 1e-10)
       expect_equal(bkc$node, bk$node * c, tolerance = 1e-10)
       # recourse values and distances are lengths, as is the penalty
@@ -187,7 +189,8 @@ test_that("the total rule is the first entry points bit for bit", {
     A[cbind(el$from, el$to)] <- el$weight
     socio <- .C("betweenness_geodesic_full_socio", as.double(A), double(n * n), double(n), n, 0L,
                 PACKAGE = "tarnwick", NAOK = TRUE)
-    r <- geodesic_betweenness(el, "inverse distance", tolerance = "total", vertices = n)
+    r <- geodesic_betweenness(el, weighting = "inverse distance", tolerance = "total",
+                              vertices = n)
     expect_identical(r$edge$betweenness, full[[3]])
     expect_identical(r$node, full[[4]])
     expect_identical(unname(geodesic_betweenness(A, tolerance = "total")$node), socio[[3]])

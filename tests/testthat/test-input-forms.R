@@ -166,7 +166,9 @@ test_that("parallel ties add their conductances and are each their own edge on p
   # The stronger of the two ties is the shorter path.
   expect_equal(shortest_distances(par)["a", "c"], 1 / 2 + 1)
   g <- geodesic_betweenness(par)
-  expect_equal(nrow(g$edge), 6)
+  # One row per tie as listed; over ordered pairs, one per direction.
+  expect_equal(nrow(g$edge), 3)
+  expect_equal(nrow(geodesic_betweenness(par, pairs = "ordered")$edge), 6)
   expect_equal(g$edge$betweenness[g$edge$weight == 1 & g$edge$from == "a"], 0)
   expect_equal(g$tie["a", "b"], sum(g$edge$betweenness[g$edge$from == "a"]))
   expect_equal(nrow(recourse_betweenness(par)), 6)

@@ -6,8 +6,8 @@ measures <- list(
   kirchhoff_index = function(x, ...) kirchhoff_index(x, ...),
   current_flow_betweenness = function(x, ...) current_flow_betweenness(x, ...),
   current_flow_closeness = function(x, ...) current_flow_closeness(x, ...),
-  closeness = function(x, ...) tarnwick::closeness(x, ...),
-  harmonic_centrality = function(x, ...) tarnwick::harmonic_centrality(x, ...))
+  geodesic_closeness = function(x, ...) geodesic_closeness(x, ...),
+  harmonic_closeness = function(x, ...) harmonic_closeness(x, ...))
 
 # `x` (a named vector or matrix) rearranged to the node order of `like`.
 in_order_of <- function(x, like) {
@@ -46,7 +46,7 @@ test_that("every form of one network gives the same values, named by node", {
   }
   expect_named(current_flow_betweenness(w), people)
   expect_equal(dimnames(resistance_matrix(w)), dimnames(w))
-  expect_null(names(tarnwick::closeness(unname(w))))
+  expect_null(names(geodesic_closeness(unname(w))))
 })
 
 test_that("bad arguments are named in the error", {
@@ -57,9 +57,9 @@ test_that("bad arguments are named in the error", {
     expect_error(f("friends"), "network must be", info = measure)
     expect_error(f(el, weights = 1:2), "weights must have one value per edge", info = measure)
   }
-  for (f in measures[c("current_flow_betweenness", "closeness", "harmonic_centrality")])
+  for (f in measures[c("current_flow_betweenness", "geodesic_closeness", "harmonic_closeness")])
     expect_error(f(w, normalized = "yes"), "normalized must be TRUE or FALSE")
-  for (f in measures[c("closeness", "harmonic_centrality")])
+  for (f in measures[c("geodesic_closeness", "harmonic_closeness")])
     expect_error(f(w, mode = "both"), "mode must be one of")
   expect_error(resistance_matrix(w, signs = matrix(1, 3, 3)), "signs must be a 30 x 30 matrix")
 })

@@ -30,12 +30,12 @@ test_that("geodesic_betweenness() equals igraph's node and edge betweenness", {
   lengths <- 1 / igraph::E(g)$weight
   node_ref <- igraph::betweenness(g, directed = TRUE, weights = lengths)
   edge_ref <- igraph::edge_betweenness(g, directed = TRUE, weights = lengths)
-  r <- geodesic_betweenness(el, directed = TRUE)
+  r <- geodesic_betweenness(el, directed = TRUE, pairs = "ordered")
   expect_equal(unname(r$node), unname(node_ref))
-  # Edge betweenness is normalised by the number of ordered pairs.
+  # Over ordered pairs edge betweenness is normalised by their number.
   expect_equal(r$edge$betweenness * 20 * 19, edge_ref)
   w <- matrix(0, 20, 20); w[cbind(el$from, el$to)] <- el$weight
-  rs <- geodesic_betweenness(w)
+  rs <- geodesic_betweenness(w, pairs = "ordered")
   expect_equal(rs$node, unname(node_ref))
   expect_equal(rs$tie[cbind(el$from, el$to)] * 20 * 19, edge_ref)
   expect_named(geodesic_betweenness(g)$node, as.character(1:20))

@@ -1,0 +1,57 @@
+# clustering_coefficients() against igraph's transitivity(), local and
+# Barrat's, and its reading of loops, parallel ties and directed ties.
+
+test_that("local and Barrat coefficients are igraph's", {
+  skip_if_not_installed("igraph")
+  isolates <- random_connected(12, 10, 3)
+  isolates <- rbind(cbind(isolates, 0, 0), 0, 0)  # two nodes without ties
+  one_way <- random_directed(15, 6)
+  one_way[lower.tri(one_way) & t(one_way) != 0] <- 0  # no pair tied both ways
+  cases <- list(karate = zachary(), random = random_connected(30, 60, 8), isolates = isolates,
+                directed = one_way)
+  if (file.exists(python3)) cases$les_miserables <- networkx_graph("lesmis")
+  for (name in names(cases)) {
+    w <- cases[[name]]
+    mode <- if (isSymmetric(w)) "undirected" else "directed"
+    g <- igraph::graph_from_adjacency_matrix(w, mode = mode, weighted = TRUE)
+    at <- which((if (mode == "undirected") upper.tri(w) else TRUE) & w != 0, arr.ind = TRUE)
+    el <- data.frame(from = at[, 1], to = at[, 2], weight = w[at])
+    for (type in c("local", "barrat")) {
+      ref <- igraph::transitivity(g, type = type, isolates = "NaN")
+      for (form in list(w, g, el)) {
+        got <- if (!is.data.frame(form)) clustering_coefficients(form, type)
+          else clustering_coefficients(form, type, directed = mode == "directed", vertices = nrow(w))
+        expect_equal(unname(got), ref, tolerance = 1e-12, info = paste(name, type))
+      }
+    }
+  }
+})
+
+test_that("loops and parallel ties are left out of the local coefficient", {
+  # A triangle 1-2-3 with a tail 3-4, the tie 1-2 twice, a loop at 1.
+  el <- data.frame(from = c(1, 1, 2, 3, 3, 1), to = c(2, 2, 3, 1, 4, 1),
+                   weight = c(1, 2, 3, 4, 5, 6))
+  expect_equal(clustering_coefficients(el), c(1, 1, 1 / 3, NaN))
+  if (requireNamespace("igraph", quietly = TRUE))
+    expect_equal(clustering_coefficients(el),
+                 igraph::transitivity(igraph::graph_from_data_frame(el, directed = FALSE), "local"))
+  # Ties both ways count once; a tie of strength 0 is none.
+  both <- data.frame(from = c(1, 2, 2, 3), to = c(2, 1, 3, 1), weight = c(1, 1, 1, 1))
+  expect_equal(clustering_coefficients(both, directed = TRUE), c(1, 1, 1))
+  both$weight[4] <- 0
+  expect_equal(clustering_coefficients(both, directed = TRUE), c(NaN, 0, NaN))
+  # Barrat's weights: node 3 (ties 3, 4, 5) has one triangle of mean weight 3.5.
+  simple <- el[c(1, 3, 4, 5), ]
+  expect_equal(clustering_coefficients(simple, "barrat"), c(1, 1, 2 * 3.5 / (12 * 2), NaN))
+  expect_named(clustering_coefficients(data.frame(from = c("a", "b"), to = c("b", "c"))),
+               c("a", "b", "c"))
+})
+
+test_that("Barrat's coefficient refuses more than one tie per pair", {
+  el <- data.frame(from = c(1, 1, 2, 3), to = c(2, 2, 3, 1))
+  expect_error(clustering_coefficients(el, "barrat"), "one tie per pair of nodes")
+  expect_error(clustering_coefficients(data.frame(from = c(1, 2, 2, 3), to = c(2, 1, 3, 1)),
+                                       "barrat", directed = TRUE), "one tie per pair")
+  expect_error(clustering_coefficients(el, "global"), "should be one of")
+  expect_identical(clustering_coefficients(matrix(0, 0, 0)), numeric(0))
+})
