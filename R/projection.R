@@ -57,7 +57,7 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
                             floor = NULL, sweeps = 500L,
                             method = c("stress", "projection", "all", "neighbours", "fine"),
                             threshold = 0, weights = NULL, verbose = FALSE, directed = NULL,
-                            vertices = NULL, lengths = c("hops", "weights"), tolerance = 1e-4) {
+                            vertices = NULL, lengths = c("hops", "weights"), tolerance = 3e-5) {
   mode <- match.arg(mode)
   method <- match.arg(method)
   lengths <- match.arg(lengths)

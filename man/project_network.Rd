@@ -18,7 +18,7 @@ project_network(
   directed = NULL,
   vertices = NULL,
   lengths = c("hops", "weights"),
-  tolerance = 1e-04
+  tolerance = 3e-05
 )
 }
 \arguments{

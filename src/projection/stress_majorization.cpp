@@ -163,8 +163,10 @@ majorization_outcome run(const std::vector<float>& inv, int c, int d, std::vecto
                          double stress, int sweep_limit, double tolerance,
                          const std::function<void(int, double)>& after_sweep) {
   majorization_outcome out;
-  if (!(stress > 0)) {
-    out.converged = stress == 0;
+  // A stress this small is rounding: distances right to about 1e-8.
+  const double exact = 1e-16 * 0.5 * static_cast<double>(c) * (c - 1);
+  if (!(stress > exact)) {
+    out.converged = stress <= exact;
     return out;
   }
   sweeper<D> s(inv, c, d, x);
@@ -174,7 +176,7 @@ majorization_outcome run(const std::vector<float>& inv, int c, int d, std::vecto
     ++out.sweeps;
     if (after_sweep) after_sweep(out.sweeps, now);
     if (!std::isfinite(now)) break;
-    if (std::fabs(before - now) < tolerance * before || now == 0) {
+    if (std::fabs(before - now) < tolerance * before || now <= exact) {
       out.converged = true;
       break;
     }

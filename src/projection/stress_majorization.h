@@ -22,7 +22,8 @@ struct majorization_outcome {
 
 // Sweeps over x (c nodes, d coordinates, coordinate-major: coordinate l of
 // node j at l*c + j) until a sweep lowers the stress by less than
-// `tolerance` times the stress before it, or `sweep_limit` sweeps ran.
+// `tolerance` times the stress before it or to rounding level (each distance
+// right to about 1e-8), or `sweep_limit` sweeps ran.
 // `stress` is the stress of x as it comes. `after_sweep` (may be empty)
 // hears each sweep and its stress, measured as the sweep went; interrupts
 // are polled between sweeps and within long ones.

@@ -28,7 +28,7 @@ struct stress_layout_options {
   // The most sweeps per component.
   int sweep_limit = 500;
   // Stop once a sweep lowers the stress by less than this fraction of it.
-  double tolerance = 1e-4;
+  double tolerance = 3e-5;
   // Start from the coordinates in x (each component's own rows), not from
   // pivot MDS.
   bool use_start = false;
