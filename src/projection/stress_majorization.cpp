@@ -4,9 +4,8 @@
 #include <cstddef>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
 #include <xmmintrin.h>
-#define TARNWICK_LAYOUT_TWO_LANES 1
+#define TARNWICK_LAYOUT_FOUR_LANES 1
 #endif
 
 #include "core/console.h"
@@ -29,7 +28,7 @@ class sweeper {
  public:
   sweeper(const std::vector<float>& inv, int c, int d, std::vector<double>& x)
       : inv_(inv.data()), c_(static_cast<std::size_t>(c)), d_(D > 0 ? D : d), x_(x.data()),
-        weight_sums_(c_, 0.0), xi_(d_), acc_(d_) {
+        weight_sums_(c_, 0.0), xi_(d_), acc_(d_), xf_(x.begin(), x.end()) {
     for (std::size_t i = 0; i < c_; ++i) {
       const float* row = inv_ + i * c_;
       double s = 0;
@@ -65,13 +64,16 @@ class sweeper {
     for (int part = 0; part < 2; ++part) {
       std::size_t j = part == 0 ? 0 : i + 1;
       const std::size_t end = part == 0 ? i : c_;
-#ifdef TARNWICK_LAYOUT_TWO_LANES
-      if constexpr (D > 0) stress += two_lanes(row, j, end);
+#ifdef TARNWICK_LAYOUT_FOUR_LANES
+      if constexpr (D > 0) stress += four_lanes(row, j, end);
 #endif
       for (; j < end; ++j) stress += one_pair(row[j], j);
     }
     if (weight_sums_[i] > 0)
-      for (int l = 0; l < d; ++l) x_[l * c_ + i] = acc_[l] / weight_sums_[i];
+      for (int l = 0; l < d; ++l) {
+        x_[l * c_ + i] = acc_[l] / weight_sums_[i];
+        xf_[l * c_ + i] = static_cast<float>(x_[l * c_ + i]);
+      }
     return stress;
   }
 
@@ -94,60 +96,65 @@ class sweeper {
     return e * e;
   }
 
-#ifdef TARNWICK_LAYOUT_TWO_LANES
-  // Partners j, j + 1 at once, one per lane; leaves j at the first partner
-  // not yet seen.
-  double two_lanes(const float* row, std::size_t& j, std::size_t end) {
-    __m128d xi[D], acc[D];
+#ifdef TARNWICK_LAYOUT_FOUR_LANES
+  // Partners j .. j + 3 at once in single precision, one per lane, from the
+  // single-precision copy of the layout: 1 / r from the hardware estimate
+  // and one Newton step (relative error near 1e-7, far below what a picture
+  // or the convergence test can tell), 0 for coincident nodes. Sums leave
+  // the lanes in double precision. Leaves j at the first partner not seen.
+  double four_lanes(const float* row, std::size_t& j, std::size_t end) {
+    __m128 xi[D], acc[D];
     for (int l = 0; l < D; ++l) {
-      xi[l] = _mm_set1_pd(xi_[l]);
-      acc[l] = _mm_setzero_pd();
+      xi[l] = _mm_set1_ps(static_cast<float>(xi_[l]));
+      acc[l] = _mm_setzero_ps();
     }
-    __m128d stress = _mm_setzero_pd();
-    const __m128d one = _mm_set1_pd(1.0), zero = _mm_setzero_pd();
-    for (; j + 1 < end; j += 2) {
-      const __m128d t = _mm_cvtps_pd(
-          _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + j))));
-      __m128d xj[D], e[D];
-      __m128d r2 = zero;
+    __m128 stress = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f),
+                 three_halves = _mm_set1_ps(1.5f), tiny = _mm_set1_ps(1e-30f);
+    const float* xf = xf_.data();
+    int since_flush = 0;
+    for (; j + 3 < end; j += 4) {
+      const __m128 t = _mm_loadu_ps(row + j);
+      __m128 xj[D], e[D];
+      __m128 r2 = _mm_setzero_ps();
       for (int l = 0; l < D; ++l) {
-        xj[l] = _mm_loadu_pd(x_ + l * c_ + j);
-        e[l] = _mm_sub_pd(xi[l], xj[l]);
-        r2 = _mm_add_pd(r2, _mm_mul_pd(e[l], e[l]));
+        xj[l] = _mm_loadu_ps(xf + l * c_ + j);
+        e[l] = _mm_sub_ps(xi[l], xj[l]);
+        r2 = _mm_add_ps(r2, _mm_mul_ps(e[l], e[l]));
       }
-      const __m128d y = reciprocal_root(r2);
-      const __m128d r = _mm_mul_pd(r2, y);
-      const __m128d q = _mm_mul_pd(t, y);
-      const __m128d w = _mm_mul_pd(t, t);
+      __m128 y = _mm_rsqrt_ps(r2);
+      y = _mm_mul_ps(y, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, r2), _mm_mul_ps(y, y))));
+      y = _mm_and_ps(_mm_cmpgt_ps(r2, tiny), y);
+      const __m128 r = _mm_mul_ps(r2, y);
+      const __m128 q = _mm_mul_ps(t, y);
+      const __m128 w = _mm_mul_ps(t, t);
       for (int l = 0; l < D; ++l)
-        acc[l] = _mm_add_pd(acc[l], _mm_add_pd(_mm_mul_pd(w, xj[l]), _mm_mul_pd(q, e[l])));
-      const __m128d miss = _mm_sub_pd(one, _mm_mul_pd(t, r));
-      stress = _mm_add_pd(stress, _mm_mul_pd(miss, miss));
+        acc[l] = _mm_add_ps(acc[l], _mm_add_ps(_mm_mul_ps(w, xj[l]), _mm_mul_ps(q, e[l])));
+      const __m128 miss = _mm_sub_ps(one, _mm_mul_ps(t, r));
+      stress = _mm_add_ps(stress, _mm_mul_ps(miss, miss));
+      // Partial sums go to double every 64 partners, so that single
+      // precision never sums more than 16 terms a lane.
+      if (++since_flush == 16) {
+        since_flush = 0;
+        for (int l = 0; l < D; ++l) {
+          acc_[l] += lane_sum(acc[l]);
+          acc[l] = _mm_setzero_ps();
+        }
+        stress_part_ += lane_sum(stress);
+        stress = _mm_setzero_ps();
+      }
     }
     for (int l = 0; l < D; ++l) acc_[l] += lane_sum(acc[l]);
-    return lane_sum(stress);
+    const double total = stress_part_ + lane_sum(stress);
+    stress_part_ = 0;
+    return total;
   }
 
-  // 1 / sqrt(r2) per lane, 0 for coincident nodes. The single-precision
-  // estimate refined by two Newton steps (relative error near 1e-14) where r2
-  // lies well inside the single-precision range, a square root and a
-  // division elsewhere.
-  static __m128d reciprocal_root(__m128d r2) {
-    const __m128d low = _mm_set1_pd(1e-30), high = _mm_set1_pd(1e30);
-    const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(r2, low), _mm_cmplt_pd(r2, high));
-    if (_mm_movemask_pd(inside) != 3) {
-      const __m128d exact = _mm_div_pd(_mm_set1_pd(1.0), _mm_sqrt_pd(r2));
-      return _mm_and_pd(_mm_cmpgt_pd(r2, _mm_setzero_pd()), exact);
-    }
-    __m128d y = _mm_cvtps_pd(_mm_rsqrt_ps(_mm_cvtpd_ps(r2)));
-    const __m128d half = _mm_set1_pd(0.5), three_halves = _mm_set1_pd(1.5);
-    const __m128d half_r2 = _mm_mul_pd(half, r2);
-    for (int step = 0; step < 2; ++step)
-      y = _mm_mul_pd(y, _mm_sub_pd(three_halves, _mm_mul_pd(half_r2, _mm_mul_pd(y, y))));
-    return y;
+  static double lane_sum(__m128 v) {
+    float lanes[4];
+    _mm_storeu_ps(lanes, v);
+    return (static_cast<double>(lanes[0]) + lanes[1]) + (static_cast<double>(lanes[2]) + lanes[3]);
   }
-
-  static double lane_sum(__m128d v) { return _mm_cvtsd_f64(v) + _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 #endif
 
   const float* inv_;
@@ -155,6 +162,9 @@ class sweeper {
   const int d_;
   double* x_;
   std::vector<double> weight_sums_, xi_, acc_;
+  // The layout in single precision, as the four-lane loop reads it.
+  std::vector<float> xf_;
+  double stress_part_ = 0;
   std::size_t pending_ = 0;
 };
 
