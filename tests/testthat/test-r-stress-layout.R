@@ -115,6 +115,9 @@ test_that("ties count both ways; a start, dimensions and sweeps are honoured", {
   expect_equal(unname(fixed) / unname(fixed)[2, 1], start / start[2, 1], ignore_attr = TRUE)
   expect_equal(dim(project_network(w, dim = 3)), c(9L, 3L))
   expect_equal(dim(project_network(w, dim = 1)), c(9L, 1L))
+  out <- capture.output(xy <- project_network(cbind(rbind(w, 0), 0), verbose = TRUE))
+  expect_match(out, "^stress layout: 2 components, at most [0-9]+ sweeps, converged$")
+  expect_length(capture.output(quiet <- project_network(w)), 0)
 })
 
 test_that("the stress layout refuses what it cannot use", {
