@@ -20,8 +20,10 @@
 #' @inheritSection voltages Input forms
 #' @param dim number of dimensions of the layout.
 #' @param start starting coordinates, an n x `dim` matrix. The stress layout
-#'   starts from pivot MDS when `NULL` (no randomness); the projection from
-#'   random coordinates (use [set.seed()] for a reproducible layout).
+#'   starts from pivot MDS when `NULL` (no randomness), and each component
+#'   from its own rows otherwise (components are packed side by side all the
+#'   same); the projection starts from random coordinates when `NULL` (use
+#'   [set.seed()] for a reproducible layout).
 #' @param mode projection only: `"stress"` (pull every pair towards distance
 #'   1 / C) or `"force"` (attraction by C, repulsion 1 / r).
 #' @param floor projection only: added to every off-diagonal connectivity.

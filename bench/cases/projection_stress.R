@@ -25,6 +25,7 @@ networks <- function(n) {
        attachment = sample_pa(n, m = 2, directed = FALSE))
 }
 
+xy_peer <- xy_kk <- NULL
 for (n in c(2000, 5000)) {
   reps <- if (n > 2000) 1 else 3
   for (kind in c("random", "attachment")) {
@@ -35,16 +36,18 @@ for (n in c(2000, 5000)) {
     start <- project_network(g, sweeps = 0)
     xy_ours <- ours()
     s_ours <- normalised_stress(D, xy_ours)
+    # The peers keep their last layout, so that each runs only as often as
+    # it is timed.
     if (have_stress) {
-      compare(case, ours, function() graphlayouts::layout_with_stress(g), "graphlayouts stress",
-              reps = reps)
-      s_peer <- normalised_stress(D, graphlayouts::layout_with_stress(g))
+      peer <- function() xy_peer <<- graphlayouts::layout_with_stress(g)
+      compare(case, ours, peer, "graphlayouts stress", reps = reps)
+      s_peer <- normalised_stress(D, xy_peer)
       cat(sprintf("  stress: tarnwick %.1f | layout_with_stress %.1f | ratio %.4f\n", s_ours,
                   s_peer, s_ours / s_peer))
     }
-    kk <- function() layout_with_kk(g, coords = start)
+    kk <- function() xy_kk <<- layout_with_kk(g, coords = start)
     compare(case, ours, kk, "igraph layout_with_kk", reps = 1)
-    s_kk <- normalised_stress(D, kk())
+    s_kk <- normalised_stress(D, xy_kk)
     cat(sprintf("  stress: tarnwick %.1f | layout_with_kk (same start) %.1f | ratio %.4f | converged %s\n",
                 s_ours, s_kk, s_ours / s_kk, attr(xy_ours, "converged")))
   }
