@@ -16,3 +16,15 @@ network_projection_impl <- function(C, x, sweeps, mode, verbose, variant, thresh
                                NAOK = TRUE))))
   list(x = matrix(r$x, n, d), result = r$result)
 }
+
+# The stress layout over graph distances: ties as 1-based from/to with their
+# lengths; `start` NULL for a pivot MDS start.
+network_layout_stress_impl <- function(n, from, to, lengths, d, sweeps, tolerance, start = NULL) {
+  x <- if (is.null(start)) double(n * d) else as.double(start)
+  r <- .C("network_layout_stress", as.integer(c(from, to) - 1L), as.double(lengths),
+          as.integer(n), as.integer(length(from)), as.integer(d), as.integer(sweeps),
+          as.double(tolerance), as.integer(!is.null(start)), x = x, result = integer(3),
+          PACKAGE = "tarnwick", NAOK = TRUE)
+  list(x = matrix(r$x, n, d), components = r$result[1], sweeps = r$result[2],
+       converged = r$result[3] == 1L)
+}

@@ -2,7 +2,7 @@
 % Please edit documentation in R/projection.R
 \name{project_network}
 \alias{project_network}
-\title{Lay out a network by its connectivity}
+\title{Lay out a network}
 \usage{
 project_network(
   network,
@@ -11,12 +11,14 @@ project_network(
   mode = c("stress", "force"),
   floor = NULL,
   sweeps = 500L,
-  method = c("all", "neighbours", "fine"),
+  method = c("stress", "projection", "all", "neighbours", "fine"),
   threshold = 0,
   weights = NULL,
   verbose = FALSE,
   directed = NULL,
-  vertices = NULL
+  vertices = NULL,
+  lengths = c("hops", "weights"),
+  tolerance = 3e-05
 )
 }
 \arguments{
@@ -29,21 +31,25 @@ or a network made by [tarnwick_network()].}
 
 \item{dim}{number of dimensions of the layout.}
 
-\item{start}{starting coordinates, an n x `dim` matrix; by default random
-(use [set.seed()] for a reproducible layout).}
+\item{start}{starting coordinates, an n x `dim` matrix. The stress layout
+starts from pivot MDS when `NULL` (no randomness), and each component
+from its own rows otherwise (components are packed side by side all the
+same); the projection starts from random coordinates when `NULL` (use
+[set.seed()] for a reproducible layout).}
 
-\item{mode}{`"stress"` (pull every pair towards distance 1 / C) or
-`"force"` (attraction by C, repulsion 1 / r).}
+\item{mode}{projection only: `"stress"` (pull every pair towards distance
+1 / C) or `"force"` (attraction by C, repulsion 1 / r).}
 
-\item{floor}{added to every off-diagonal connectivity. Stress mode needs
-a positive connectivity between every pair, so its default is 5% of the
-mean positive tie strength; force mode's is 0.}
+\item{floor}{projection only: added to every off-diagonal connectivity.
+Stress mode needs a positive connectivity between every pair, so its
+default is 5% of the mean positive tie strength; force mode's is 0.}
 
 \item{sweeps}{the most sweeps over all nodes, a finite number, at least 0.}
 
-\item{method}{`"all"` (every pair acts), `"neighbours"` (only pairs with a
-connectivity of at least `threshold`), or `"fine"` (every pair, with a
-ten times stricter convergence test).}
+\item{method}{`"stress"` (the stress layout), or a variant of the
+projection: `"projection"` or `"all"` (every pair acts), `"neighbours"`
+(only pairs with a connectivity of at least `threshold`), `"fine"` (every
+pair, with a ten times stricter convergence test).}
 
 \item{threshold}{connectivity a pair needs to act with `method =
 "neighbours"`.}
@@ -52,7 +58,8 @@ ten times stricter convergence test).}
 least 0 (default: the `weight` or third column, or the igraph attribute
 `weight`, or 1). A hostile tie has a positive weight and the sign -1.}
 
-\item{verbose}{print the estimated time left after the tenth sweep.}
+\item{verbose}{projection: print the estimated time left after the tenth
+sweep; stress layout: print the components and sweeps at the end.}
 
 \item{directed}{how the ties are read. `NULL` (the default): an edge list
 lists each tie once and every row is a tie both ways; every other form
@@ -65,17 +72,33 @@ ties.}
 \item{vertices}{the nodes of an edge list in their order, nodes without
 ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
+
+\item{lengths}{stress layout: `"hops"` (every tie of length 1) or
+`"weights"` (length 1 / weight; the weights must be finite).}
+
+\item{tolerance}{stress layout: stop once a sweep lowers the stress by
+less than this fraction.}
 }
 \value{
 An n x `dim` matrix of coordinates, named by node, usable as
   `plot(g, layout = xy)` for igraph or `coord` of `sna::gplot`; the
-  attribute `converged` tells whether a sweep moved every node by less
-  than the tolerance before `sweeps` ran out.
+  attribute `converged` tells whether the sweeps met their convergence
+  test before `sweeps` ran out (for the stress layout: in every component,
+  with finite coordinates).
 }
 \description{
-Places the nodes in `dim` dimensions so that every pair lies about
-1 / C apart, where C is the connectivity (tie strength) between them:
-strongly tied nodes end close together. Nodes are moved one at a time
+By default (`method = "stress"`) places the nodes so that every pair of
+one component lies about as far apart as the shortest path between them
+(stress majorization over graph distances, pairs weighted by 1 / d^2, from
+a pivot MDS start). Distances count ties (`lengths = "hops"`) or add up
+tie lengths 1 / weight (`lengths = "weights"`); either way every tie is
+read both ways. Components are laid out one by one and packed side by
+side, largest first; isolated nodes fill rows below them.
+}
+\details{
+The other methods are the connectivity projection: every pair lies about
+1 / C apart, where C is the connectivity (tie strength) between them, so
+strongly tied nodes end close together; nodes are moved one at a time
 along the net force of the others.
 }
 \section{Input forms}{
@@ -113,7 +136,8 @@ and are each their own edge in the path functions.
 \examples{
 w <- matrix(0, 6, 6)
 for (i in 1:5) w[i, i + 1] <- w[i + 1, i] <- 1
-set.seed(1)
 xy <- project_network(w)
 round(as.matrix(dist(xy))[1, ], 2)
+set.seed(1)
+xy <- project_network(w, method = "projection")
 }

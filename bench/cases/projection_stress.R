@@ -1,70 +1,54 @@
-# Stress-mode layout of a 1000-node network (C = adjacency + 0.05, so that
-# neighbours should sit about 1 apart and other pairs about 20) from one
-# random start, beside igraph's Kamada-Kawai and graphlayouts' stress
-# majorization from the same start. Prints the wall times and the final
-# stress sum C^2 (r - 1/C)^2 over all ordered pairs of every layout, also
-# after the best uniform rescaling (kk and layout_with_stress aim at graph
-# distances, not at 1/C, so their scale alone may cost them).
+# The stress layout of project_network() (graph distances in hops) against
+# graphlayouts' layout_with_stress and igraph's layout_with_kk on connected
+# networks of 2000 and 5000 nodes: the largest component of a sparse random
+# graph (2 ties per node) and a preferential-attachment graph (2 ties per new
+# node). Quality is the scale-normalised stress, the sum over pairs of
+# (d - s r)^2 / d^2 with the best scalar s, d the graph distance and r the
+# distance in the layout. kk starts from our pivot MDS start (our own
+# layout with no sweeps); layout_with_stress takes no start and runs whole.
 suppressPackageStartupMessages(library(igraph))
-set.seed(1)
-n <- 1000
-floor_c <- 0.05
-A <- matrix(0, n, n)
-for (i in 2:n) { j <- sample.int(i - 1, 1); A[i, j] <- A[j, i] <- 1 }
-for (e in seq_len(1.5 * n)) { ab <- sample.int(n, 2); A[ab[1], ab[2]] <- A[ab[2], ab[1]] <- 1 }
-C <- A + floor_c
-diag(C) <- 0
-g <- graph_from_adjacency_matrix(A, mode = "undirected")
-start <- matrix(runif(2 * n, 0, 20), n)
-off <- row(C) != col(C)
-stress_of <- function(x) {
-  r <- as.matrix(dist(x))[off]
-  w <- C[off]^2
-  t <- 1 / C[off]
-  a <- sum(w * r * t) / sum(w * r^2)
-  c(raw = sum(w * (r - t)^2), rescaled = sum(w * (a * r - t)^2))
+have_stress <- requireNamespace("graphlayouts", quietly = TRUE)
+
+normalised_stress <- function(D, xy) {
+  up <- upper.tri(D)
+  d <- D[up]
+  r <- as.matrix(dist(xy))[up]
+  s <- sum(r / d) / sum(r^2 / d^2)
+  sum((d - s * r)^2 / d^2)
 }
 
-# Sweep limits: 100 (101 sweeps; none converges here) for the race with kk,
-# 300 to meet stress majorization's quality.
-project <- function(sweeps) {
-  r <- .C("network_projection_by_connectivity", C, as.integer(n), as.integer(sweeps), 2L, 0L,
-          0L, x = as.double(start), 0L, result = integer(1), PACKAGE = "tarnwick")
-  matrix(r$x, n)
+networks <- function(n) {
+  set.seed(n)
+  g <- sample_gnm(n, 2 * n)
+  cm <- components(g)
+  list(random = induced_subgraph(g, which(cm$membership == which.max(cm$csize))),
+       attachment = sample_pa(n, m = 2, directed = FALSE))
 }
-ours <- function() project(100)
-ours_long <- function() project(300)
-kk <- function() layout_with_kk(g, coords = start)
-# layout_with_stress takes no start layout: its engine, graphlayouts'
-# stress_major, run on what layout_with_stress optimises (graph distances D,
-# weights 1/D^2) from our start, and on the very objective of ours (targets
-# 1/C, weights C^2) as the quality reference.
-Dg <- distances(g)
-Wg <- 1 / Dg^2
-diag(Wg) <- 0
-Dc <- 1 / C
-diag(Dc) <- 0
-Wc <- C^2
-stress_graph <- function() graphlayouts:::stress_major(start, Wg, Dg, 500, 1e-4)
-stress_same <- function() graphlayouts:::stress_major(start, Wc, Dc, 500, 1e-4)
 
-layouts <- list(start = start, tarnwick = ours(), tarnwick_long = ours_long(), kk = kk(),
-                stress_graph = stress_graph(), stress_same = stress_same())
-case <- function(sweeps) sprintf("stress layout, n = %d, %d ties, %d sweeps", n, sum(A) / 2, sweeps)
-compare(case(101), ours, kk, "igraph layout_with_kk", reps = 3)
-compare(case(101), ours, stress_graph, "layout_with_stress engine", reps = 3)
-compare(case(301), ours_long, stress_same, "stress_major, same target", reps = 3)
-labels <- c(start = "start layout", tarnwick = "tarnwick, 101 sweeps",
-            tarnwick_long = "tarnwick, 301 sweeps",
-            kk = "igraph layout_with_kk", stress_graph = "layout_with_stress engine (graph dist.)",
-            stress_same = "stress majorization on 1/C, C^2")
-for (k in names(layouts)) {
-  s <- stress_of(layouts[[k]])
-  cat(sprintf("  %-42s stress %12.1f | after best rescaling %12.1f\n", labels[[k]], s[["raw"]],
-              s[["rescaled"]]))
+xy_peer <- xy_kk <- NULL
+for (n in c(2000, 5000)) {
+  reps <- if (n > 2000) 1 else 3
+  for (kind in c("random", "attachment")) {
+    g <- networks(n)[[kind]]
+    D <- distances(g)
+    case <- sprintf("stress layout, %s, n = %d, %d ties", kind, vcount(g), ecount(g))
+    ours <- function() project_network(g)
+    start <- project_network(g, sweeps = 0)
+    xy_ours <- ours()
+    s_ours <- normalised_stress(D, xy_ours)
+    # The peers keep their last layout, so that each runs only as often as
+    # it is timed.
+    if (have_stress) {
+      peer <- function() xy_peer <<- graphlayouts::layout_with_stress(g)
+      compare(case, ours, peer, "graphlayouts stress", reps = reps)
+      s_peer <- normalised_stress(D, xy_peer)
+      cat(sprintf("  stress: tarnwick %.1f | layout_with_stress %.1f | ratio %.4f\n", s_ours,
+                  s_peer, s_ours / s_peer))
+    }
+    kk <- function() xy_kk <<- layout_with_kk(g, coords = start)
+    compare(case, ours, kk, "igraph layout_with_kk", reps = 1)
+    s_kk <- normalised_stress(D, xy_kk)
+    cat(sprintf("  stress: tarnwick %.1f | layout_with_kk (same start) %.1f | ratio %.4f | converged %s\n",
+                s_ours, s_kk, s_ours / s_kk, attr(xy_ours, "converged")))
+  }
 }
-s_ours <- stress_of(layouts$tarnwick)[["raw"]]
-s_long <- stress_of(layouts$tarnwick_long)[["raw"]]
-s_major <- stress_of(layouts$stress_same)[["raw"]]
-cat(sprintf("  stress ratios: tarnwick 101 sweeps / kk %.3f, / stress majorization %.3f; 301 sweeps / stress majorization %.3f\n",
-            s_ours / stress_of(layouts$kk)[["raw"]], s_ours / s_major, s_long / s_major))

@@ -1,9 +1,11 @@
 #include "host/calls_projection.h"
 
 #include <climits>
+#include <cmath>
 
 #include "host/checks.h"
 #include "tarnwick/host.h"
+#include "tarnwick/stress_layout.h"
 
 namespace tarnwick {
 
@@ -101,6 +103,40 @@ void call_network_projection_by_connectivity_trial(const double* c, const int* n
   projection_heap_scratch scratch(sizes, sizes.entries);
   *result = project_by_connectivity(c, sizes.n, sizes.d, x, options_for(sizes, 0.01, false),
                                     scratch.buffers(), nullptr);
+}
+
+void call_network_layout_stress(const int* edges, const double* lengths, const int* n,
+                                const int* E, const int* d, const int* sweep_limit,
+                                const double* tolerance, const int* use_start, double* x,
+                                int* result) {
+  const edge_list_sizes sizes = read_edge_list(edges, n, 3, E, 4);
+  const int dims = read_count(d, "D", 5, 1);
+  if (static_cast<long long>(sizes.n) * dims > INT_MAX)
+    fail_input("N*D (arguments 3 and 5) is %d*%d; it exceeds the longest vector .C can pass",
+               sizes.n, dims);
+  for (int e = 0; e < sizes.E; ++e)
+    if (!(lengths[e] > 0) || !std::isfinite(lengths[e]))
+      fail_input("tie lengths (argument 2): edge %d (row %d) has length %g; lengths must be "
+                 "positive and finite", e, e + 1, lengths[e]);
+  stress_layout_options options;
+  options.sweep_limit = read_count(sweep_limit, "the sweep limit", 6, 0);
+  if (!(*tolerance >= 0) || !std::isfinite(*tolerance))
+    fail_input("the tolerance (argument 7) is %g; it must be finite and at least 0", *tolerance);
+  options.tolerance = *tolerance;
+  if (*use_start == na_integer) fail_input("the start switch (argument 8) is NA");
+  options.use_start = *use_start != 0;
+  if (options.use_start)
+    for (long long i = 0; i < static_cast<long long>(sizes.n) * dims; ++i)
+      if (!std::isfinite(x[i]))
+        fail_input("the start layout (argument 9) has %g at element %lld; it must be finite", x[i],
+                   i + 1);
+  const int* tails = edges;
+  const int* heads = edges + sizes.E;
+  const stress_layout_result r =
+      stress_layout(sizes.n, sizes.E, tails, heads, lengths, dims, x, options);
+  result[0] = r.components;
+  result[1] = r.sweeps;
+  result[2] = r.converged ? 1 : 0;
 }
 
 }  // namespace tarnwick

@@ -71,6 +71,17 @@ void call_network_projection_by_connectivity_trial(const double* c, const int* n
                                                    const int* sweep_limit, const int* d,
                                                    const int* mode, double* x, int* result);
 
+// The stress layout over graph distances (tarnwick/stress_layout.h):
+// edges (E x 2, 0-based, column-major), their lengths (positive, finite),
+// n, E, D, the sweep limit (at least 0), the tolerance (finite, at least 0),
+// whether X holds the start (otherwise pivot MDS), X (n x D, written) and
+// result (3 ints: the components, the most sweeps of one, 1 if every
+// component converged). Throws bad_input before writing anything.
+void call_network_layout_stress(const int* edges, const double* lengths, const int* n,
+                                const int* E, const int* d, const int* sweep_limit,
+                                const double* tolerance, const int* use_start, double* x,
+                                int* result);
+
 }  // namespace tarnwick
 
 #endif

@@ -1,15 +1,55 @@
-// Fuzzes the three layout routines through their checked calls (heap
-// scratch, as in the stand-alone build): refused calls leave the positions
-// and the result untouched; the others run cleanly within their vectors.
+// Fuzzes the layout routines through their checked calls (heap scratch, as
+// in the stand-alone build): refused calls leave the positions and the
+// result untouched; the others run cleanly within their vectors, and a
+// stress layout marked converged has finite coordinates.
+#include <cmath>
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "host/calls_projection.h"
 #include "host/checks.h"
 
+namespace {
+
+// The stress layout: an edge list of any node numbers and lengths.
+void stress_layout_case(fuzz::bytes& in) {
+  const int n = in.integer(-2, 8);
+  const int E = in.integer(-1, 10);
+  const int d = in.integer(-1, 4);
+  const int sweeps = in.integer(-2, 30);
+  const double tolerance = in.real();
+  const int use_start = in.integer(-1, 1);
+  const std::size_t ties = E > 0 ? static_cast<std::size_t>(E) : 0;
+  std::vector<int> edges(2 * ties);
+  for (int& v : edges) v = in.integer(-1, 8);
+  const std::vector<double> lengths = in.reals(ties);
+  const std::size_t entries = n > 0 && d > 0 ? static_cast<std::size_t>(n) * d : 0;
+  fuzz::guarded<double> x(entries, 0.0);
+  for (std::size_t i = 0; i < entries; ++i) x.values[i] = in.real();
+  const std::vector<double> before = x.values;
+  fuzz::guarded<int> result(3, -99);
+  const bool refused = fuzz::refused_by([&] {
+    tarnwick::call_network_layout_stress(edges.data(), lengths.data(), &n, &E, &d, &sweeps,
+                                         &tolerance, &use_start, x.data(), result.data());
+  });
+  result.check(refused);
+  x.check(false);
+  if (refused && std::memcmp(before.data(), x.values.data(), before.size() * sizeof(double)) != 0)
+    std::abort();
+  if (!refused && result.values[2] == 1)
+    for (std::size_t i = 0; i < entries; ++i)
+      if (!std::isfinite(x.values[i])) std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::bytes in(data, size);
-  const int variant = in.integer(0, 2);
+  const int variant = in.integer(0, 3);
+  if (variant == 3) {
+    stress_layout_case(in);
+    return 0;
+  }
   const int n = in.integer(-2, 8);
   const int d = in.integer(-1, 4);
   const int sweeps = in.integer(-2, 6);

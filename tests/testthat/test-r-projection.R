@@ -1,10 +1,10 @@
 # project_network() and plot_network().
 
-test_that("project_network() returns named coordinates from the entry point", {
+test_that("project_network(method = \"projection\") returns named coordinates from the entry point", {
   w <- matrix(0, 6, 6, dimnames = list(letters[1:6], letters[1:6]))
   for (i in 1:5) w[i, i + 1] <- w[i + 1, i] <- 1
   start <- matrix(seq(0, 1, length.out = 12), 6, 2)
-  xy <- project_network(w, start = start, floor = 0.05)
+  xy <- project_network(w, start = start, floor = 0.05, method = "projection")
   expect_equal(dim(xy), c(6L, 2L))
   expect_equal(rownames(xy), letters[1:6])
   # The same call through the wrapper, with the floor added off the diagonal.
@@ -15,7 +15,9 @@ test_that("project_network() returns named coordinates from the entry point", {
   # Neighbours along the path end closer than the path's ends.
   d <- as.matrix(dist(xy))
   expect_lt(d["a", "b"], d["a", "f"])
-  expect_equal(dim(project_network(w, dim = 3)), c(6L, 3L))
+  expect_equal(dim(project_network(w, dim = 3, method = "projection")), c(6L, 3L))
+  # "all" is the projection's old name.
+  expect_identical(project_network(w, start = start, floor = 0.05, method = "all"), xy)
 })
 
 test_that("project_network() and plot_network() refuse bad arguments", {
@@ -44,21 +46,22 @@ test_that("project_network() and clustering_ratios() take edge lists, graphs and
   idx <- which(w > 0, arr.ind = TRUE)
   el <- data.frame(from = rownames(w)[idx[, 1]], to = rownames(w)[idx[, 2]], weight = w[idx])
   start <- matrix(seq(0.1, 1, length.out = 10), 5, 2)
-  ref <- project_network(w, start = start)
+  ref <- project_network(w, start = start, method = "projection")
   # Nodes move one at a time in node order, so the edge list keeps the
   # numbering (an edge list of names numbers nodes by first appearance).
   el_numbers <- data.frame(from = idx[, 1], to = idx[, 2], weight = w[idx])
-  expect_equal(project_network(el_numbers, start = start, directed = TRUE), unname(ref), ignore_attr = TRUE)
+  expect_equal(project_network(el_numbers, start = start, directed = TRUE, method = "projection"),
+               unname(ref), ignore_attr = TRUE)
   ref_c <- clustering_ratios(w)
   expect_equal(clustering_ratios(el, directed = TRUE)[rownames(w), ], ref_c)
   if (requireNamespace("igraph", quietly = TRUE)) {
     g <- igraph::graph_from_adjacency_matrix(w, mode = "undirected", weighted = TRUE)
-    expect_equal(project_network(g, start = start), ref)
+    expect_equal(project_network(g, start = start, method = "projection"), ref)
     expect_equal(clustering_ratios(g)[rownames(w), ], ref_c)
   }
   if (requireNamespace("Matrix", quietly = TRUE)) {
     sp <- Matrix::Matrix(w, sparse = TRUE)
-    expect_equal(project_network(sp, start = start), ref)
+    expect_equal(project_network(sp, start = start, method = "projection"), ref)
     expect_equal(geodesic_betweenness(sp)$node, geodesic_betweenness(w)$node)
   }
 })

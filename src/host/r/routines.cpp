@@ -76,6 +76,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity_sparsish,
                               staged_projection_sparsish),
       TARNWICK_ROUTINE(network_projection_by_connectivity_trial, projection_trial_call),
+      TARNWICK_ROUTINE(network_layout_stress, call_network_layout_stress),
       // The error boundary's own test routine.
       TARNWICK_ROUTINE(tarnwick_force_error_c, call_force_error),
   };

@@ -1,0 +1,21 @@
+// A start layout for stress majorization: pivot MDS, classical scaling of
+// the distances from a few well spread pivots to every node.
+#ifndef TARNWICK_PROJECTION_PIVOT_MDS_H
+#define TARNWICK_PROJECTION_PIVOT_MDS_H
+
+#include <vector>
+
+namespace tarnwick {
+namespace layout {
+
+// Coordinates of the c nodes of the inverse distance table `inv` (as
+// inverse_distances gives it) in d dimensions, coordinate-major (coordinate
+// l of node j at l*c + j). Up to 50 pivots, chosen farthest first from node
+// 0; the axes are the leading eigenvectors of the doubly centred squared
+// distances to the pivots. Dimensions beyond the table's rank are 0.
+std::vector<double> pivot_mds(const std::vector<float>& inv, int c, int d);
+
+}  // namespace layout
+}  // namespace tarnwick
+
+#endif
