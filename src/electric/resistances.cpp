@@ -81,7 +81,7 @@ void check_over_pairs(const dense_matrix& socio, const dense_matrix& signs, cons
 void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs,
                             const int* sources, const int* sinks, int pair_count,
                             dense_matrix& resistances, dense_matrix& fidelities,
-                            const current_sum_matrices& sums, bool shortcuts) {
+                            const current_sum_matrices& sums, bool shortcuts, int* settled) {
   check_over_pairs(socio, signs, sources, sinks, pair_count, resistances, fidelities, sums);
   if (pair_count == 0) return;
   const int n = static_cast<int>(socio.rows());
@@ -120,6 +120,7 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
                                                volts, totals, reduced, friends, enemies, W, S)
                       : directed_result::across;
     bool dense_currents = false;
+    bool pair_settled = directed == directed_result::across || fast.last_pair_settled();
     if (directed == directed_result::added) {
       // Added into the per-tie sums.
     } else if (directed == directed_result::literal_last) {
@@ -128,8 +129,8 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
       // Added into the per-tie sums.
     } else {
       if (asymmetric > 0)
-        solve_directed_passes(floored, signs, s, t, pairs, resistance, fidelity, volts, totals,
-                              reduced, friends, enemies);
+        pair_settled = solve_directed_passes(floored, signs, s, t, pairs, resistance, fidelity,
+                                             volts, totals, reduced, friends, enemies);
       else
         solve_symmetric_pair(socio, signs, s, t, resistance, fidelity, volts, totals, reduced,
                              friends, enemies);
@@ -143,6 +144,7 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
     }
     r_out[i] = resistance;
     f_out[i] = fidelity;
+    if (settled != nullptr) settled[i] = pair_settled ? 1 : 0;
     const int done = i + 1;
     if (done % 1000 == 0) console_stream_line("Done: ", done, " ", n);
     if (!use_fast || directed_fast || done % 256 == 0) poll_interrupt();
