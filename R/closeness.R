@@ -8,6 +8,7 @@
 mode_distances <- function(network, mode, normalized, weights, directed, vertices) {
   mode <- check_mode(mode)
   check_flag(normalized, "normalized")
+  check_memory(estimate_dense(network, vertices, 3), "closeness() and harmonic_centrality()")
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   d <- if (mode == "out") shortest_distances(net)
     else if (mode == "in") t(shortest_distances(net))

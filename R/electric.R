@@ -263,7 +263,7 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
                                  currents = c("ties", "matrix")) {
   currents <- match.arg(currents)
   e <- electrical_network(network, weights, signs, directed, vertices, "effective_resistance()",
-                          14)
+                          20)
   net <- e$net
   p <- resolve_pairs(pairs, net, directed = !exactly_symmetric(e$w))
   if (!is.null(chunk_size) &&
@@ -425,6 +425,7 @@ print.tarnwick_resistance <- function(x, ...) {
 #' @export
 signed_currents <- function(network, volts, signs = NULL, weights = NULL, directed = NULL,
                             vertices = NULL) {
+  check_memory(estimate_dense(network, vertices, 6), "signed_currents()")
   net <- read_network(network, weights, signs, directed, vertices)
   if (net$n < 1) stop("the network has no nodes", call. = FALSE)
   w <- as_sociomatrix(net, loops = FALSE)

@@ -75,3 +75,16 @@ node_count_estimate <- function(network, vertices = NULL) {
   if (length(dim(network)) == 2L) return(as.double(nrow(network)))
   0
 }
+
+# Bytes of `count` dense n x n double matrices of the network's nodes.
+estimate_dense <- function(network, vertices = NULL, count = 1) {
+  dense_bytes(node_count_estimate(network, vertices), count)
+}
+
+# Bytes of `count` matrices of one row per source (all nodes when `from` is
+# NULL) and one column per node.
+estimate_by_source <- function(network, from, vertices = NULL, count = 1) {
+  n <- node_count_estimate(network, vertices)
+  rows <- if (is.null(from)) n else length(from)
+  8 * n * rows * count
+}

@@ -23,6 +23,7 @@
 shortest_distances <- function(network, from = NULL, weights = NULL, directed = NULL,
                                vertices = NULL, tolerance = c("relative", "total")) {
   match.arg(tolerance)
+  check_memory(estimate_by_source(network, from, vertices, 3), "shortest_distances()")
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   n <- net$n
   edges <- as_edges(net, keep = "positive")
@@ -77,6 +78,7 @@ geodesic_betweenness <- function(network, weighting = c("none", "inverse distanc
   weighting <- match.arg(weighting)
   tolerance <- match.arg(tolerance)
   k <- if (weighting == "none") 0L else 1L
+  check_memory(estimate_dense(network, vertices, 4), "geodesic_betweenness()")
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   n <- net$n
   edges <- as_edges(net)
@@ -131,6 +133,7 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
   tolerance <- match.arg(tolerance)
   if (!is.numeric(penalty) || length(penalty) != 1L || is.na(penalty) || penalty < 0)
     stop("penalty must be one number, at least 0", call. = FALSE)
+  check_memory(estimate_by_source(network, source, vertices, 2), "recourse_betweenness()")
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   edges <- as_edges(net, keep = "positive")
   n <- net$n

@@ -25,6 +25,7 @@
 plot_network <- function(network, layout = NULL, signs = NULL, current = NULL, labels = NULL,
                          weights = NULL, max_width = 6, directed = NULL, vertices = NULL,
                          ...) {
+  check_memory(estimate_dense(network, vertices, 4), "plot_network()")
   net <- read_network(network, weights, signs, directed, vertices)
   w <- as_sociomatrix(net)
   s <- as_sign_matrix(net)

@@ -42,6 +42,7 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
                             vertices = NULL) {
   mode <- match.arg(mode)
   method <- match.arg(method)
+  check_memory(estimate_dense(network, vertices, 4), "project_network()")
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   n <- net$n
   if (!is.numeric(dim) || length(dim) != 1L || is.na(dim) || dim < 1 || dim != round(dim))

@@ -7,7 +7,7 @@
 # ordered pair.
 pair_resistances <- function(network, signs, weights, directed = NULL, vertices = NULL,
                              what = "resistance_matrix()") {
-  check_memory(dense_bytes(node_count_estimate(network, vertices), 20), what)
+  check_memory(dense_bytes(node_count_estimate(network, vertices), 22), what)
   net <- read_network(network, weights, signs, directed = directed, vertices = vertices)
   w <- as_sociomatrix(net)
   symmetric <- exactly_symmetric(w)

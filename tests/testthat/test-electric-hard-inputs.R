@@ -180,3 +180,33 @@ test_that("an input too large for the memory limit is refused before any work", 
   options(tarnwick.memory_gb = -1)
   expect_error(voltages(w, 1, 2), "tarnwick.memory_gb must be one positive number")
 })
+
+test_that("the path, structure and layout functions check memory first", {
+  old <- options(tarnwick.memory_gb = 1e-6)
+  on.exit(options(old))
+  w <- random_connected(40, 10, 2)
+  el <- data.frame(from = c(1, 2, 3), to = c(2, 3, 50000))
+  calls <- list(function() shortest_distances(el), function() geodesic_betweenness(w),
+                function() recourse_betweenness(w), function() closeness(w),
+                function() harmonic_centrality(w), function() network_components(w),
+                function() clustering_ratios(el), function() project_network(w),
+                function() signed_currents(w, double(40)))
+  for (f in calls) expect_error(f(), "GB of memory, more than the 1e-06 GB limit")
+  # One source of a large edge list needs one row, not n of them.
+  options(tarnwick.memory_gb = 0.01)
+  expect_equal(dim(shortest_distances(el, from = 1)), c(1, 50000))
+  expect_error(shortest_distances(el), "shortest_distances\\(\\) would need about 55.9 GB")
+  expect_length(network_components(el)$membership, 50000)
+})
+
+test_that("the default memory limit is a share of the machine's memory", {
+  old <- options(tarnwick.memory_gb = NULL)
+  on.exit(options(old))
+  limit <- memory_limit_gb()
+  expect_true(is.finite(limit) && limit > 0)
+  if (file.exists("/proc/meminfo")) {
+    kb <- as.numeric(sub("^MemTotal:\\s*([0-9]+).*$", "\\1",
+                         grep("^MemTotal:", readLines("/proc/meminfo"), value = TRUE)))
+    expect_equal(limit, 0.75 * kb / 1024^2)
+  }
+})
