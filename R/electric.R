@@ -276,7 +276,7 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   # Pairs an infinite tie joins are 0 apart and solve nothing.
   solved <- which(a != b)
   if (is.null(chunk_size)) chunk_size <- default_chunk_size(sys$n, length(solved))
-  chunks <- split(seq_along(solved), ceiling(seq_along(solved) / chunk_size))
+  chunks <- pair_chunks(length(solved), chunk_size)
   done <- run_chunks(chunks, engine$impl, sys$w, sys$s, a[solved], b[solved], progress, cl,
                      fold = add_pair_chunk)
 
@@ -326,6 +326,13 @@ resistance_engine <- function(sys) {
 # than 2000.
 default_chunk_size <- function(n, pair_count) {
   max(2000, ceiling(as.double(n)^2 / 2))
+}
+
+# Consecutive runs of at most `size` of the pair numbers 1 to `count`.
+pair_chunks <- function(count, size) {
+  size <- max(1, floor(size))
+  starts <- (seq_len(ceiling(count / size)) - 1) * size + 1
+  lapply(starts, function(a) seq.int(a, min(a + size - 1, count)))
 }
 
 # Folds one chunk's result into the running results: its per-pair values
