@@ -69,7 +69,12 @@ node_count_estimate <- function(network, vertices = NULL) {
     nm <- colnames(network)
     cols <- if (all(c("from", "to") %in% nm)) match(c("from", "to"), nm) else 1:2
     ends <- c(network[, cols[1]], network[, cols[2]])
-    if (is.numeric(ends)) return(max(c(0, suppressWarnings(as.double(ends))), na.rm = TRUE))
+    if (is.numeric(ends)) {
+      # A node number the reader will refuse (NA, Inf, beyond an integer)
+      # is left to its message.
+      top <- suppressWarnings(max(c(0, as.double(ends)), na.rm = TRUE))
+      return(if (is.finite(top) && top <= .Machine$integer.max) top else 0)
+    }
     return(as.double(length(unique(as.character(ends)))))
   }
   if (length(dim(network)) == 2L) return(as.double(nrow(network)))

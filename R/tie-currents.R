@@ -6,7 +6,7 @@
 # The row numbers of net$ties that are the input's ties: all of them for a
 # directed network; for an undirected one the rows as listed when the rest
 # is their reversal (an edge list or graph read two-way), else one
-# direction of each pair (from <= to).
+# direction of each pair (from <= to), always so for a sociomatrix.
 input_tie_rows <- function(net) {
   ties <- net$ties
   rows <- if (net$form == "sociomatrix") {
@@ -15,7 +15,9 @@ input_tie_rows <- function(net) {
     seq_len(nrow(ties))
   }
   if (net$directed) return(rows)
-  listed <- two_way_listed(ties)
+  # (A symmetric sociomatrix lists both directions column by column, which
+  # for two nodes looks like a two-way list.)
+  listed <- if (net$form == "sociomatrix") NA else two_way_listed(ties)
   if (!is.na(listed)) return(seq_len(listed))
   rows[ties$from[rows] <= ties$to[rows]]
 }

@@ -108,7 +108,7 @@ test_that("two-node and one-node networks", {
   expect_equal(unname(v$current), c(4, 0))
   r <- effective_resistance(two)
   expect_equal(r$pairs, data.frame(source = "a", sink = "b", resistance = 1 / 4, fidelity = 1))
-  expect_equal(r$currents$friend_weighted, 1)
+  expect_equal(r$currents[, 1:3], data.frame(from = "a", to = "b", friend = 4))
   expect_equal(unname(resistance_matrix(two)), matrix(c(0, 1 / 4, 1 / 4, 0), 2))
   expect_equal(kirchhoff_index(two), 1 / 4)
   apart <- voltages(matrix(0, 2, 2), 1, 2)
