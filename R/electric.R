@@ -117,10 +117,12 @@ voltages <- function(network, source, sink, signs = NULL, weights = NULL, direct
                    call. = FALSE)
   sys <- electric_system(e$w, e$s)
   r <- solve_system_pair(sys, sys$group[a], sys$group[b])
-  if (!r$settled)
-    warning(sprintf(paste("the directed solve from %s to %s did not converge;",
+  if (r$status != "ok")
+    warning(sprintf(paste("the %s from %s to %s %s;",
                           "voltages, currents, resistance and fidelity are NA"),
-                    node_labels(net, a), node_labels(net, b)), call. = FALSE)
+                    if (r$status == "unsettled") "directed solve" else "solve",
+                    node_labels(net, a), node_labels(net, b), unsolved_reason[[r$status]]),
+            call. = FALSE)
   structure(list(voltage = stats::setNames(r$volts, net$names),
                  current = stats::setNames(r$totals, net$names),
                  resistance = r$resistance, fidelity = r$fidelity,
@@ -136,7 +138,7 @@ solve_system_pair <- function(sys, a, b) {
     # An infinite tie joins source and sink: resistance 0, and no voltage
     # between them can be held.
     return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = 0,
-                fidelity = NA_real_, settled = TRUE))
+                fidelity = NA_real_, status = "ok"))
   }
   symmetric <- exactly_symmetric(sys$w)
   solve <- if (symmetric) solve_volts_symmetric_impl else solve_volts_notsymmetric_impl
@@ -145,16 +147,25 @@ solve_system_pair <- function(sys, a, b) {
   # within its pass limit by setting every voltage to -1 (a solve holds the
   # source at 1, so this cannot be a result); what it left in the other
   # outputs is the last pass's.
-  if (!symmetric && all(r$volts == -1))
+  # Voltages that are not finite come from a factor singular to rounding.
+  status <- if (!symmetric && all(r$volts == -1)) "unsettled"
+    else if (!all(is.finite(r$volts))) "singular" else "ok"
+  if (status != "ok")
     return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
-                fidelity = NA_real_, settled = FALSE))
+                fidelity = NA_real_, status = status))
   totals <- expand_nodes(sys, r$totals) * sys$scale
   # The current a merged node sends out is not split among its members.
   if (sys$merged) totals[tabulate(sys$group, sys$groups)[sys$group] > 1] <- NA_real_
   list(volts = expand_nodes(sys, r$volts), totals = totals,
        resistance = unscaled_resistance(sys, r$resistance),
-       fidelity = fidelity_of_reached(r$resistance, r$fidelity), settled = TRUE)
+       fidelity = fidelity_of_reached(r$resistance, r$fidelity), status = "ok")
 }
+
+# Why a pair has no results, by its status.
+unsolved_reason <- list(
+  unsettled = "did not converge",
+  singular = paste("is singular to rounding (part of the network is tied to the rest far",
+                   "more weakly than within itself)"))
 
 #' @export
 print.tarnwick_voltages <- function(x, ...) {
@@ -285,12 +296,13 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   scaled <- unlist(lapply(done$results, `[[`, "resistance"))
   resistance[solved] <- unscaled_resistance(sys, scaled)
   fidelity[solved] <- fidelity_of_reached(scaled, unlist(lapply(done$results, `[[`, "fidelity")))
-  settled <- rep(TRUE, length(p$source))
-  settled[solved] <- unlist(lapply(done$results, `[[`, "settled"))
-  if (!all(settled)) {
-    k <- which(!settled)
-    warning(sprintf(paste("the directed solve did not converge for %d pair%s (first: from %s",
-                          "to %s); their resistance and fidelity are NA"),
+  status <- rep("ok", length(p$source))
+  status[solved] <- unlist(lapply(done$results, `[[`, "status"))
+  for (why in c("unsettled", "singular")) {
+    k <- which(status == why)
+    if (!length(k)) next
+    warning(sprintf("the %s %s for %d pair%s (first: from %s to %s); their resistance and fidelity are NA",
+                    if (why == "unsettled") "directed solve" else "solve", unsolved_reason[[why]],
                     length(k), if (length(k) == 1L) "" else "s",
                     node_labels(net, p$source[k[1]]), node_labels(net, p$sink[k[1]])),
             call. = FALSE)
@@ -342,7 +354,7 @@ pair_chunks <- function(count, size) {
 # them with its pairs added (`running` TRUE); one solved elsewhere returns
 # its own, which are added here.
 add_pair_chunk <- function(acc, r, running = FALSE) {
-  acc$results[[length(acc$results) + 1L]] <- r[c("resistance", "fidelity", "settled")]
+  acc$results[[length(acc$results) + 1L]] <- r[c("resistance", "fidelity", "status")]
   acc$sums <- if (running || is.null(acc$sums)) r$sums else Map(`+`, acc$sums, r$sums)
   acc
 }

@@ -66,8 +66,9 @@ get_resistances_fast_symmetric_impl <- function(w, s, sources, sinks) {
 
 # As get_resistances_impl(), adding the pairs' currents to the running
 # `sums` (six n x n matrices by name, NULL: zeros) and returning each pair's
-# settled flag (FALSE: a directed solve that did not settle its current
-# directions within its pass limit).
+# status: "ok", "unsettled" (a directed solve that did not settle its
+# current directions within its pass limit) or "singular" (voltages not all
+# finite: a factor singular to rounding).
 get_resistances_running_impl <- function(w, s, sources, sinks, sums = NULL) {
   n <- nrow(w); p <- length(sources); nn <- n * n
   start <- if (is.null(sums)) rep(list(double(nn)), 6) else lapply(sums[current_sum_names], as.double)
@@ -79,5 +80,5 @@ get_resistances_running_impl <- function(w, s, sources, sinks, sums = NULL) {
                                  current_sum_names)],
                      list(settled = integer(p), PACKAGE = "tarnwick", NAOK = TRUE)))
   list(resistance = r$resistance, fidelity = r$fidelity, sums = current_sums(r, n),
-       settled = r$settled == 1L)
+       status = c("unsettled", "ok", "singular")[r$settled + 1L])
 }

@@ -120,6 +120,7 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
                                                volts, totals, reduced, friends, enemies, W, S)
                       : directed_result::across;
     bool dense_currents = false;
+    bool finite_volts = true;
     bool pair_settled = directed == directed_result::across || fast.last_pair_settled();
     if (directed == directed_result::added) {
       // Added into the per-tie sums.
@@ -135,16 +136,23 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
         solve_symmetric_pair(socio, signs, s, t, resistance, fidelity, volts, totals, reduced,
                              friends, enemies);
       dense_currents = true;
+      // A factor singular to rounding (a part of the network tied to the
+      // rest far below the rounding of its own ties) leaves voltages that
+      // are not finite; the pair's results cannot be trusted then.
+      const double* v = volts.getArray();
+      for (std::size_t k = 0; k < N && finite_volts; ++k) finite_volts = std::isfinite(v[k]);
     }
     if (debug_mode > 2) console_stream_line("g-res ", s, " ", t, " ", resistance);
-    if (dense_currents) {
+    // Callers that take the pairs' status get no currents from a pair whose
+    // voltages are not finite.
+    if (dense_currents && (settled == nullptr || finite_volts)) {
       if (use_fast) fast.flush(sums);
       add_dense_currents(resistance, friends, enemies, sums);
       if (use_fast) fast.load(sums);
     }
     r_out[i] = resistance;
     f_out[i] = fidelity;
-    if (settled != nullptr) settled[i] = pair_settled ? 1 : 0;
+    if (settled != nullptr) settled[i] = !pair_settled ? 0 : finite_volts ? 1 : 2;
     const int done = i + 1;
     if (done % 1000 == 0) console_stream_line("Done: ", done, " ", n);
     if (!use_fast || directed_fast || done % 256 == 0) poll_interrupt();

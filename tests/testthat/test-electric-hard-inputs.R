@@ -49,18 +49,25 @@ test_that("voltages() and effective_resistance() agree on near-cut bridges", {
     w <- bridged(b)
     want <- 4 / 3 + 1 / b
     v <- voltages(w, 1, 6)
-    r <- effective_resistance(w)
+    r <- suppressWarnings(effective_resistance(w))
     at <- r$pairs$source == 1 & r$pairs$sink == 6
     expect_equal(v$resistance, want, tolerance = 1e-9, info = b)
     expect_equal(r$pairs$resistance[at], want, tolerance = 1e-9, info = b)
     expect_equal(r$pairs$fidelity[at], 1, info = b)
-    # Pairs on one side of the bridge do not feel it. (At 1e-17 the bridge
-    # is below the rounding of the far side's equations, which both solves
-    # then get wrong; that case is not covered yet.)
-    if (b < 1e-16) next
+    expect_true(all(is.finite(unlist(r$currents[-(1:2)]))), info = b)
+    # Pairs on one side of the bridge do not feel it. At 1e-17 the bridge is
+    # below the rounding of the far side's equations, whose factor is then
+    # singular: both functions say so and give NA rather than a number.
     near <- r$pairs$source == 1 & r$pairs$sink == 2
-    expect_equal(r$pairs$resistance[near], 2 / 3, tolerance = 1e-9, info = b)
-    expect_equal(voltages(w, 1, 2)$resistance, 2 / 3, tolerance = 1e-9, info = b)
+    if (b > 1e-16) {
+      expect_equal(r$pairs$resistance[near], 2 / 3, tolerance = 1e-9, info = b)
+      expect_equal(voltages(w, 1, 2)$resistance, 2 / 3, tolerance = 1e-9, info = b)
+      next
+    }
+    expect_warning(effective_resistance(w, rbind(c(1, 2))),
+                   "solve is singular to rounding .* for 1 pair \\(first: from 1 to 2\\)")
+    expect_warning(v12 <- voltages(w, 1, 2), "solve from 1 to 2 is singular to rounding")
+    expect_identical(c(r$pairs$resistance[near], v12$resistance), c(NA_real_, NA_real_))
   }
 })
 
