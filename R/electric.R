@@ -96,7 +96,8 @@ fidelity_of_reached <- function(resistance, fidelity) {
 #'   `NA` voltages, currents and fidelity. Results do not depend on the unit
 #'   of the strengths (see [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
 #'   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
-#'   fidelity, with a warning naming the pair.
+#'   fidelity, with a warning naming the pair; so does a solve whose voltages
+#'   are not all finite (singular to rounding).
 #' @examples
 #' w <- matrix(0, 4, 4, dimnames = list(letters[1:4], letters[1:4]))
 #' w["a", "b"] <- w["b", "a"] <- 1
@@ -251,7 +252,10 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
 #'   pair in two components; `NA` and `NA`, with a warning naming the first
 #'   such pair, for a directed pair whose current directions do not settle
-#'   within the solver's pass limit); `currents`, the tie currents summed
+#'   within the solver's pass limit, or whose solve is singular to rounding,
+#'   as when part of the network hangs on a tie below the rounding of its
+#'   own ties: its voltages are not all finite, and its currents are left
+#'   out of the sums); `currents`, the tie currents summed
 #'   over the pairs: `friend`, `enemy` (plain, at 1 volt), `friend_weighted`,
 #'   `enemy_weighted` (weighted by resistance: the currents of one unit of
 #'   current), `friend_root`, `enemy_root` (weighted by its square root). In

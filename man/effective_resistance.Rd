@@ -73,7 +73,10 @@ A list of class `tarnwick_resistance`: `pairs`, a data frame of
   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
   pair in two components; `NA` and `NA`, with a warning naming the first
   such pair, for a directed pair whose current directions do not settle
-  within the solver's pass limit); `currents`, the tie currents summed
+  within the solver's pass limit, or whose solve is singular to rounding,
+  as when part of the network hangs on a tie below the rounding of its
+  own ties: its voltages are not all finite, and its currents are left
+  out of the sums); `currents`, the tie currents summed
   over the pairs: `friend`, `enemy` (plain, at 1 volt), `friend_weighted`,
   `enemy_weighted` (weighted by resistance: the currents of one unit of
   current), `friend_root`, `enemy_root` (weighted by its square root). In

@@ -58,7 +58,8 @@ A list of class `tarnwick_voltages`: `voltage` and `current` (the
   `NA` voltages, currents and fidelity. Results do not depend on the unit
   of the strengths (see [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
-  fidelity, with a warning naming the pair.
+  fidelity, with a warning naming the pair; so does a solve whose voltages
+  are not all finite (singular to rounding).
 }
 \description{
 Treats every tie as a conductor whose conductance is the tie's strength,
