@@ -8,6 +8,7 @@
 mode_distances <- function(network, mode, normalized, weights, lengths, directed, vertices) {
   mode <- check_mode(mode)
   check_flag(normalized, "normalized")
+  check_memory(estimate_dense(network, vertices, 3), "geodesic_closeness() and harmonic_closeness()")
   net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
                       vertices = vertices)
   d <- if (mode == "out") shortest_distances(net)

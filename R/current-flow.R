@@ -15,6 +15,10 @@
 #' times its resistance are its unit-current flow. A node's own pairs, where
 #' it is source or sink, contribute exactly 1/2 each and are taken off.
 #'
+#' Nodes joined by an infinite tie are one node electrically (see
+#' [effective_resistance()]); the current on the infinite tie is not
+#' determined, so the betweenness of its ends is `NA`.
+#'
 #' On a disconnected network, pairs in different components carry no current
 #' (networkx refuses such networks; its values on each component, before
 #' normalisation, are the ones returned here).
@@ -22,7 +26,8 @@
 #' @inheritParams voltages
 #' @param network an undirected network (a symmetric sociomatrix, an edge list
 #'   read undirected, an undirected igraph graph or a symmetric sparse
-#'   matrix) of at least 3 nodes; see [voltages()] for the forms.
+#'   matrix); see [voltages()] for the forms. On fewer than 3 nodes no
+#'   current passes through a node: every betweenness is 0.
 #' @param normalized divide by the number of pairs of other nodes,
 #'   (n - 1)(n - 2) / 2, so that a node every current passes through scores 1.
 #' @return A numeric vector, one value per node, named by node.
@@ -40,7 +45,8 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
   incident <- rowSums(abs(flow)) + colSums(abs(flow))
   own_pairs <- rowSums(is.finite(p$resistance)) - 1
   b <- (incident - own_pairs) / 2
-  if (normalized) b <- b / ((n - 1) * (n - 2) / 2)
+  # With fewer than 3 nodes there is no pair of other nodes: 0 throughout.
+  if (normalized && n >= 3) b <- b / ((n - 1) * (n - 2) / 2)
   stats::setNames(unname(b), p$net$names)
 }
 

@@ -4,12 +4,11 @@
 # The network with the dense matrices of tie strengths `w` and signs `s`
 # the electrical routines take.
 # Self-loops are left out: they carry no current between nodes. Parallel ties
-# add their conductances.
-electrical_network <- function(network, weights, signs, directed, vertices) {
+# add their conductances. `what` names the caller in a memory refusal.
+electrical_network <- function(network, weights, signs, directed, vertices, what,
+                               matrices = 4) {
+  check_memory(dense_bytes(node_count_estimate(network, vertices), matrices), what)
   net <- read_network(network, weights, signs, directed, vertices)
-  if (net$n < 3)
-    stop(sprintf("electrical analysis needs a network of at least 3 nodes; this one has %d",
-                 net$n), call. = FALSE)
   list(net = net, w = as_sociomatrix(net, loops = FALSE), s = as_sign_matrix(net))
 }
 
@@ -91,10 +90,14 @@ fidelity_of_reached <- function(resistance, fidelity) {
 #'   between source and sink and the `fidelity` of the current that reaches
 #'   the sink ((friendly - hostile) / (friendly + hostile)). A sink in
 #'   another component than the source has resistance `Inf` and fidelity
-#'   `NA`. A directed
-#'   network whose current directions do not settle within the solver's pass
+#'   `NA`. Two nodes suffice. Nodes joined by an infinite tie sit at one
+#'   voltage (see "Infinite ties" in [effective_resistance()]); their
+#'   current is `NA`, and a source and sink so joined give resistance 0 and
+#'   `NA` voltages, currents and fidelity. Results do not depend on the unit
+#'   of the strengths (see [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
 #'   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
-#'   fidelity, with a warning naming the pair.
+#'   fidelity, with a warning naming the pair; so does a solve whose voltages
+#'   are not all finite (singular to rounding).
 #' @examples
 #' w <- matrix(0, 4, 4, dimnames = list(letters[1:4], letters[1:4]))
 #' w["a", "b"] <- w["b", "a"] <- 1
@@ -105,7 +108,7 @@ fidelity_of_reached <- function(resistance, fidelity) {
 #' @export
 voltages <- function(network, source, sink, signs = NULL, weights = NULL, directed = NULL,
                      vertices = NULL) {
-  e <- electrical_network(network, weights, signs, directed, vertices)
+  e <- electrical_network(network, weights, signs, directed, vertices, "voltages()", 8)
   net <- e$net
   if (length(source) != 1L || length(sink) != 1L)
     stop("source and sink must each be one node", call. = FALSE)
@@ -113,29 +116,57 @@ voltages <- function(network, source, sink, signs = NULL, weights = NULL, direct
   b <- resolve_nodes(sink, net$n, net$names, "sink")
   if (a == b) stop(sprintf("source and sink are the same node (%s)", node_labels(net, a)),
                    call. = FALSE)
-  symmetric <- exactly_symmetric(e$w)
+  sys <- electric_system(e$w, e$s)
+  r <- solve_system_pair(sys, sys$group[a], sys$group[b])
+  if (r$status != "ok")
+    warning(sprintf(paste("the %s from %s to %s %s;",
+                          "voltages, currents, resistance and fidelity are NA"),
+                    if (r$status == "unsettled") "directed solve" else "solve",
+                    node_labels(net, a), node_labels(net, b), unsolved_reason[[r$status]]),
+            call. = FALSE)
+  structure(list(voltage = stats::setNames(r$volts, net$names),
+                 current = stats::setNames(r$totals, net$names),
+                 resistance = r$resistance, fidelity = r$fidelity,
+                 source = node_labels(net, a), sink = node_labels(net, b)),
+            class = "tarnwick_voltages")
+}
+
+# One pair of the system's nodes `a` and `b` solved, the results in the
+# network's nodes and unit.
+solve_system_pair <- function(sys, a, b) {
+  n <- sys$n
+  if (a == b) {
+    # An infinite tie joins source and sink: resistance 0, and no voltage
+    # between them can be held.
+    return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = 0,
+                fidelity = NA_real_, status = "ok"))
+  }
+  symmetric <- exactly_symmetric(sys$w)
   solve <- if (symmetric) solve_volts_symmetric_impl else solve_volts_notsymmetric_impl
-  r <- solve(e$w, e$s, a, b)
+  r <- solve(sys$w, sys$s, a, b)
   # The directed solve marks a pair whose current directions never settle
   # within its pass limit by setting every voltage to -1 (a solve holds the
   # source at 1, so this cannot be a result); what it left in the other
   # outputs is the last pass's.
-  if (!symmetric && all(r$volts == -1)) {
-    warning(sprintf(paste("the directed solve from %s to %s did not converge;",
-                          "voltages, currents, resistance and fidelity are NA"),
-                    node_labels(net, a), node_labels(net, b)), call. = FALSE)
-    r$volts[] <- NA_real_
-    r$totals[] <- NA_real_
-    r$resistance <- NA_real_
-    r$fidelity <- NA_real_
-  }
-  structure(list(voltage = stats::setNames(r$volts, net$names),
-                 current = stats::setNames(r$totals, net$names),
-                 resistance = r$resistance,
-                 fidelity = fidelity_of_reached(r$resistance, r$fidelity),
-                 source = node_labels(net, a), sink = node_labels(net, b)),
-            class = "tarnwick_voltages")
+  # Voltages that are not finite come from a factor singular to rounding.
+  status <- if (!symmetric && all(r$volts == -1)) "unsettled"
+    else if (!all(is.finite(r$volts))) "singular" else "ok"
+  if (status != "ok")
+    return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
+                fidelity = NA_real_, status = status))
+  totals <- expand_nodes(sys, r$totals) * sys$scale
+  # The current a merged node sends out is not split among its members.
+  if (sys$merged) totals[tabulate(sys$group, sys$groups)[sys$group] > 1] <- NA_real_
+  list(volts = expand_nodes(sys, r$volts), totals = totals,
+       resistance = unscaled_resistance(sys, r$resistance),
+       fidelity = fidelity_of_reached(r$resistance, r$fidelity), status = "ok")
 }
+
+# Why a pair has no results, by its status.
+unsolved_reason <- list(
+  unsettled = "did not converge",
+  singular = paste("is singular to rounding (part of the network is tied to the rest far",
+                   "more weakly than within itself)"))
 
 #' @export
 print.tarnwick_voltages <- function(x, ...) {
@@ -177,9 +208,26 @@ resolve_pairs <- function(pairs, net, directed) {
 #' For every pair, holds the source at 1 volt and the sink at 0 volts and
 #' returns the effective resistance between them and the fidelity of the
 #' current that reaches the sink, together with the tie currents summed over
-#' all pairs. Symmetric networks without hostile ties take the fast path
-#' (three matrix inversions per call); all others the general path (one
-#' solve per pair, directed networks included).
+#' all pairs. Every network takes the factorised general path: one
+#' factorisation of the Laplacian per call, then each pair in time linear in
+#' the ties (directed networks: one such solve per pass of the current
+#' directions).
+#'
+#' The results do not depend on the unit of the tie strengths: they are
+#' divided internally by a power of two near the largest finite strength
+#' (exactly) and the results scaled back, so that strengths of 1e308 or
+#' 1e-310 give the resistances of strength 1 scaled by the unit (beyond the
+#' largest double a resistance is `Inf`, its fidelity still defined).
+#'
+#' @section Infinite ties:
+#' Nodes joined by a tie of infinite strength (in either direction) are one
+#' node electrically: they are resistance 0 apart (fidelity `NA`: a voltage
+#' between them cannot be held), and the other ties conduct as in the
+#' network with those nodes merged, parallel ties between merged nodes
+#' adding their strengths. The current on an infinite tie is not determined
+#' by the network: it is `NA`, in the per-tie and the matrix form. The same
+#' holds in [voltages()] (a node on an infinite tie has current `NA`),
+#' [resistance_matrix()], [kirchhoff_index()] and the current-flow measures.
 #'
 #' @inheritParams voltages
 #' @inheritSection voltages Input forms
@@ -188,53 +236,138 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   ordered for a directed one).
 #' @param progress show a progress bar while the chunks of a long list run.
 #' @param chunk_size pairs per call into the library; the progress bar and
-#'   interrupts advance between chunks.
+#'   interrupts advance between chunks. `NULL` (the default): chosen from
+#'   the node count, n^2 / 2 but at least 2000, so that the factorisation
+#'   each call repeats is a small part of the work. The results do not
+#'   depend on it: every call adds its currents to the running sums.
 #' @param cl a cluster from [parallel::makeCluster()] over which the chunks
 #'   are spread; `NULL` runs them in this process.
+#' @param currents the form of the current sums: `"ties"` (the default), a
+#'   data frame with one row per tie of the input, in the network's order
+#'   (an edge list's rows, an igraph graph's edges, the non-zero entries of
+#'   a sociomatrix or sparse matrix column by column, only the upper
+#'   triangle, diagonal included, when the network is undirected); or
+#'   `"matrix"`, six n x n matrices.
 #' @return A list of class `tarnwick_resistance`: `pairs`, a data frame of
 #'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
-#'   pair in two components, on either path); `currents`, six n x n
-#'   matrices of tie currents summed over the pairs (`friend`, `enemy`: plain;
-#'   `friend_weighted`, `enemy_weighted`: weighted by resistance;
-#'   `friend_root`, `enemy_root`: weighted by its square root); `method`,
-#'   `"fast symmetric"` or `"general"`.
+#'   pair in two components; `NA` and `NA`, with a warning naming the first
+#'   such pair, for a directed pair whose current directions do not settle
+#'   within the solver's pass limit, or whose solve is singular to rounding,
+#'   as when part of the network hangs on a tie below the rounding of its
+#'   own ties: its voltages are not all finite, and its currents are left
+#'   out of the sums); `currents`, the tie currents summed
+#'   over the pairs: `friend`, `enemy` (plain, at 1 volt), `friend_weighted`,
+#'   `enemy_weighted` (weighted by resistance: the currents of one unit of
+#'   current), `friend_root`, `enemy_root` (weighted by its square root). In
+#'   the per-tie form the columns `from` and `to` come first and each tie
+#'   holds its share (its strength over the strength between its ends) of
+#'   the current between its ends, both directions added when the network
+#'   is undirected; in the matrix form entry `[i, j]` is the current from
+#'   i to j. `method`, the path that solved the pairs (`"general"`).
 #' @examples
 #' w <- matrix(c(0, 1, 1, 0,
 #'               1, 0, 1, 0,
 #'               1, 1, 0, 1,
 #'               0, 0, 1, 0), 4, dimnames = list(LETTERS[1:4], LETTERS[1:4]))
 #' effective_resistance(w)$pairs
+#' effective_resistance(w)$currents
 #' @export
 effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = NULL,
-                                 progress = interactive(), chunk_size = 2000L, cl = NULL,
-                                 directed = NULL, vertices = NULL) {
-  e <- electrical_network(network, weights, signs, directed, vertices)
+                                 progress = interactive(), chunk_size = NULL, cl = NULL,
+                                 directed = NULL, vertices = NULL,
+                                 currents = c("ties", "matrix")) {
+  currents <- match.arg(currents)
+  e <- electrical_network(network, weights, signs, directed, vertices, "effective_resistance()",
+                          20)
   net <- e$net
-  symmetric <- exactly_symmetric(e$w)
-  hostile <- any(e$s < 1, na.rm = TRUE)
-  fast <- symmetric && !hostile
-  p <- resolve_pairs(pairs, net, directed = !symmetric)
-  if (!is.numeric(chunk_size) || length(chunk_size) != 1L || is.na(chunk_size) || chunk_size < 1)
+  p <- resolve_pairs(pairs, net, directed = !exactly_symmetric(e$w))
+  if (!is.null(chunk_size) &&
+      (!is.numeric(chunk_size) || length(chunk_size) != 1L || is.na(chunk_size) || chunk_size < 1))
     stop("chunk_size must be a positive whole number", call. = FALSE)
-  chunks <- split(seq_along(p$source), ceiling(seq_along(p$source) / chunk_size))
-  impl <- if (fast) "get_resistances_fast_symmetric_impl" else "get_resistances_impl"
-  results <- run_chunks(chunks, impl, e$w, e$s, p$source, p$sink, progress, cl)
+  sys <- electric_system(e$w, e$s)
+  engine <- resistance_engine(sys)
+  a <- sys$group[p$source]
+  b <- sys$group[p$sink]
+  # Pairs an infinite tie joins are 0 apart and solve nothing.
+  solved <- which(a != b)
+  if (is.null(chunk_size)) chunk_size <- default_chunk_size(sys$n, length(solved))
+  chunks <- pair_chunks(length(solved), chunk_size)
+  done <- run_chunks(chunks, engine$impl, sys$w, sys$s, a[solved], b[solved], progress, cl,
+                     fold = add_pair_chunk)
 
-  n <- net$n
-  labels <- net$names
-  sums <- Reduce(function(a, b) Map(`+`, a, b), lapply(results, `[[`, "sums"))
-  if (is.null(sums)) sums <- stats::setNames(rep(list(matrix(0, n, n)), 6), current_sum_names)
-  if (!is.null(labels)) sums <- lapply(sums, function(m) { dimnames(m) <- list(labels, labels); m })
-  resistance <- unlist(lapply(results, `[[`, "resistance"))
-  fidelity <- unlist(lapply(results, `[[`, "fidelity"))
+  resistance <- rep(0, length(p$source))
+  fidelity <- rep(NA_real_, length(p$source))
+  scaled <- unlist(lapply(done$results, `[[`, "resistance"))
+  resistance[solved] <- unscaled_resistance(sys, scaled)
+  fidelity[solved] <- fidelity_of_reached(scaled, unlist(lapply(done$results, `[[`, "fidelity")))
+  status <- rep("ok", length(p$source))
+  status[solved] <- unlist(lapply(done$results, `[[`, "status"))
+  for (why in c("unsettled", "singular")) {
+    k <- which(status == why)
+    if (!length(k)) next
+    warning(sprintf("the %s %s for %d pair%s (first: from %s to %s); their resistance and fidelity are NA",
+                    if (why == "unsettled") "directed solve" else "solve", unsolved_reason[[why]],
+                    length(k), if (length(k) == 1L) "" else "s",
+                    node_labels(net, p$source[k[1]]), node_labels(net, p$sink[k[1]])),
+            call. = FALSE)
+    resistance[k] <- NA_real_
+    fidelity[k] <- NA_real_
+  }
+  sums <- done$sums
+  if (is.null(sums))
+    sums <- stats::setNames(rep(list(matrix(0, nrow(sys$w), nrow(sys$w))), 6), current_sum_names)
+  sums <- expand_current_sums(sys, sums)
   structure(list(pairs = data.frame(source = node_labels(net, p$source),
                                     sink = node_labels(net, p$sink),
-                                    resistance = resistance,
-                                    fidelity = fidelity_of_reached(resistance, fidelity),
+                                    resistance = resistance, fidelity = fidelity,
                                     stringsAsFactors = FALSE),
-                 currents = sums,
-                 method = if (fast) "fast symmetric" else "general"),
+                 currents = if (currents == "ties") tie_currents(net, e$w, sums)
+                   else named_sums(net, sums),
+                 method = engine$method),
             class = "tarnwick_resistance")
+}
+
+# The one place where effective_resistance() chooses how the pairs are
+# solved: the routine and the name its result reports. The factorised
+# general path serves every network (it is the more accurate and, over
+# many pairs, the faster one).
+resistance_engine <- function(sys) {
+  list(impl = "get_resistances_running_impl", method = "general")
+}
+
+# Pairs per call into the library by default, from the node count alone: a
+# call factorises the network (about n^3 / 3 operations) and copies six
+# n x n sums, while a pair costs about n + ties, so a chunk of n^2 / 2
+# pairs keeps the per-call work a small part of the whole. Never fewer
+# than 2000.
+default_chunk_size <- function(n, pair_count) {
+  max(2000, ceiling(as.double(n)^2 / 2))
+}
+
+# Consecutive runs of at most `size` of the pair numbers 1 to `count`.
+pair_chunks <- function(count, size) {
+  size <- max(1, floor(size))
+  starts <- (seq_len(ceiling(count / size)) - 1) * size + 1
+  lapply(starts, function(a) seq.int(a, min(a + size - 1, count)))
+}
+
+# Folds one chunk's result into the running results: its per-pair values
+# kept in order, its current sums added at once (memory O(n^2) whatever
+# the chunking).
+# A chunk solved in this process starts from the running sums and returns
+# them with its pairs added (`running` TRUE); one solved elsewhere returns
+# its own, which are added here.
+add_pair_chunk <- function(acc, r, running = FALSE) {
+  acc$results[[length(acc$results) + 1L]] <- r[c("resistance", "fidelity", "status")]
+  acc$sums <- if (running || is.null(acc$sums)) r$sums else Map(`+`, acc$sums, r$sums)
+  acc
+}
+
+# The n x n sums named by node.
+named_sums <- function(net, sums) {
+  labels <- net$names
+  if (is.null(labels)) return(sums)
+  lapply(sums, function(m) { dimnames(m) <- list(labels, labels); m })
 }
 
 # The network a cluster worker holds while it solves chunks of pairs.
@@ -245,8 +378,12 @@ worker_job <- local({
        clear = function() { job <<- NULL; invisible(NULL) })
 })
 
-run_chunks <- function(chunks, impl, w, s, sources, sinks, progress, cl) {
-  if (!length(chunks)) return(list())
+# Solves the chunks of pairs and folds each result into the running
+# results as soon as it returns (`fold(acc, result, running)`, see
+# add_pair_chunk()): in this process each chunk takes the running sums.
+run_chunks <- function(chunks, impl, w, s, sources, sinks, progress, cl, fold) {
+  acc <- list(results = list(), sums = NULL)
+  if (!length(chunks)) return(acc)
   if (!is.null(cl)) {
     if (!inherits(cl, "cluster")) stop("cl must be a cluster from parallel::makeCluster()", call. = FALSE)
     lib <- dirname(system.file(package = "tarnwick"))
@@ -259,27 +396,28 @@ run_chunks <- function(chunks, impl, w, s, sources, sinks, progress, cl) {
     on.exit(parallel::clusterCall(cl, function() {
       get("worker_job", envir = asNamespace("tarnwick"))$clear()
     }), add = TRUE)
-    return(parallel::clusterApplyLB(cl, lapply(chunks, function(i) list(sources[i], sinks[i])),
+    return(Reduce(fold, parallel::clusterApplyLB(cl, lapply(chunks, function(i) list(sources[i], sinks[i])),
                                     function(pair, impl) {
                                       ns <- asNamespace("tarnwick")
                                       job <- get("worker_job", envir = ns)$get()
                                       utils::capture.output(
                                         r <- get(impl, envir = ns)(job$w, job$s, pair[[1]], pair[[2]]))
                                       r
-                                    }, impl))
+                                    }, impl), acc))
   }
   f <- get(impl, mode = "function")
   bar <- if (isTRUE(progress) && length(chunks) > 1L)
     utils::txtProgressBar(min = 0, max = length(chunks), style = 3) else NULL
   if (!is.null(bar)) on.exit(close(bar), add = TRUE)
-  out <- vector("list", length(chunks))
   for (k in seq_along(chunks)) {
     i <- chunks[[k]]
     # The progress bar replaces the routines' own "Done:" lines.
-    utils::capture.output(out[[k]] <- f(w, s, sources[i], sinks[i]))
+    utils::capture.output(r <- f(w, s, sources[i], sinks[i], acc$sums))
+    acc <- fold(acc, r, running = TRUE)
+    rm(r)
     if (!is.null(bar)) utils::setTxtProgressBar(bar, k)
   }
-  out
+  acc
 }
 
 #' @export
@@ -310,6 +448,7 @@ print.tarnwick_resistance <- function(x, ...) {
 #' @export
 signed_currents <- function(network, volts, signs = NULL, weights = NULL, directed = NULL,
                             vertices = NULL) {
+  check_memory(estimate_dense(network, vertices, 6), "signed_currents()")
   net <- read_network(network, weights, signs, directed, vertices)
   if (net$n < 1) stop("the network has no nodes", call. = FALSE)
   w <- as_sociomatrix(net, loops = FALSE)

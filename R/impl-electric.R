@@ -62,3 +62,22 @@ get_resistances_fast_symmetric_impl <- function(w, s, sources, sinks) {
   list(resistance = r$resistance, fidelity = r$fidelity, sums = current_sums(r, n),
        inverses = lapply(r[15:17], matrix, m, m))
 }
+
+# As get_resistances_impl(), adding the pairs' currents to the running
+# `sums` (six n x n matrices by name, NULL: zeros) and returning each pair's
+# status: "ok", "unsettled" (a directed solve that did not settle its
+# current directions within its pass limit) or "singular" (voltages not all
+# finite: a factor singular to rounding).
+get_resistances_running_impl <- function(w, s, sources, sinks, sums = NULL) {
+  n <- nrow(w); p <- length(sources); nn <- n * n
+  start <- if (is.null(sums)) rep(list(double(nn)), 6) else lapply(sums[current_sum_names], as.double)
+  names(start) <- NULL
+  r <- do.call(.C, c(list("get_resistances_running_c", as.double(w), as.double(s), as.integer(n),
+                          as.integer(sources - 1L), as.integer(sinks - 1L), as.integer(p),
+                          resistance = double(p), fidelity = double(p)),
+                     start[match(names(current_sum_args)[order(current_sum_args)],
+                                 current_sum_names)],
+                     list(settled = integer(p), PACKAGE = "tarnwick", NAOK = TRUE)))
+  list(resistance = r$resistance, fidelity = r$fidelity, sums = current_sums(r, n),
+       status = c("unsettled", "ok", "singular")[r$settled + 1L])
+}

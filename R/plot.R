@@ -74,6 +74,7 @@ plot_network <- function(network, layout = NULL, signs = NULL, tie_width = NULL,
                          colour_limits = NULL, colour_title = NULL, size_range = c(1.2, 3.2),
                          width_range = c(0.6, 6), label_cex = 0.75, legend = TRUE, main = NULL,
                          weights = NULL, directed = NULL, vertices = NULL) {
+  check_memory(estimate_dense(network, vertices, 4), "plot_network()")
   net <- read_network(network, weights, signs, directed, vertices)
   n <- net$n
   if (is.null(layout)) layout <- project_network(net)

@@ -62,6 +62,7 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
                             vertices = NULL, lengths = c("hops", "weights"), tolerance = 3e-5) {
   mode <- match.arg(mode)
   method <- match.arg(method)
+  check_memory(estimate_dense(network, vertices, 4), "project_network()")
   lengths <- match.arg(lengths)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   n <- net$n

@@ -5,12 +5,14 @@
 # network they were read from and the call's result (its current sums).
 # Symmetric networks solve each unordered pair once; directed ones each
 # ordered pair.
-pair_resistances <- function(network, signs, weights, directed = NULL, vertices = NULL) {
+pair_resistances <- function(network, signs, weights, directed = NULL, vertices = NULL,
+                             what = "resistance_matrix()") {
+  check_memory(dense_bytes(node_count_estimate(network, vertices), 22), what)
   net <- read_network(network, weights, signs, directed = directed, vertices = vertices)
   w <- as_sociomatrix(net)
   symmetric <- exactly_symmetric(w)
   at <- which(if (symmetric) upper.tri(w) else row(w) != col(w), arr.ind = TRUE)
-  r <- effective_resistance(net, pairs = at, progress = FALSE)
+  r <- effective_resistance(net, pairs = at, progress = FALSE, currents = "matrix")
   m <- matrix(0, net$n, net$n)
   m[at] <- r$pairs$resistance
   if (symmetric) m[at[, 2:1, drop = FALSE]] <- r$pairs$resistance
@@ -20,7 +22,7 @@ pair_resistances <- function(network, signs, weights, directed = NULL, vertices 
 
 # As pair_resistances(), for the measures defined on undirected networks only.
 undirected_resistances <- function(network, weights, what, directed = NULL, vertices = NULL) {
-  p <- pair_resistances(network, NULL, weights, directed, vertices)
+  p <- pair_resistances(network, NULL, weights, directed, vertices, what)
   if (!p$symmetric)
     stop(sprintf("%s needs an undirected network, but network is directed ", what),
          "(its tie strengths are not symmetric)", call. = FALSE)

@@ -16,6 +16,8 @@
 #' network_components(el)
 #' @export
 network_components <- function(network, weights = NULL, directed = NULL, vertices = NULL) {
+  check_memory(if (is.matrix(network) && !is_edge_list(network)) estimate_dense(network, NULL, 2)
+               else 0, "network_components()")
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   labels <- if (net$n == 0) integer(0) else if (net$form == "sociomatrix")
     network_components_socio_impl(as_sociomatrix(net)) else
@@ -69,6 +71,7 @@ network_components <- function(network, weights = NULL, directed = NULL, vertice
 clustering_ratios <- function(network, weights = NULL, type = c("local", "global"),
                               directed = NULL, vertices = NULL) {
   type <- match.arg(type)
+  check_memory(estimate_dense(network, vertices, 2), "clustering_ratios()")
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   if (net$form == "sociomatrix") {
     r <- clustering_statistics_socio_impl(as_sociomatrix(net))

@@ -15,7 +15,8 @@ current_flow_betweenness(
 \arguments{
 \item{network}{an undirected network (a symmetric sociomatrix, an edge list
 read undirected, an undirected igraph graph or a symmetric sparse
-matrix) of at least 3 nodes; see [voltages()] for the forms.}
+matrix); see [voltages()] for the forms. On fewer than 3 nodes no
+current passes through a node: every betweenness is 0.}
 
 \item{normalized}{divide by the number of pairs of other nodes,
 (n - 1)(n - 2) / 2, so that a node every current passes through scores 1.}
@@ -52,6 +53,10 @@ The throughputs come from the tie currents that [effective_resistance()]
 sums over all pairs weighted by resistance: a pair's currents at 1 volt
 times its resistance are its unit-current flow. A node's own pairs, where
 it is source or sink, contribute exactly 1/2 each and are taken off.
+
+Nodes joined by an infinite tie are one node electrically (see
+[effective_resistance()]); the current on the infinite tie is not
+determined, so the betweenness of its ends is `NA`.
 
 On a disconnected network, pairs in different components carry no current
 (networkx refuses such networks; its values on each component, before

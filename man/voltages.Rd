@@ -52,10 +52,14 @@ A list of class `tarnwick_voltages`: `voltage` and `current` (the
   between source and sink and the `fidelity` of the current that reaches
   the sink ((friendly - hostile) / (friendly + hostile)). A sink in
   another component than the source has resistance `Inf` and fidelity
-  `NA`. A directed
-  network whose current directions do not settle within the solver's pass
+  `NA`. Two nodes suffice. Nodes joined by an infinite tie sit at one
+  voltage (see "Infinite ties" in [effective_resistance()]); their
+  current is `NA`, and a source and sink so joined give resistance 0 and
+  `NA` voltages, currents and fidelity. Results do not depend on the unit
+  of the strengths (see [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
-  fidelity, with a warning naming the pair.
+  fidelity, with a warning naming the pair; so does a solve whose voltages
+  are not all finite (singular to rounding).
 }
 \description{
 Treats every tie as a conductor whose conductance is the tie's strength,

@@ -7,7 +7,7 @@ cat("\nFriendship network:", nrow(ties), "people,", sum(ties > 0) / 2, "ties,",
     sum(signs < 0) / 2, "hostile\n")
 v <- voltages(ties, "Ada", "Zeno", signs = signs)
 cat(sprintf("Ada - Zeno: resistance %.4f, fidelity %.4f\n", v$resistance, v$fidelity))
-er <- effective_resistance(ties, signs = signs, progress = FALSE)
+er <- effective_resistance(ties, signs = signs, progress = FALSE, currents = "matrix")
 cat(sprintf("All %d pairs (%s path); the five least friendly:\n", nrow(er$pairs), er$method))
 print(head(er$pairs[order(er$pairs$fidelity), ], 5), row.names = FALSE)
 b <- geodesic_betweenness(ties)$node

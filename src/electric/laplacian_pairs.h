@@ -59,6 +59,9 @@ class laplacian_pairs {
                                     dense_matrix& totals, dense_matrix& reduced,
                                     dense_matrix& friends, dense_matrix& enemies,
                                     dense_matrix& W, dense_matrix& S);
+  // Whether the last add_directed_pair settled its current directions
+  // within the pass limit (false: its results are the last pass's).
+  bool last_pair_settled() const { return last_settled_; }
 
   // One pass of the directed form, on its own: start_pair begins a pair
   // from the factorisation with every flag at 1; pass_voltages solves the
@@ -103,6 +106,7 @@ class laplacian_pairs {
   std::vector<int> changed_, pivots_;
   std::vector<char> flags_, ran_with_;
   bool base_is_all_ones_ = true;
+  bool last_settled_ = true;
   std::vector<char> base_flags_;
   std::vector<double> base_factor_, base_solution_;
 };

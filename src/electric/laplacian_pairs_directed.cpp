@@ -245,6 +245,7 @@ laplacian_pairs::directed_result laplacian_pairs::add_directed_pair(
   start_pair();
   long passes = 0;
   bool last_fast = false;
+  last_settled_ = true;
   for (;;) {
     const bool fast_pass = pass_voltages(source, sink, flags_);
     bool changed = false;
@@ -276,6 +277,7 @@ laplacian_pairs::directed_result laplacian_pairs::add_directed_pair(
     }
     last_fast = fast_pass;
     ++passes;
+    if (passes > limit && changed) last_settled_ = false;
     if (passes > limit || !changed) break;
   }
   // (A pass limit exceeded only sets the voltages to -1, which are not

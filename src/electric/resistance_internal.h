@@ -68,13 +68,19 @@ void solve_pair_by_symmetry(const dense_matrix& socio, const dense_matrix& signs
                             dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends,
                             dense_matrix& enemies);
 
-// get_resistances over references, the six sums by current_sum::index.
-// With `shortcuts` false every pair takes the literal solve (symmetric, or
-// directed when any pair is asymmetric).
+// get_resistances over references, the six sums by current_sum::index; the
+// pairs' currents are added to what the sums hold. With `shortcuts` false
+// every pair takes the literal solve (symmetric, or directed when any pair
+// is asymmetric). `settled`, when given, receives per pair 1; 0 for a
+// directed solve whose current directions did not settle within its pass
+// limit (its results are then the last pass's); 2 for a solve whose
+// voltages are not all finite (a factor singular to rounding), whose
+// currents are then left out of the sums.
 void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs,
                             const int* sources, const int* sinks, int pair_count,
                             dense_matrix& resistances, dense_matrix& fidelities,
-                            const current_sum_matrices& sums, bool shortcuts = true);
+                            const current_sum_matrices& sums, bool shortcuts = true,
+                            int* settled = nullptr);
 
 }  // namespace tarnwick
 

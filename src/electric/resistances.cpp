@@ -81,7 +81,7 @@ void check_over_pairs(const dense_matrix& socio, const dense_matrix& signs, cons
 void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs,
                             const int* sources, const int* sinks, int pair_count,
                             dense_matrix& resistances, dense_matrix& fidelities,
-                            const current_sum_matrices& sums, bool shortcuts) {
+                            const current_sum_matrices& sums, bool shortcuts, int* settled) {
   check_over_pairs(socio, signs, sources, sinks, pair_count, resistances, fidelities, sums);
   if (pair_count == 0) return;
   const int n = static_cast<int>(socio.rows());
@@ -120,6 +120,8 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
                                                volts, totals, reduced, friends, enemies, W, S)
                       : directed_result::across;
     bool dense_currents = false;
+    bool finite_volts = true;
+    bool pair_settled = directed == directed_result::across || fast.last_pair_settled();
     if (directed == directed_result::added) {
       // Added into the per-tie sums.
     } else if (directed == directed_result::literal_last) {
@@ -128,21 +130,29 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
       // Added into the per-tie sums.
     } else {
       if (asymmetric > 0)
-        solve_directed_passes(floored, signs, s, t, pairs, resistance, fidelity, volts, totals,
-                              reduced, friends, enemies);
+        pair_settled = solve_directed_passes(floored, signs, s, t, pairs, resistance, fidelity,
+                                             volts, totals, reduced, friends, enemies);
       else
         solve_symmetric_pair(socio, signs, s, t, resistance, fidelity, volts, totals, reduced,
                              friends, enemies);
       dense_currents = true;
+      // A factor singular to rounding (a part of the network tied to the
+      // rest far below the rounding of its own ties) leaves voltages that
+      // are not finite; the pair's results cannot be trusted then.
+      const double* v = volts.getArray();
+      for (std::size_t k = 0; k < N && finite_volts; ++k) finite_volts = std::isfinite(v[k]);
     }
     if (debug_mode > 2) console_stream_line("g-res ", s, " ", t, " ", resistance);
-    if (dense_currents) {
+    // Callers that take the pairs' status get no currents from a pair whose
+    // voltages are not finite.
+    if (dense_currents && (settled == nullptr || finite_volts)) {
       if (use_fast) fast.flush(sums);
       add_dense_currents(resistance, friends, enemies, sums);
       if (use_fast) fast.load(sums);
     }
     r_out[i] = resistance;
     f_out[i] = fidelity;
+    if (settled != nullptr) settled[i] = !pair_settled ? 0 : finite_volts ? 1 : 2;
     const int done = i + 1;
     if (done % 1000 == 0) console_stream_line("Done: ", done, " ", n);
     if (!use_fast || directed_fast || done % 256 == 0) poll_interrupt();

@@ -20,6 +20,19 @@ void call_get_resistances(const double* socio, const double* signs, const int* n
                           double* enemy_unit_voltage, double* friend_unit_power,
                           double* enemy_unit_power);
 
+// As call_get_resistances, with the pairs' currents added to the sums the
+// host passes in (a list of pairs in several calls sums as in one), and
+// per pair 1 in `settled` (argument 15), 0 where a directed solve did not
+// settle its current directions within its pass limit, 2 where the solve's
+// voltages were not all finite.
+void call_get_resistances_running(const double* socio, const double* signs, const int* n,
+                                  const int* sources, const int* sinks, const int* pair_count,
+                                  double* resistances, double* fidelities,
+                                  double* friend_unit_current, double* enemy_unit_current,
+                                  double* friend_unit_voltage, double* enemy_unit_voltage,
+                                  double* friend_unit_power, double* enemy_unit_power,
+                                  int* settled);
+
 }  // namespace tarnwick
 
 #endif

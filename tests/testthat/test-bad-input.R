@@ -250,8 +250,10 @@ r_rows <- list(
   bad_row("voltages: two sources", voltages, list(triangle, 1:2, 3), "source and sink must each be one node"),
   bad_row("voltages: unknown name", voltages, list(named, "a", "z"), "node 'z' in sink does not exist"),
   bad_row("voltages: source equals sink", voltages, list(named, "b", "b"), "source and sink are the same node \\(b\\)"),
-  bad_row("voltages: two nodes", voltages, list(two_nodes, 1, 2), "at least 3 nodes; this one has 2"),
-  bad_row("voltages: empty network", voltages, list(empty, 1, 2), "at least 3 nodes; this one has 0"),
+  bad_row("voltages: two nodes", voltages, list(two_nodes, 1, 2),
+          check = function(r) { expect_equal(r$resistance, 1); expect_equal(r$voltage, c(1, 0)) }),
+  bad_row("voltages: empty network", voltages, list(empty, 1, 2),
+          "node 1 in source does not exist: nodes are numbered 1 to 0"),
   bad_row("voltages: signs of the wrong size", voltages, list(triangle, 1, 2, matrix(1, 2, 2)),
           "signs must be a 3 x 3 matrix"),
   bad_row("voltages: signs NA", voltages, list(triangle, 1, 2, matrix(NA_real_, 3, 3)), "signs contain NA"),
@@ -283,7 +285,8 @@ r_rows <- list(
           list(triangle, NULL, NULL, NULL, FALSE, 0), "chunk_size must be a positive whole number"),
   bad_row("effective_resistance: NA chunk size", effective_resistance,
           list(triangle, NULL, NULL, NULL, FALSE, NA), "chunk_size must be a positive whole number"),
-  bad_row("effective_resistance: empty network", effective_resistance, list(empty), "at least 3 nodes"),
+  bad_row("effective_resistance: empty network", effective_resistance, list(empty),
+          check = function(r) expect_equal(nrow(r$pairs), 0)),
   bad_row("network_components: empty network", network_components, list(empty),
           check = function(r) { expect_equal(r$no, 0); expect_length(r$membership, 0) }),
   bad_row("network_components: NA tie", network_components, list(na_socio), "contains NA at row 2, column 3"),
@@ -567,7 +570,8 @@ r_rows_new <- list(
             expect_equal(r$method, "general")
             expect_equal(r$pairs$resistance[r$pairs$source == 1 & r$pairs$sink == 3], 0.75)
           }),
-  bad_row("effective_resistance: empty pair list", effective_resistance, list(triangle, matrix(0, 0, 2)),
+  bad_row("effective_resistance: empty pair list", effective_resistance,
+          list(triangle, matrix(0, 0, 2), currents = "matrix"),
           check = function(r) {
             expect_equal(nrow(r$pairs), 0)
             expect_equal(r$currents$friend, matrix(0, 3, 3))

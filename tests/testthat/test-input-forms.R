@@ -34,7 +34,8 @@ every_result <- function(args) {
   v <- call(voltages, "Ana", "Eve", signed = TRUE)
   g <- call(geodesic_betweenness)
   list(voltages = unclass(v),
-       resistance = unclass(call(effective_resistance, progress = FALSE, signed = TRUE)),
+       resistance = unclass(call(effective_resistance, progress = FALSE, signed = TRUE,
+                                 currents = "matrix")),
        currents = call(signed_currents, v$voltage, signed = TRUE),
        distances = call(shortest_distances),
        betweenness = list(node = g$node, tie = g$tie, edge = by_ends(g$edge)),
@@ -268,7 +269,7 @@ test_that("the Florentine families, one row per tie, give networkx's resistance 
   expect_equal(r$pairs$resistance, as.numeric(want[, 4]), tolerance = 1e-9)
   # Read one way, one-way ties would fall to the directed floor conductance.
   expect_lt(max(r$pairs$resistance), 4)
-  expect_equal(r$method, "fast symmetric")
+  expect_equal(r$method, "general")
   expect_false(any(is.infinite(shortest_distances(el))))
   families <- unique(c(el$from, el$to))
   adj <- matrix(0, 15, 15, dimnames = list(families, families))

@@ -6,7 +6,7 @@ test_that("the resistance-weighted current sums are the unit-current flow", {
   # path, so the tie between k and k + 1 carries the k (4 - k) pairs it
   # separates; at 1 volt a pair drives 1 / R, which the plain sums add up.
   path <- undirected(4, list(c(1, 2, 1), c(2, 3, 1), c(3, 4, 1)))
-  sums <- effective_resistance(path)$currents
+  sums <- effective_resistance(path, currents = "matrix")$currents
   tie <- cbind(1:3, 2:4)
   expect_equal(sums$friend_weighted[tie], c(3, 4, 3))
   expect_equal(sums$friend[tie], c(1 + 1 / 2 + 1 / 3, 1 + 1 / 2 + 1 / 2 + 1 / 3, 1 + 1 / 2 + 1 / 3))
@@ -43,12 +43,13 @@ test_that("current-flow betweenness and closeness are networkx's", {
   expect_identical(is.nan(current_flow_closeness(disconnected_network())), 1:8 == 8)
 })
 
-test_that("the current-flow measures refuse directed and two-node networks", {
+test_that("the current-flow measures refuse directed networks and take two-node ones", {
   d <- random_directed(8, 4)
   expect_error(current_flow_betweenness(d), "current_flow_betweenness\\(\\) needs an undirected network")
   expect_error(current_flow_closeness(d), "network is directed")
   two <- matrix(c(0, 1, 1, 0), 2)
-  expect_error(current_flow_betweenness(two), "at least 3 nodes")
-  expect_error(current_flow_closeness(two), "at least 3 nodes")
+  # No pair of other nodes: no current passes either node.
+  expect_equal(current_flow_betweenness(two * 4), c(0, 0))
+  expect_equal(current_flow_closeness(two * 4), c(4, 4))
   expect_error(current_flow_betweenness(friendship$ties, normalized = NA), "normalized must be TRUE or FALSE")
 })

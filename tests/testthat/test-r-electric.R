@@ -59,7 +59,7 @@ test_that("bad networks and nodes are refused with a message that says why", {
   cases <- list(
     list(quote(voltages("a", 1, 2)), "network must be a numeric sociomatrix"),
     list(quote(voltages(w[, 1:4], 1, 2)), "edge list|must be square"),
-    list(quote(voltages(matrix(0, 2, 2), 1, 2)), "at least 3 nodes; this one has 2"),
+    list(quote(voltages(matrix(0, 2, 2), 1, 3)), "node 3 in sink does not exist: nodes are numbered 1 to 2"),
     list(quote(voltages(replace(w, 7, NA), 1, 2)), "contains NA at row 2, column 2"),
     list(quote(voltages(w, "Zed", "Ana")), "node 'Zed' in source does not exist"),
     list(quote(voltages(w, 1, 9)), "node 9 in sink does not exist: nodes are numbered 1 to 5"),

@@ -51,6 +51,19 @@ unsettled <- function() {
   w
 }
 
+test_that("effective_resistance() gives NA for a directed pair that does not converge", {
+  w <- unsettled()
+  pairs <- rbind(c(1, 5), c(1, 4), c(1, 3))
+  expect_warning(r <- effective_resistance(w, pairs),
+                 "did not converge for 1 pair \\(first: from 1 to 5\\)")
+  expect_identical(c(r$pairs$resistance[1], r$pairs$fidelity[1]), c(NA_real_, NA_real_))
+  # The pairs that settle agree with voltages().
+  for (k in 2:3)
+    expect_equal(r$pairs$resistance[k], voltages(w, pairs[k, 1], pairs[k, 2])$resistance)
+  dimnames(w) <- list(letters[1:5], letters[1:5])
+  expect_warning(effective_resistance(w, rbind(c("a", "e"))), "first: from a to e")
+})
+
 test_that("voltages() of a directed solve that does not converge are NA, with a warning", {
   w <- unsettled()
   raw <- tarnwick:::solve_volts_notsymmetric_impl(w, matrix(1, 5, 5), 1L, 5L)
@@ -74,7 +87,7 @@ test_that("a pair in two components has resistance Inf and fidelity NA on every 
   w <- w + t(w)
   hostile <- matrix(1, 5, 5); hostile[1, 2] <- hostile[2, 1] <- -1
   directed <- w; directed[3, 2] <- 0.5
-  cases <- list(list(w = w, signs = NULL, method = "fast symmetric", fidelity = 1),
+  cases <- list(list(w = w, signs = NULL, method = "general", fidelity = 1),
                 list(w = w, signs = hostile, method = "general", fidelity = -1),
                 list(w = directed, signs = NULL, method = "general", fidelity = 1))
   for (k in cases) {

@@ -9,10 +9,10 @@ ring_network <- function(n, seed) {
   w
 }
 
-test_that("the fast path serves symmetric friendly networks, the general one the rest", {
+test_that("the general path serves every network and agrees with the pseudo-inverse", {
   w <- ring_network(12, 1)
-  fast <- effective_resistance(w)
-  expect_equal(fast$method, "fast symmetric")
+  fast <- effective_resistance(w, currents = "matrix")
+  expect_equal(fast$method, "general")
   expect_equal(nrow(fast$pairs), 66)
   R <- pinv_resistance(unname(w))
   expect_equal(fast$pairs$resistance,

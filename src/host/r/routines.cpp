@@ -40,6 +40,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(solve_volts_symmetric_c, call_solve_volts_symmetric),
       TARNWICK_ROUTINE(solve_volts_notsymmetric_c, call_solve_volts_notsymmetric),
       TARNWICK_ROUTINE(get_resistances_c, call_get_resistances),
+      TARNWICK_ROUTINE(get_resistances_running_c, call_get_resistances_running),
       TARNWICK_ROUTINE(get_resistances_fast_symmetric_c, call_get_resistances_fast_symmetric),
       // Shortest paths and geodesic betweenness.
       TARNWICK_ROUTINE(floyd_warshall, call_floyd_warshall),
