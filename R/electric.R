@@ -186,11 +186,14 @@ resolve_pairs <- function(pairs, net, directed) {
 #' @param pairs a two-column matrix or data frame of sources and sinks (node
 #'   numbers or names). `NULL`: all pairs (unordered for a symmetric network,
 #'   ordered for a directed one).
-#' @param progress show a progress bar while the chunks of a long list run.
-#' @param chunk_size pairs per call into the library; the progress bar and
-#'   interrupts advance between chunks.
+#' @param progress `TRUE` shows progress per chunk (through progressr, see
+#'   [tarnwick-parallel]); `FALSE` leaves it to progressr's handlers, if
+#'   enabled. Default: `interactive()`.
+#' @param chunk_size pairs per call into the library; progress advances
+#'   between chunks, and the chunks are what workers run.
 #' @param cl a cluster from [parallel::makeCluster()] over which the chunks
-#'   are spread; `NULL` runs them in this process.
+#'   are spread; `NULL` runs them where `future::plan()` says (this process
+#'   by default). See [tarnwick-parallel].
 #' @return A list of class `tarnwick_resistance`: `pairs`, a data frame of
 #'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
 #'   pair in two components, on either path); `currents`, six n x n
@@ -216,9 +219,10 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   p <- resolve_pairs(pairs, net, directed = !symmetric)
   if (!is.numeric(chunk_size) || length(chunk_size) != 1L || is.na(chunk_size) || chunk_size < 1)
     stop("chunk_size must be a positive whole number", call. = FALSE)
-  chunks <- split(seq_along(p$source), ceiling(seq_along(p$source) / chunk_size))
   impl <- if (fast) "get_resistances_fast_symmetric_impl" else "get_resistances_impl"
-  results <- run_chunks(chunks, impl, e$w, e$s, p$source, p$sink, progress, cl)
+  results <- run_chunks(consecutive_chunks(length(p$source), chunk_size), "resistance_chunk",
+                        list(impl = impl, w = e$w, s = e$s, sources = p$source, sinks = p$sink),
+                        progress, cl, user_call())
 
   n <- net$n
   labels <- net$names
@@ -237,49 +241,13 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
             class = "tarnwick_resistance")
 }
 
-# The network a cluster worker holds while it solves chunks of pairs.
-worker_job <- local({
-  job <- NULL
-  list(set = function(w, s) { job <<- list(w = w, s = s); invisible(NULL) },
-       get = function() job,
-       clear = function() { job <<- NULL; invisible(NULL) })
-})
-
-run_chunks <- function(chunks, impl, w, s, sources, sinks, progress, cl) {
-  if (!length(chunks)) return(list())
-  if (!is.null(cl)) {
-    if (!inherits(cl, "cluster")) stop("cl must be a cluster from parallel::makeCluster()", call. = FALSE)
-    lib <- dirname(system.file(package = "tarnwick"))
-    # The network travels to each worker once; the chunks then carry only
-    # their pairs.
-    parallel::clusterCall(cl, function(lib, w, s) {
-      .libPaths(c(lib, .libPaths()))
-      get("worker_job", envir = asNamespace("tarnwick"))$set(w, s)
-    }, lib, w, s)
-    on.exit(parallel::clusterCall(cl, function() {
-      get("worker_job", envir = asNamespace("tarnwick"))$clear()
-    }), add = TRUE)
-    return(parallel::clusterApplyLB(cl, lapply(chunks, function(i) list(sources[i], sinks[i])),
-                                    function(pair, impl) {
-                                      ns <- asNamespace("tarnwick")
-                                      job <- get("worker_job", envir = ns)$get()
-                                      utils::capture.output(
-                                        r <- get(impl, envir = ns)(job$w, job$s, pair[[1]], pair[[2]]))
-                                      r
-                                    }, impl))
-  }
-  f <- get(impl, mode = "function")
-  bar <- if (isTRUE(progress) && length(chunks) > 1L)
-    utils::txtProgressBar(min = 0, max = length(chunks), style = 3) else NULL
-  if (!is.null(bar)) on.exit(close(bar), add = TRUE)
-  out <- vector("list", length(chunks))
-  for (k in seq_along(chunks)) {
-    i <- chunks[[k]]
-    # The progress bar replaces the routines' own "Done:" lines.
-    utils::capture.output(out[[k]] <- f(w, s, sources[i], sinks[i]))
-    if (!is.null(bar)) utils::setTxtProgressBar(bar, k)
-  }
-  out
+# One chunk of pairs (positions in job$sources and job$sinks) through the
+# resistance routine job$impl.
+resistance_chunk <- function(job, chunk) {
+  f <- get(job$impl, envir = asNamespace("tarnwick"), mode = "function")
+  # Progress is reported per chunk in place of the routines' own "Done:" lines.
+  utils::capture.output(r <- f(job$w, job$s, job$sources[chunk], job$sinks[chunk]))
+  r[c("resistance", "fidelity", "sums")]
 }
 
 #' @export

@@ -9,6 +9,7 @@
 #'
 #' @inheritParams voltages
 #' @inheritSection voltages Input forms
+#' @inheritParams geodesic_betweenness
 #' @param from the nodes to measure from (numbers or names); all by default.
 #' @param tolerance accepted for the same calls as [geodesic_betweenness()];
 #'   distances are the same under both rules (`"relative"`, `"total"`), which
@@ -21,19 +22,14 @@
 #' shortest_distances(el)
 #' @export
 shortest_distances <- function(network, from = NULL, weights = NULL, directed = NULL,
-                               vertices = NULL, tolerance = c("relative", "total")) {
+                               vertices = NULL, tolerance = c("relative", "total"),
+                               progress = FALSE, cl = NULL) {
   match.arg(tolerance)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   n <- net$n
   edges <- as_edges(net, keep = "positive")
-  if (is.null(from)) {
-    d <- if (n > 0) t(dijkstra_all_impl(edges, n)) else matrix(0, 0, 0)
-    rows <- seq_len(n)
-  } else {
-    rows <- resolve_nodes(from, n, net$names, "from")
-    d <- matrix(0, length(rows), n)
-    for (i in seq_along(rows)) d[i, ] <- dijkstra_single_impl(edges, n, rows[i], 0L)
-  }
+  rows <- if (is.null(from)) seq_len(n) else resolve_nodes(from, n, net$names, "from")
+  d <- distance_rows(edges, n, rows, progress, cl, user_call())
   d[d == .Machine$double.xmax] <- Inf
   dimnames(d) <- if (!is.null(net$names)) list(net$names[rows], net$names)
   d
@@ -60,6 +56,11 @@ shortest_distances <- function(network, from = NULL, weights = NULL, directed = 
 #'   numbered. `"total"`: lengths within 1 / (sum of
 #'   all tie lengths) count as equal, the rule of earlier versions, kept to
 #'   reproduce their results; it changes with the unit of the strengths.
+#' @param progress `TRUE` shows progress per chunk of sources (through
+#'   progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
+#'   progressr's handlers, if enabled.
+#' @param cl a cluster from [parallel::makeCluster()] to run the chunks on;
+#'   `NULL` runs them where `future::plan()` says (this process by default).
 #' @return A list: `node`, the raw betweenness sums, named by node; `tie`, an
 #'   n x n matrix of tie betweenness normalised by the total traffic
 #'   (parallel ties summed); `edge`, the edges (`from`, `to`, `weight`) with
@@ -73,7 +74,8 @@ shortest_distances <- function(network, from = NULL, weights = NULL, directed = 
 #' @export
 geodesic_betweenness <- function(network, weighting = c("none", "inverse distance"),
                                  weights = NULL, directed = NULL, vertices = NULL,
-                                 tolerance = c("relative", "total")) {
+                                 tolerance = c("relative", "total"), progress = FALSE,
+                                 cl = NULL) {
   weighting <- match.arg(weighting)
   tolerance <- match.arg(tolerance)
   k <- if (weighting == "none") 0L else 1L
@@ -81,11 +83,11 @@ geodesic_betweenness <- function(network, weighting = c("none", "inverse distanc
   n <- net$n
   edges <- as_edges(net)
   if (net$form == "sociomatrix") {
-    r <- betweenness_geodesic_full_socio_impl(as_sociomatrix(net), k, tolerance)
+    r <- geodesic_sums_by_sources(net, edges, k, tolerance, progress, cl, user_call())
     tie <- r$tie
     per_edge <- tie[cbind(edges$from, edges$to)]
   } else {
-    r <- betweenness_geodesic_full_impl(edges, n, k, tolerance)
+    r <- geodesic_sums_by_sources(net, edges, k, tolerance, progress, cl, user_call())
     per_edge <- r$edge
     tie <- as_sociomatrix(new_network(n, NULL, edges$from, edges$to, per_edge, 1, "edges"))
   }
@@ -110,6 +112,7 @@ geodesic_betweenness <- function(network, weighting = c("none", "inverse distanc
 #'   given: the values of the one pair; only `source`: one column per
 #'   destination; neither: the values summed over all pairs and normalised
 #'   as geodesic betweenness is.
+#' @inheritParams geodesic_betweenness
 #' @param penalty the length added to one edge at a time, at least 0.
 #' @param weighting as for [geodesic_betweenness()], for the all-pairs sum.
 #' @param tolerance as for [geodesic_betweenness()]. Under `"relative"` an
@@ -126,7 +129,8 @@ geodesic_betweenness <- function(network, weighting = c("none", "inverse distanc
 recourse_betweenness <- function(network, source = NULL, target = NULL, penalty = Inf,
                                  weighting = c("none", "inverse distance"), weights = NULL,
                                  directed = NULL, vertices = NULL,
-                                 tolerance = c("relative", "total")) {
+                                 tolerance = c("relative", "total"), progress = FALSE,
+                                 cl = NULL) {
   weighting <- match.arg(weighting)
   tolerance <- match.arg(tolerance)
   if (!is.numeric(penalty) || length(penalty) != 1L || is.na(penalty) || penalty < 0)
@@ -148,8 +152,8 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
     return(table)
   }
   values <- if (is.null(source)) {
-    recourse_betweenness_full_impl(edges, n, if (weighting == "none") 0L else 1L, penalty,
-                                   tolerance)
+    recourse_sums_by_sources(edges, n, if (weighting == "none") 0L else 1L, penalty,
+                             tolerance, progress, cl, user_call())
   } else {
     recourse_betweenness_single_sd_impl(edges, n, one(source, "source"), one(target, "target"),
                                         penalty, tolerance)$recourse

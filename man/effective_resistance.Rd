@@ -37,13 +37,16 @@ column, or the igraph edge attribute `sign`). `NULL`: every tie friendly.}
 least 0 (default: the `weight` or third column, or the igraph attribute
 `weight`, or 1). A hostile tie has a positive weight and the sign -1.}
 
-\item{progress}{show a progress bar while the chunks of a long list run.}
+\item{progress}{`TRUE` shows progress per chunk (through progressr, see
+[tarnwick-parallel]); `FALSE` leaves it to progressr's handlers, if
+enabled. Default: `interactive()`.}
 
-\item{chunk_size}{pairs per call into the library; the progress bar and
-interrupts advance between chunks.}
+\item{chunk_size}{pairs per call into the library; progress advances
+between chunks, and the chunks are what workers run.}
 
 \item{cl}{a cluster from [parallel::makeCluster()] over which the chunks
-are spread; `NULL` runs them in this process.}
+are spread; `NULL` runs them where `future::plan()` says (this process
+by default). See [tarnwick-parallel].}
 
 \item{directed}{how the ties are read. `NULL` (the default): an edge list
 lists each tie once and every row is a tie both ways; every other form

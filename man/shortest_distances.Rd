@@ -10,7 +10,9 @@ shortest_distances(
   weights = NULL,
   directed = NULL,
   vertices = NULL,
-  tolerance = c("relative", "total")
+  tolerance = c("relative", "total"),
+  progress = FALSE,
+  cl = NULL
 )
 }
 \arguments{
@@ -42,6 +44,13 @@ holds them, or (numbered nodes) the node count.}
 \item{tolerance}{accepted for the same calls as [geodesic_betweenness()];
 distances are the same under both rules (`"relative"`, `"total"`), which
 differ only in which routes count as equally short.}
+
+\item{progress}{`TRUE` shows progress per chunk of sources (through
+progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
+progressr's handlers, if enabled.}
+
+\item{cl}{a cluster from [parallel::makeCluster()] to run the chunks on;
+`NULL` runs them where `future::plan()` says (this process by default).}
 }
 \value{
 A matrix with a row per node of `from` and a column per node:
