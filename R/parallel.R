@@ -54,21 +54,30 @@ consecutive_chunks <- function(count, size) {
 source_chunks <- function(n) consecutive_chunks(n, max(16L, ceiling(n / 64)))
 
 # Runs kernel(job, chunk) for every chunk and returns the results in chunk
-# order. `kernel` names a function of this namespace, `job` holds what every
+# order. `kernel` names a function of this namespace (or is one), `job` holds what every
 # chunk needs (the network), `caller` is the call the user made, named by
 # the errors of an interrupt or a failed chunk.
 run_chunks <- function(chunks, kernel, job, progress = FALSE, cl = NULL, caller = NULL) {
   check_cluster(cl)
   if (!length(chunks)) return(list())
   if (isTRUE(progress) && !isTRUE(progressr::handlers(global = NA)))
-    return(progressr::with_progress(run_chunks(chunks, kernel, job, FALSE, cl, caller)))
+    return(progressr::with_progress(run_chunk_futures(chunks, kernel, job, TRUE, cl, caller),
+                                    enable = TRUE))
+  run_chunk_futures(chunks, kernel, job, isTRUE(progress), cl, caller)
+}
+
+# run_chunks() once progress is set up: `progress` TRUE reports it even
+# where progressr is not enabled (it is not by default outside interactive
+# sessions).
+run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller) {
   if (!is.null(cl)) {
     old <- future::plan(future::cluster, workers = cl)
     on.exit(future::plan(old), add = TRUE)
   }
   hosts <- worker_hosts(cl)
   blocks <- consecutive_chunks(length(chunks), ceiling(length(chunks) / length(hosts)))
-  p <- progressr::progressor(steps = length(chunks))
+  p <- progressr::progressor(steps = length(chunks),
+                             enable = progress || isTRUE(getOption("progressr.enable", TRUE)))
   started <- new.env()
   fs <- list()
   values <- withCallingHandlers(
@@ -171,7 +180,8 @@ run_chunk_block <- function(chunks, kernel, job, hosts, main, p) {
                                      host = if (host %in% hosts) host else "remote")))
       set_worker_threads(worker_thread_share(sum(hosts == host)))
     }
-    f <- get(kernel, envir = asNamespace("tarnwick"), mode = "function")
+    f <- if (is.function(kernel)) kernel else get(kernel, envir = asNamespace("tarnwick"),
+                                                  mode = "function")
     out <- vector("list", length(chunks))
     for (k in seq_along(chunks)) {
       out[[k]] <- f(job, chunks[[k]])
