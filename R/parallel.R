@@ -71,6 +71,12 @@ run_chunks <- function(chunks, kernel, job, progress = FALSE, cl = NULL, caller 
 # sessions).
 run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller) {
   if (!is.null(cl)) {
+    # Workers on this machine find the package where this session found it
+    # (they are free: an interrupt stops and collects their futures).
+    local <- vapply(cl, node_host, "") == "localhost"
+    if (any(local))
+      parallel::clusterCall(cl[local], function(lib) .libPaths(c(lib, .libPaths())),
+                            dirname(system.file(package = "tarnwick")))
     old <- future::plan(future::cluster, workers = cl)
     on.exit(future::plan(old), add = TRUE)
   }
