@@ -15,9 +15,10 @@
 #' [current_flow_closeness()], [geodesic_betweenness()],
 #' [shortest_distances()], [recourse_betweenness()]) cut their work into
 #' chunks of pairs or of sources and run the chunks through the future
-#' framework: `future::plan()` decides where (one process by default; see
-#' `vignette("parallel", package = "tarnwick")`). Their `cl` argument takes a
-#' cluster of [parallel::makeCluster()] instead and runs the chunks there.
+#' framework: `future::plan()` decides where (one process by default; see the
+#' section on many machines in `vignette("tarnwick")`). Their `cl` argument
+#' takes a cluster of [parallel::makeCluster()] instead and runs the chunks
+#' there.
 #' Chunk boundaries depend on the size of the problem only, and the chunks'
 #' results are combined in chunk order, so results are identical under every
 #' plan. Each worker runs its share of its machine's cores
