@@ -3,7 +3,9 @@
 # function called, and the workers are free for the next call: shown on a
 # child R process.
 
-interrupt_child <- function(setup, call) {
+# `group`: the child leads its own process group and the signal goes to the
+# whole group, the child's workers included, as Ctrl-C in a terminal sends it.
+interrupt_child <- function(setup, call, group = FALSE) {
   lib <- dirname(system.file(package = "tarnwick"))
   out <- tempfile()
   script <- tempfile(fileext = ".R")
@@ -28,12 +30,13 @@ interrupt_child <- function(setup, call) {
     "raw <- if (exists('cl')) sum(unlist(parallel::clusterCall(cl, function() 1))) else 0",
     sprintf('cat("result:", msg, "\\ncall:", fn, "\\ncaught:", caught, "\\nafter:", same, raw, "\\n", file = "%s", append = TRUE)', out)),
     script)
-  pid <- as.integer(system(sprintf("%s --vanilla %s >/dev/null 2>&1 & echo $!",
+  pid <- as.integer(system(sprintf("%s%s --vanilla %s >/dev/null 2>&1 & echo $!",
+                                   if (group) "setsid " else "",
                                    file.path(R.home("bin"), "Rscript"), script), intern = TRUE))
   for (i in 1:400) if (file.exists(out)) break else Sys.sleep(0.05)
   Sys.sleep(3)
   sent <- as.numeric(Sys.time())
-  tools::pskill(pid, tools::SIGINT)
+  if (group) system(sprintf("kill -INT -%d", pid)) else tools::pskill(pid, tools::SIGINT)
   for (i in 1:600) {
     if (length(grep("after:", readLines(out, warn = FALSE)))) break
     Sys.sleep(0.1)
@@ -52,11 +55,15 @@ test_that("an interrupt on a cluster or under multisession returns and frees the
     cluster = list(setup = "cl <- parallel::makeCluster(2)",
                    call = "effective_resistance(w, pairs, signs = s, chunk_size = 400, cl = cl, progress = FALSE)",
                    called = "effective_resistance", after = "TRUE 2"),
+    terminal = list(setup = "cl <- parallel::makeCluster(2)",
+                    call = "effective_resistance(w, pairs, signs = s, chunk_size = 400, cl = cl, progress = FALSE)",
+                    called = "effective_resistance", after = "TRUE 2", group = TRUE),
     multisession = list(setup = "future::plan(future::multisession, workers = 2)",
                         call = "resistance_matrix(w, signs = s)",
                         called = "resistance_matrix", after = "TRUE 0"))
   for (name in names(cases)) {
-    r <- interrupt_child(cases[[name]]$setup, cases[[name]]$call)
+    if (isTRUE(cases[[name]]$group) && !nzchar(Sys.which("setsid"))) next
+    r <- interrupt_child(cases[[name]]$setup, cases[[name]]$call, isTRUE(cases[[name]]$group))
     expect_identical(r$result, "interrupted by the user", label = name)
     # The function called, not the one it called in turn.
     expect_identical(r$call, cases[[name]]$called, label = name)
