@@ -81,10 +81,26 @@ run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller) {
     old <- future::plan(future::cluster, workers = cl)
     on.exit(future::plan(old), add = TRUE)
   }
-  hosts <- worker_hosts(cl)
-  blocks <- consecutive_chunks(length(chunks), ceiling(length(chunks) / length(hosts)))
   p <- progressr::progressor(steps = length(chunks),
                              enable = progress || isTRUE(getOption("progressr.enable", TRUE)))
+  # One process: the same chunks run here, without a future's overhead.
+  out <- if (is.null(cl) && inherits(future::plan("next"), "sequential"))
+    run_chunk_block(chunks, kernel, job, "localhost", Sys.getpid(), p)
+  else chunks_on_workers(chunks, kernel, job, worker_hosts(cl), p, caller)
+  for (v in out) {
+    if (inherits(v, "tarnwick_chunk_interrupted")) stop(interrupted_error(caller))
+    if (inherits(v, "tarnwick_chunk_error")) {
+      if (grepl("interrupted by the user", v$message, fixed = TRUE)) stop(interrupted_error(caller))
+      stop(simpleError(v$message, caller))
+    }
+  }
+  out
+}
+
+# The chunks in one block per worker, each block a future; the chunks'
+# results in chunk order. On an interrupt, stops the workers here and fails.
+chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller) {
+  blocks <- consecutive_chunks(length(chunks), ceiling(length(chunks) / length(hosts)))
   started <- new.env()
   fs <- list()
   values <- withCallingHandlers(
@@ -98,15 +114,7 @@ run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller) {
       stop(interrupted_error(caller))
     }),
     tarnwick_worker_started = function(c) assign(as.character(c$pid), c$host, envir = started))
-  out <- unlist(values, recursive = FALSE)
-  for (v in out) {
-    if (inherits(v, "tarnwick_chunk_interrupted")) stop(interrupted_error(caller))
-    if (inherits(v, "tarnwick_chunk_error")) {
-      if (grepl("interrupted by the user", v$message, fixed = TRUE)) stop(interrupted_error(caller))
-      stop(simpleError(v$message, caller))
-    }
-  }
-  out
+  unlist(values, recursive = FALSE)
 }
 
 interrupted_error <- function(caller) simpleError("interrupted by the user", caller)
