@@ -55,9 +55,9 @@ consecutive_chunks <- function(count, size) {
 source_chunks <- function(n) consecutive_chunks(n, max(16L, ceiling(n / 64)))
 
 # Runs kernel(job, chunk) for every chunk and returns the results in chunk
-# order. `kernel` names a function of this namespace (or is one), `job` holds what every
-# chunk needs (the network), `caller` is the call the user made, named by
-# the errors of an interrupt or a failed chunk.
+# order. `kernel` names a function of this namespace (or is one), `job`
+# holds what every chunk needs (the network), `caller` is the call the user
+# made, named by the errors of an interrupt or a failed chunk.
 run_chunks <- function(chunks, kernel, job, progress = FALSE, cl = NULL, caller = NULL) {
   check_cluster(cl)
   if (!length(chunks)) return(list())
@@ -106,14 +106,16 @@ chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller) {
   values <- withCallingHandlers(
     tryCatch({
       for (b in seq_along(blocks))
-        fs[[b]] <- chunk_future(chunks[blocks[[b]]], kernel, job, hosts, p)
+        fs[[b]] <- chunk_future(chunks[blocks[[b]]], b, kernel, job, hosts, p)
       await_futures(fs)
       lapply(fs, future::value, stdout = FALSE, signal = FALSE)
     }, interrupt = function(e) {
       stop_local_workers(started, fs)
       stop(interrupted_error(caller))
     }),
-    tarnwick_worker_started = function(c) assign(as.character(c$pid), c$host, envir = started))
+    tarnwick_worker_started = function(c) {
+      assign(as.character(c$block), list(pid = c$pid, host = c$host), envir = started)
+    })
   unlist(values, recursive = FALSE)
 }
 
@@ -144,11 +146,11 @@ local_as_localhost <- function(host) {
 
 # One future running a block of chunks. The block's share of its machine's
 # cores comes from the number of `hosts` equal to its own.
-chunk_future <- function(chunks, kernel, job, hosts, p) {
-  globals <- list(run_chunk_block = run_chunk_block, chunks = chunks, kernel = kernel,
-                  job = job, hosts = hosts, main = Sys.getpid(), p = p)
-  future::future(quote(run_chunk_block(chunks, kernel, job, hosts, main, p)), substitute = FALSE,
-                 globals = globals, packages = "tarnwick", seed = NULL,
+chunk_future <- function(chunks, block, kernel, job, hosts, p) {
+  globals <- list(run_chunk_block = run_chunk_block, chunks = chunks, block = block,
+                  kernel = kernel, job = job, hosts = hosts, main = Sys.getpid(), p = p)
+  future::future(quote(run_chunk_block(chunks, kernel, job, hosts, main, p, block)),
+                 substitute = FALSE, globals = globals, packages = "tarnwick", seed = NULL,
                  label = "tarnwick-chunks")
 }
 
@@ -161,23 +163,30 @@ await_futures <- function(fs) {
   }
 }
 
-# After an interrupt: interrupts the workers on this machine that started a
-# block of this call, then collects, for up to two seconds, the futures that
-# come back (their blocks stop at the interrupt), so that their workers are
-# free for the next call. A future still running (a worker on another
-# machine) is left to the future framework, which collects it before it
-# gives that worker a new future.
+# After an interrupt, for up to two seconds: collects the futures that come
+# back, so that their workers are free for the next call. Blocks still
+# running after a moment (time for an interrupt that reached the workers as
+# well, from a terminal, to stop them) and started by a worker on this
+# machine get an interrupt; their blocks stop at it and come back. A future
+# still running then (a worker on another machine) is left to the future
+# framework, which collects it before it gives that worker a new future.
 stop_local_workers <- function(started, fs) {
-  for (pid in ls(started)) {
-    if (identical(get(pid, envir = started), "localhost") && as.integer(pid) != Sys.getpid())
-      tools::pskill(as.integer(pid), tools::SIGINT)
-  }
-  deadline <- Sys.time() + 2
-  left <- fs
-  while (length(left) && Sys.time() < deadline) {
-    done <- vapply(left, function(f) tryCatch(future::resolved(f), error = function(e) TRUE), NA)
-    for (f in left[done]) try(future::value(f, stdout = FALSE, signal = FALSE), silent = TRUE)
+  t0 <- Sys.time()
+  left <- seq_along(fs)
+  signalled <- FALSE
+  while (length(left) && Sys.time() < t0 + 2) {
+    done <- vapply(fs[left], function(f) tryCatch(future::resolved(f), error = function(e) TRUE),
+                   NA)
+    for (f in fs[left[done]]) try(future::value(f, stdout = FALSE, signal = FALSE), silent = TRUE)
     left <- left[!done]
+    if (!signalled && length(left) && Sys.time() > t0 + 0.3) {
+      for (b in intersect(as.character(left), ls(started))) {
+        worker <- get(b, envir = started)
+        if (identical(worker$host, "localhost") && worker$pid != Sys.getpid())
+          tools::pskill(worker$pid, tools::SIGINT)
+      }
+      signalled <- TRUE
+    }
     if (length(left)) Sys.sleep(0.02)
   }
 }
@@ -185,13 +194,14 @@ stop_local_workers <- function(started, fs) {
 # The worker side: sets the worker's threads, then runs the chunks in order.
 # An interrupt or error becomes the block's value, so that the future always
 # returns and its worker is free again.
-run_chunk_block <- function(chunks, kernel, job, hosts, main, p) {
+run_chunk_block <- function(chunks, kernel, job, hosts, main, p, block = 1L) {
   tryCatch({
     if (Sys.getpid() != main) {
       host <- local_as_localhost(Sys.info()[["nodename"]])
       signalCondition(structure(class = c("tarnwick_worker_started", "immediateCondition",
                                           "condition"),
-                                list(message = "", call = NULL, pid = Sys.getpid(),
+                                list(message = "", call = NULL, block = block,
+                                     pid = Sys.getpid(),
                                      host = if (host %in% hosts) host else "remote")))
       set_worker_threads(worker_thread_share(sum(hosts == host)))
     }
