@@ -39,9 +39,7 @@ distance_rows <- function(edges, n, rows, progress, cl, caller) {
 distance_chunk <- function(job, chunk) t(dijkstra_sources_impl(job$edges, job$n, job$rows[chunk]))
 
 # Recourse betweenness summed over all pairs and normalised, as
-# recourse_betweenness_full_impl() returns it: per source its table of pair
-# values, each destination's column divided by the pair's weight q and added
-# in destination order, as the all-pairs routine adds them.
+# recourse_betweenness_full_impl() returns it.
 recourse_sums_by_sources <- function(edges, n, k, penalty, tolerance, progress, cl, caller) {
   parts <- run_chunks(source_chunks(n), "recourse_chunk",
                       list(edges = edges, n = n, k = k, penalty = penalty, tolerance = tolerance),
@@ -51,15 +49,5 @@ recourse_sums_by_sources <- function(edges, n, k, penalty, tolerance, progress, 
 }
 
 recourse_chunk <- function(job, chunk) {
-  sums <- double(nrow(job$edges))
-  normaliser <- 0
-  for (s in chunk) {
-    r <- recourse_betweenness_one_source_impl(job$edges, job$n, s, job$penalty, job$tolerance)
-    q <- job$k * r$dist + (1 - job$k)
-    for (t in seq_len(job$n)[-s]) {
-      sums <- sums + r$table[, t] / q[t]
-      normaliser <- normaliser + 1 / q[t]
-    }
-  }
-  list(sums = sums, normaliser = normaliser)
+  recourse_betweenness_sources_impl(job$edges, job$n, job$k, job$penalty, chunk, job$tolerance)
 }
