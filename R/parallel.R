@@ -78,15 +78,13 @@ run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller) {
     if (any(local))
       parallel::clusterCall(cl[local], function(lib) .libPaths(c(lib, .libPaths())),
                             dirname(system.file(package = "tarnwick")))
-    old <- future::plan(future::cluster, workers = cl)
-    on.exit(future::plan(old), add = TRUE)
   }
   p <- progressr::progressor(steps = length(chunks),
                              enable = progress || isTRUE(getOption("progressr.enable", TRUE)))
   # One process: the same chunks run here, without a future's overhead.
   out <- if (is.null(cl) && inherits(future::plan("next"), "sequential"))
     run_chunk_block(chunks, kernel, job, "localhost", Sys.getpid(), p)
-  else chunks_on_workers(chunks, kernel, job, worker_hosts(cl), p, caller)
+  else chunks_on_workers(chunks, kernel, job, worker_hosts(cl), p, caller, cl)
   for (v in out) {
     if (inherits(v, "tarnwick_chunk_interrupted")) stop(interrupted_error(caller))
     if (inherits(v, "tarnwick_chunk_error")) {
@@ -97,16 +95,17 @@ run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller) {
   out
 }
 
-# The chunks in one block per worker, each block a future; the chunks'
-# results in chunk order. On an interrupt, stops the workers here and fails.
-chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller) {
+# The chunks in one block per worker, each block a future (on `cl` if given,
+# else of the user's plan, which stays as it is); the chunks' results in
+# chunk order. On an interrupt, stops the workers here and fails.
+chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller, cl) {
   blocks <- consecutive_chunks(length(chunks), ceiling(length(chunks) / length(hosts)))
   started <- new.env()
   fs <- list()
   values <- withCallingHandlers(
     tryCatch({
       for (b in seq_along(blocks))
-        fs[[b]] <- chunk_future(chunks[blocks[[b]]], b, kernel, job, hosts, p)
+        fs[[b]] <- chunk_future(chunks[blocks[[b]]], b, kernel, job, hosts, p, cl)
       await_futures(fs)
       lapply(fs, future::value, stdout = FALSE, signal = FALSE)
     }, interrupt = function(e) {
@@ -144,13 +143,16 @@ local_as_localhost <- function(host) {
   if (host %in% c("localhost", "127.0.0.1", Sys.info()[["nodename"]])) "localhost" else host
 }
 
-# One future running a block of chunks. The block's share of its machine's
-# cores comes from the number of `hosts` equal to its own.
-chunk_future <- function(chunks, block, kernel, job, hosts, p) {
+# One future running a block of chunks, on `cl` if given. The block's share
+# of its machine's cores comes from the number of `hosts` equal to its own.
+chunk_future <- function(chunks, block, kernel, job, hosts, p, cl) {
   globals <- list(run_chunk_block = run_chunk_block, chunks = chunks, block = block,
                   kernel = kernel, job = job, hosts = hosts, main = Sys.getpid(), p = p)
-  future::future(quote(run_chunk_block(chunks, kernel, job, hosts, main, p, block)),
-                 substitute = FALSE, globals = globals, packages = "tarnwick", seed = NULL,
+  expr <- quote(run_chunk_block(chunks, kernel, job, hosts, main, p, block))
+  if (!is.null(cl))
+    return(future::cluster(expr, substitute = FALSE, globals = globals, packages = "tarnwick",
+                           seed = NULL, label = "tarnwick-chunks", workers = cl))
+  future::future(expr, substitute = FALSE, globals = globals, packages = "tarnwick", seed = NULL,
                  label = "tarnwick-chunks")
 }
 
