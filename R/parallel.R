@@ -221,9 +221,13 @@ run_chunk_block <- function(chunks, kernel, job, hosts, main, p, block = 1L) {
 }
 
 # A worker's share of its machine: the machine's cores over the workers on
-# it (at least 1 each).
+# it (at least 1 each). The cores are the fewest any of availableCores()'
+# sources allows (system, cgroups, a scheduler's allocation) but mc.cores,
+# which the future framework sets to 1 on its workers.
 worker_thread_share <- function(workers_here) {
-  max(1L, as.integer(parallelly::availableCores() %/% max(1L, workers_here)))
+  cores <- parallelly::availableCores(which = "all")
+  cores <- cores[!names(cores) %in% "mc.cores"]
+  max(1L, as.integer(min(cores) %/% max(1L, workers_here)))
 }
 
 # The hook that gives a worker its thread count: sets the library's thread

@@ -141,3 +141,13 @@ test_that("an error in the network names the user's function, not the runner", {
   expect_match(conditionMessage(err), "cl must be a cluster")
   expect_identical(tarnwick:::run_chunks(list(), "distance_chunk", NULL), list())
 })
+
+test_that("a worker's thread share counts its machine's cores, not the 1 futures set", {
+  old <- future::plan(future::multisession, workers = 2)
+  on.exit(future::plan(old), add = TRUE)
+  # On the worker availableCores() says 1 (mc.cores); here it sees the machine.
+  on_worker <- future::value(future::future(tarnwick:::worker_thread_share(2),
+                                            packages = "tarnwick"))
+  expect_identical(on_worker, max(1L, as.integer(parallelly::availableCores() %/% 2)))
+  expect_identical(tarnwick:::worker_thread_share(1e6), 1L)
+})
