@@ -24,6 +24,7 @@
 #' normalisation, are the ones returned here).
 #'
 #' @inheritParams voltages
+#' @inheritParams geodesic_betweenness
 #' @param network an undirected network (a symmetric sociomatrix, an edge list
 #'   read undirected, an undirected igraph graph or a symmetric sparse
 #'   matrix); see [voltages()] for the forms. On fewer than 3 nodes no
@@ -36,10 +37,11 @@
 #' round(sort(b, decreasing = TRUE)[1:5], 3)
 #' @export
 current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
-                                     directed = NULL, vertices = NULL) {
+                                     directed = NULL, vertices = NULL, progress = FALSE,
+                                     cl = NULL) {
   check_flag(normalized, "normalized")
   p <- undirected_resistances(network, weights, "current_flow_betweenness()", directed,
-                              vertices)
+                              vertices, progress, cl)
   n <- p$net$n
   flow <- p$result$currents$friend_weighted + p$result$currents$enemy_weighted
   incident <- rowSums(abs(flow)) + colSums(abs(flow))
@@ -66,9 +68,10 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
 #' @examples
 #' round(current_flow_closeness(friendship$ties)[1:5], 4)
 #' @export
-current_flow_closeness <- function(network, weights = NULL, directed = NULL, vertices = NULL) {
+current_flow_closeness <- function(network, weights = NULL, directed = NULL, vertices = NULL,
+                                   progress = FALSE, cl = NULL) {
   p <- undirected_resistances(network, weights, "current_flow_closeness()", directed,
-                              vertices)
+                              vertices, progress, cl)
   r <- p$resistance
   reached <- rowSums(is.finite(r)) - 1
   r[!is.finite(r)] <- 0

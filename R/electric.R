@@ -234,14 +234,18 @@ resolve_pairs <- function(pairs, net, directed) {
 #' @param pairs a two-column matrix or data frame of sources and sinks (node
 #'   numbers or names). `NULL`: all pairs (unordered for a symmetric network,
 #'   ordered for a directed one).
-#' @param progress show a progress bar while the chunks of a long list run.
-#' @param chunk_size pairs per call into the library; the progress bar and
-#'   interrupts advance between chunks. `NULL` (the default): chosen from
-#'   the node count, n^2 / 2 but at least 2000, so that the factorisation
-#'   each call repeats is a small part of the work. The results do not
-#'   depend on it: every call adds its currents to the running sums.
+#' @param progress `TRUE` shows progress per chunk (through progressr, see
+#'   [tarnwick-parallel]); `FALSE` leaves it to progressr's handlers, if
+#'   enabled. Default: `interactive()`.
+#' @param chunk_size pairs per call into the library; progress advances
+#'   between chunks, and the chunks are what workers run. `NULL` (the
+#'   default): chosen from the node count, n^2 / 2 but at least 2000, so that
+#'   the factorisation each call repeats is a small part of the work. The
+#'   results do not depend on it, nor on where the chunks run: each chunk's
+#'   current sums are added to the running sums in chunk order.
 #' @param cl a cluster from [parallel::makeCluster()] over which the chunks
-#'   are spread; `NULL` runs them in this process.
+#'   are spread; `NULL` runs them where `future::plan()` says (this process
+#'   by default). See [tarnwick-parallel].
 #' @param currents the form of the current sums: `"ties"` (the default), a
 #'   data frame with one row per tie of the input, in the network's order
 #'   (an edge list's rows, an igraph graph's edges, the non-zero entries of
@@ -291,9 +295,11 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   # Pairs an infinite tie joins are 0 apart and solve nothing.
   solved <- which(a != b)
   if (is.null(chunk_size)) chunk_size <- default_chunk_size(sys$n, length(solved))
-  chunks <- pair_chunks(length(solved), chunk_size)
-  done <- run_chunks(chunks, engine$impl, sys$w, sys$s, a[solved], b[solved], progress, cl,
-                     fold = add_pair_chunk)
+  done <- run_chunks(consecutive_chunks(length(solved), chunk_size), "resistance_chunk",
+                     list(impl = engine$impl, w = sys$w, s = sys$s, sources = a[solved],
+                          sinks = b[solved]),
+                     progress, cl, user_call(), fold = add_pair_chunk,
+                     init = list(results = list(), sums = NULL))
 
   resistance <- rep(0, length(p$source))
   fidelity <- rep(NA_real_, length(p$source))
@@ -344,22 +350,12 @@ default_chunk_size <- function(n, pair_count) {
   max(2000, ceiling(as.double(n)^2 / 2))
 }
 
-# Consecutive runs of at most `size` of the pair numbers 1 to `count`.
-pair_chunks <- function(count, size) {
-  size <- max(1, floor(size))
-  starts <- (seq_len(ceiling(count / size)) - 1) * size + 1
-  lapply(starts, function(a) seq.int(a, min(a + size - 1, count)))
-}
-
 # Folds one chunk's result into the running results: its per-pair values
 # kept in order, its current sums added at once (memory O(n^2) whatever
-# the chunking).
-# A chunk solved in this process starts from the running sums and returns
-# them with its pairs added (`running` TRUE); one solved elsewhere returns
-# its own, which are added here.
-add_pair_chunk <- function(acc, r, running = FALSE) {
+# the chunking, in one process).
+add_pair_chunk <- function(acc, r) {
   acc$results[[length(acc$results) + 1L]] <- r[c("resistance", "fidelity", "status")]
-  acc$sums <- if (running || is.null(acc$sums)) r$sums else Map(`+`, acc$sums, r$sums)
+  acc$sums <- if (is.null(acc$sums)) r$sums else Map(`+`, acc$sums, r$sums)
   acc
 }
 
@@ -370,54 +366,13 @@ named_sums <- function(net, sums) {
   lapply(sums, function(m) { dimnames(m) <- list(labels, labels); m })
 }
 
-# The network a cluster worker holds while it solves chunks of pairs.
-worker_job <- local({
-  job <- NULL
-  list(set = function(w, s) { job <<- list(w = w, s = s); invisible(NULL) },
-       get = function() job,
-       clear = function() { job <<- NULL; invisible(NULL) })
-})
-
-# Solves the chunks of pairs and folds each result into the running
-# results as soon as it returns (`fold(acc, result, running)`, see
-# add_pair_chunk()): in this process each chunk takes the running sums.
-run_chunks <- function(chunks, impl, w, s, sources, sinks, progress, cl, fold) {
-  acc <- list(results = list(), sums = NULL)
-  if (!length(chunks)) return(acc)
-  if (!is.null(cl)) {
-    if (!inherits(cl, "cluster")) stop("cl must be a cluster from parallel::makeCluster()", call. = FALSE)
-    lib <- dirname(system.file(package = "tarnwick"))
-    # The network travels to each worker once; the chunks then carry only
-    # their pairs.
-    parallel::clusterCall(cl, function(lib, w, s) {
-      .libPaths(c(lib, .libPaths()))
-      get("worker_job", envir = asNamespace("tarnwick"))$set(w, s)
-    }, lib, w, s)
-    on.exit(parallel::clusterCall(cl, function() {
-      get("worker_job", envir = asNamespace("tarnwick"))$clear()
-    }), add = TRUE)
-    return(Reduce(fold, parallel::clusterApplyLB(cl, lapply(chunks, function(i) list(sources[i], sinks[i])),
-                                    function(pair, impl) {
-                                      ns <- asNamespace("tarnwick")
-                                      job <- get("worker_job", envir = ns)$get()
-                                      utils::capture.output(
-                                        r <- get(impl, envir = ns)(job$w, job$s, pair[[1]], pair[[2]]))
-                                      r
-                                    }, impl), acc))
-  }
-  f <- get(impl, mode = "function")
-  bar <- if (isTRUE(progress) && length(chunks) > 1L)
-    utils::txtProgressBar(min = 0, max = length(chunks), style = 3) else NULL
-  if (!is.null(bar)) on.exit(close(bar), add = TRUE)
-  for (k in seq_along(chunks)) {
-    i <- chunks[[k]]
-    # The progress bar replaces the routines' own "Done:" lines.
-    utils::capture.output(r <- f(w, s, sources[i], sinks[i], acc$sums))
-    acc <- fold(acc, r, running = TRUE)
-    rm(r)
-    if (!is.null(bar)) utils::setTxtProgressBar(bar, k)
-  }
-  acc
+# One chunk of pairs (positions in job$sources and job$sinks) through the
+# resistance routine job$impl, its current sums from zero.
+resistance_chunk <- function(job, chunk) {
+  f <- get(job$impl, envir = asNamespace("tarnwick"), mode = "function")
+  # Progress is reported per chunk in place of the routines' own "Done:" lines.
+  utils::capture.output(r <- f(job$w, job$s, job$sources[chunk], job$sinks[chunk]))
+  r[c("resistance", "fidelity", "status", "sums")]
 }
 
 #' @export

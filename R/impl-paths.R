@@ -102,3 +102,47 @@ recourse_betweenness_single_sd_impl <- function(edges, n, source, target, penalt
                 as.integer(n), as.integer(nrow(edges)), as.integer(source - 1L),
                 as.integer(target - 1L), as.double(penalty))[c("recourse", "dist")]
 }
+
+# The raw betweenness sums over a list of sources (1-based) and the
+# normaliser they add; always with the rule argument (0 total, 1 relative).
+rule_code <- function(tolerance) {
+  if (match.arg(tolerance, c("total", "relative")) == "total") 0L else 1L
+}
+
+betweenness_geodesic_sources_impl <- function(edges, n, k, sources, tolerance = "total") {
+  E <- nrow(edges)
+  r <- .C("betweenness_geodesic_sources", edge_ends0(edges), as.double(edges$weight),
+          ties = double(E), node = double(n), normaliser = double(1), as.integer(n),
+          as.integer(E), as.integer(k), as.integer(sources - 1L), as.integer(length(sources)),
+          rule_code(tolerance), PACKAGE = "tarnwick", NAOK = TRUE)
+  r[c("ties", "node", "normaliser")]
+}
+
+# As betweenness_geodesic_sources_impl on a sociomatrix: tie sums n x n.
+betweenness_geodesic_sources_socio_impl <- function(w, k, sources, tolerance = "total") {
+  n <- nrow(w)
+  r <- .C("betweenness_geodesic_sources_socio", as.double(w), ties = double(n * n),
+          node = double(n), normaliser = double(1), as.integer(n), as.integer(k),
+          as.integer(sources - 1L), as.integer(length(sources)), rule_code(tolerance),
+          PACKAGE = "tarnwick", NAOK = TRUE)
+  list(ties = matrix(r$ties, n, n), node = r$node, normaliser = r$normaliser)
+}
+
+# Distances from each of `sources` (1-based): a column per source.
+dijkstra_sources_impl <- function(edges, n, sources) {
+  matrix(.C("dijkstra_sources", edge_ends0(edges), as.double(edges$weight),
+            dist = double(n * length(sources)), as.integer(n), as.integer(nrow(edges)),
+            as.integer(sources - 1L), as.integer(length(sources)), PACKAGE = "tarnwick",
+            NAOK = TRUE)$dist, n, length(sources))
+}
+
+# The recourse sums over a list of sources (1-based) and the normaliser they
+# add; always with the rule argument.
+recourse_betweenness_sources_impl <- function(edges, n, k, penalty, sources,
+                                              tolerance = "total") {
+  .C("recourse_betweenness_sources", edge_ends0(edges), as.double(edges$weight),
+     sums = double(nrow(edges)), normaliser = double(1), as.integer(n),
+     as.integer(nrow(edges)), as.integer(k), as.double(penalty), as.integer(sources - 1L),
+     as.integer(length(sources)), rule_code(tolerance), PACKAGE = "tarnwick",
+     NAOK = TRUE)[c("sums", "normaliser")]
+}

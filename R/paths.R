@@ -10,6 +10,7 @@
 #'
 #' @inheritParams voltages
 #' @inheritSection voltages Input forms
+#' @inheritParams geodesic_betweenness
 #' @param from,to the nodes to measure from and to (numbers or names); all
 #'   by default.
 #' @param lengths tie lengths in place of `weights`, one per edge of an
@@ -28,21 +29,16 @@
 #' @export
 shortest_distances <- function(network, from = NULL, to = NULL, weights = NULL,
                                directed = NULL, vertices = NULL,
-                               tolerance = c("relative", "total"), lengths = NULL) {
+                               tolerance = c("relative", "total"), lengths = NULL,
+                               progress = FALSE, cl = NULL) {
   match.arg(tolerance)
   check_memory(estimate_by_source(network, from, vertices, 3), "shortest_distances()")
   net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
                       vertices = vertices)
   n <- net$n
   edges <- as_edges(net, keep = "positive")
-  if (is.null(from)) {
-    d <- if (n > 0) t(dijkstra_all_impl(edges, n)) else matrix(0, 0, 0)
-    rows <- seq_len(n)
-  } else {
-    rows <- resolve_nodes(from, n, net$names, "from")
-    d <- matrix(0, length(rows), n)
-    for (i in seq_along(rows)) d[i, ] <- dijkstra_single_impl(edges, n, rows[i], 0L)
-  }
+  rows <- if (is.null(from)) seq_len(n) else resolve_nodes(from, n, net$names, "from")
+  d <- distance_rows(edges, n, rows, progress, cl, user_call())
   cols <- if (is.null(to)) seq_len(n) else resolve_nodes(to, n, net$names, "to")
   d <- d[, cols, drop = FALSE]
   d[d == .Machine$double.xmax] <- Inf
@@ -109,6 +105,11 @@ weights_or_lengths <- function(weights, lengths) {
 #'   numbered. `"total"`: lengths within 1 / (sum of
 #'   all tie lengths) count as equal, the rule of earlier versions, kept to
 #'   reproduce their results; it changes with the unit of the strengths.
+#' @param progress `TRUE` shows progress per chunk of sources (through
+#'   progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
+#'   progressr's handlers, if enabled.
+#' @param cl a cluster from [parallel::makeCluster()] to run the chunks on;
+#'   `NULL` runs them where `future::plan()` says (this process by default).
 #' @return A list: `node`, the node values, named by node; `edge`, the ties
 #'   (`from`, `to`, `weight`) with their `betweenness`, one row per tie in the
 #'   order the network fixes (edge list rows, `E(g)`, the non-zero entries of
@@ -126,7 +127,8 @@ weights_or_lengths <- function(weights, lengths) {
 geodesic_betweenness <- function(network, directed = NULL, normalized = FALSE, lengths = NULL,
                                  weights = NULL, weighting = c("none", "inverse distance"),
                                  pairs = c("direction", "ordered"), vertices = NULL,
-                                 tolerance = c("relative", "total")) {
+                                 tolerance = c("relative", "total"),
+                                 progress = FALSE, cl = NULL) {
   weighting <- match.arg(weighting)
   tolerance <- match.arg(tolerance)
   pairs <- match.arg(pairs)
@@ -138,9 +140,10 @@ geodesic_betweenness <- function(network, directed = NULL, normalized = FALSE, l
   check_memory(estimate_dense(network, vertices, 4), "geodesic_betweenness()")
   net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
                       vertices = vertices)
-  if (pairs == "ordered") return(ordered_pair_betweenness(net, k, tolerance))
+  if (pairs == "ordered") return(ordered_pair_betweenness(net, k, tolerance, progress, cl))
   edges <- as_edges(net)
-  r <- if (net$n > 0) betweenness_geodesic_full_impl(edges, net$n, k, tolerance)
+  r <- if (net$n > 0)
+    geodesic_sums_by_sources(net, edges, k, tolerance, progress, cl, user_call(), socio = FALSE)
     else list(node = double(0), edge = double(nrow(edges)))
   traffic <- if (k == 0L) net$n * (net$n - 1) else pair_weights_total(edges, net$n)
   raw <- if (traffic > 0) r$edge * traffic else double(nrow(edges))
@@ -187,15 +190,15 @@ pair_weights_total <- function(edges, n) {
 
 # Every ordered pair: node values raw, tie values shares of the traffic of
 # all pairs, one per direction (the results of earlier versions).
-ordered_pair_betweenness <- function(net, k, tolerance) {
+ordered_pair_betweenness <- function(net, k, tolerance, progress, cl) {
   n <- net$n
   edges <- as_edges(net)
   if (net$form == "sociomatrix") {
-    r <- betweenness_geodesic_full_socio_impl(as_sociomatrix(net), k, tolerance)
+    r <- geodesic_sums_by_sources(net, edges, k, tolerance, progress, cl, user_call())
     tie <- r$tie
     per_edge <- tie[cbind(edges$from, edges$to)]
   } else {
-    r <- betweenness_geodesic_full_impl(edges, n, k, tolerance)
+    r <- geodesic_sums_by_sources(net, edges, k, tolerance, progress, cl, user_call())
     per_edge <- r$edge
     tie <- as_sociomatrix(new_network(n, NULL, edges$from, edges$to, per_edge, 1, "edges"))
   }
@@ -220,6 +223,7 @@ ordered_pair_betweenness <- function(net, k, tolerance) {
 #'   given: the values of the one pair; only `source`: one column per
 #'   destination; neither: the values summed over all pairs and normalised
 #'   as geodesic betweenness is.
+#' @inheritParams geodesic_betweenness
 #' @param penalty the length added to one edge at a time, at least 0.
 #' @param weighting as for [geodesic_betweenness()], for the all-pairs sum.
 #' @param tolerance as for [geodesic_betweenness()]. Under `"relative"` an
@@ -236,7 +240,8 @@ ordered_pair_betweenness <- function(net, k, tolerance) {
 recourse_betweenness <- function(network, source = NULL, target = NULL, penalty = Inf,
                                  weighting = c("none", "inverse distance"), weights = NULL,
                                  directed = NULL, vertices = NULL,
-                                 tolerance = c("relative", "total")) {
+                                 tolerance = c("relative", "total"), progress = FALSE,
+                                 cl = NULL) {
   weighting <- match.arg(weighting)
   tolerance <- match.arg(tolerance)
   if (!is.numeric(penalty) || length(penalty) != 1L || is.na(penalty) || penalty < 0)
@@ -258,8 +263,8 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
     return(r$table)
   }
   values <- if (is.null(source)) {
-    recourse_betweenness_full_impl(edges, n, if (weighting == "none") 0L else 1L, penalty,
-                                   tolerance)
+    recourse_sums_by_sources(edges, n, if (weighting == "none") 0L else 1L, penalty,
+                             tolerance, progress, cl, user_call())
   } else {
     recourse_betweenness_single_sd_impl(edges, n, one(source, "source"), one(target, "target"),
                                         penalty, tolerance)$recourse

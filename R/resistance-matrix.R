@@ -6,13 +6,13 @@
 # Symmetric networks solve each unordered pair once; directed ones each
 # ordered pair.
 pair_resistances <- function(network, signs, weights, directed = NULL, vertices = NULL,
-                             what = "resistance_matrix()") {
+                             what = "resistance_matrix()", progress = FALSE, cl = NULL) {
   check_memory(dense_bytes(node_count_estimate(network, vertices), 22), what)
   net <- read_network(network, weights, signs, directed = directed, vertices = vertices)
   w <- as_sociomatrix(net)
   symmetric <- exactly_symmetric(w)
   at <- which(if (symmetric) upper.tri(w) else row(w) != col(w), arr.ind = TRUE)
-  r <- effective_resistance(net, pairs = at, progress = FALSE, currents = "matrix")
+  r <- effective_resistance(net, pairs = at, progress = progress, cl = cl, currents = "matrix")
   m <- matrix(0, net$n, net$n)
   m[at] <- r$pairs$resistance
   if (symmetric) m[at[, 2:1, drop = FALSE]] <- r$pairs$resistance
@@ -21,8 +21,9 @@ pair_resistances <- function(network, signs, weights, directed = NULL, vertices 
 }
 
 # As pair_resistances(), for the measures defined on undirected networks only.
-undirected_resistances <- function(network, weights, what, directed = NULL, vertices = NULL) {
-  p <- pair_resistances(network, NULL, weights, directed, vertices, what)
+undirected_resistances <- function(network, weights, what, directed = NULL, vertices = NULL,
+                                   progress = FALSE, cl = NULL) {
+  p <- pair_resistances(network, NULL, weights, directed, vertices, what, progress, cl)
   if (!p$symmetric)
     stop(sprintf("%s needs an undirected network, but network is directed ", what),
          "(its tie strengths are not symmetric)", call. = FALSE)
@@ -38,6 +39,7 @@ undirected_resistances <- function(network, weights, what, directed = NULL, vert
 #' weighted Laplacian. Nodes in different components are `Inf` apart.
 #'
 #' @inheritParams voltages
+#' @inheritParams geodesic_betweenness
 #' @inheritSection voltages Input forms
 #' @return An n x n matrix, named by node, with zeros on the diagonal.
 #'   Symmetric for a symmetric network; for a directed one entry `[a, b]` is
@@ -49,8 +51,9 @@ undirected_resistances <- function(network, weights, what, directed = NULL, vert
 #' r[1:4, 1:4]
 #' @export
 resistance_matrix <- function(network, signs = NULL, weights = NULL, directed = NULL,
-                              vertices = NULL) {
-  pair_resistances(network, signs, weights, directed, vertices)$resistance
+                              vertices = NULL, progress = FALSE, cl = NULL) {
+  pair_resistances(network, signs, weights, directed, vertices, progress = progress,
+                   cl = cl)$resistance
 }
 
 #' Kirchhoff index
@@ -60,12 +63,14 @@ resistance_matrix <- function(network, signs = NULL, weights = NULL, directed = 
 #' of the Laplacian's pseudo-inverse; on a disconnected one it is `Inf`.
 #'
 #' @inheritParams voltages
+#' @inheritParams geodesic_betweenness
 #' @return One number.
 #' @examples
 #' kirchhoff_index(friendship$ties)
 #' @export
-kirchhoff_index <- function(network, weights = NULL, directed = NULL, vertices = NULL) {
+kirchhoff_index <- function(network, weights = NULL, directed = NULL, vertices = NULL,
+                            progress = FALSE, cl = NULL) {
   r <- undirected_resistances(network, weights, "kirchhoff_index()", directed,
-                              vertices)$resistance
+                              vertices, progress, cl)$resistance
   sum(r[upper.tri(r)])
 }

@@ -13,7 +13,9 @@ geodesic_betweenness(
   weighting = c("none", "inverse distance"),
   pairs = c("direction", "ordered"),
   vertices = NULL,
-  tolerance = c("relative", "total")
+  tolerance = c("relative", "total"),
+  progress = FALSE,
+  cl = NULL
 )
 }
 \arguments{
@@ -68,6 +70,13 @@ strength grows without bound; so results do not depend on how nodes are
 numbered. `"total"`: lengths within 1 / (sum of
 all tie lengths) count as equal, the rule of earlier versions, kept to
 reproduce their results; it changes with the unit of the strengths.}
+
+\item{progress}{`TRUE` shows progress per chunk of sources (through
+progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
+progressr's handlers, if enabled.}
+
+\item{cl}{a cluster from [parallel::makeCluster()] to run the chunks on;
+`NULL` runs them where `future::plan()` says (this process by default).}
 }
 \value{
 A list: `node`, the node values, named by node; `edge`, the ties

@@ -13,7 +13,9 @@ recourse_betweenness(
   weights = NULL,
   directed = NULL,
   vertices = NULL,
-  tolerance = c("relative", "total")
+  tolerance = c("relative", "total"),
+  progress = FALSE,
+  cl = NULL
 )
 }
 \arguments{
@@ -51,6 +53,13 @@ holds them, or (numbered nodes) the node count.}
 
 \item{tolerance}{as for [geodesic_betweenness()]. Under `"relative"` an
 edge of length 0 is met at its tail; under `"total"` at its head.}
+
+\item{progress}{`TRUE` shows progress per chunk of sources (through
+progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
+progressr's handlers, if enabled.}
+
+\item{cl}{a cluster from [parallel::makeCluster()] to run the chunks on;
+`NULL` runs them where `future::plan()` says (this process by default).}
 }
 \value{
 The edges (`from`, `to`, `weight`) with their `recourse` values;

@@ -1,5 +1,5 @@
 // Geodesic betweenness over either layout: the single-source tables, and
-// the all-sources sums by backward accumulation.
+// the sums over all sources or a list of them by backward accumulation.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -93,25 +93,39 @@ class accumulator {
   std::vector<int> bad_;
 };
 
-// The all-sources sums: tie_sums (g.ties) normalised by N, the sum of
-// normaliser_term(q) over all pairs; node_sums (n) raw. The two layouts
-// differ in that term only.
+// The sums over the given sources: tie_sums (g.ties) and node_sums (n) raw,
+// and the normaliser N, the sum of normaliser_term(q) over their pairs. The
+// two layouts differ in that term only.
 template <class NormaliserTerm>
-void geodesic_sums(const network& g, int k, NormaliserTerm normaliser_term, double* tie_sums,
-                   double* node_sums) {
+double geodesic_source_sums(const network& g, int k, NormaliserTerm normaliser_term,
+                            const int* sources, int count, double* tie_sums, double* node_sums) {
   const int n = g.n;
   std::fill(tie_sums, tie_sums + g.ties, 0.0);
   std::fill(node_sums, node_sums + n, 0.0);
   double N = 0;
   source_workspace ws(n);
   accumulator acc(g);
-  for_each_source(g, ws, [&](int s, const source_workspace& w) {
+  for_each_source(g, ws, sources, count, [&](int s, const source_workspace& w) {
     for (int t = 0; t < n; ++t)
       if (t != s) N += normaliser_term(k * w.dist[t] + (1.0 - k));
     acc.add_source(w.counts, w.dist.data(), s, k, tie_sums, node_sums);
   });
+  return N;
+}
+
+// The all-sources sums: tie_sums normalised by N, node_sums raw.
+template <class NormaliserTerm>
+void geodesic_sums(const network& g, int k, NormaliserTerm normaliser_term, double* tie_sums,
+                   double* node_sums) {
+  std::vector<int> all(g.n);
+  for (int s = 0; s < g.n; ++s) all[s] = s;
+  const double N =
+      geodesic_source_sums(g, k, normaliser_term, all.data(), g.n, tie_sums, node_sums);
   for (std::size_t x = 0; x < g.ties; ++x) tie_sums[x] /= N;
 }
+
+double edge_term(double q) { return 1.0 / q; }
+double socio_term(double q) { return q; }
 
 }  // namespace
 
@@ -139,7 +153,7 @@ void betweenness_geodesic_full(const int* edges, const double* weights,
                                int k, path_tolerance tolerance) {
   if (n <= 0) return;
   const network g = network::from_edges(edges, weights, n, E, tolerance);
-  geodesic_sums(g, k, [](double q) { return 1.0 / q; }, edge_betweenness, node_betweenness);
+  geodesic_sums(g, k, edge_term, edge_betweenness, node_betweenness);
 }
 
 void betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
@@ -147,7 +161,23 @@ void betweenness_geodesic_full_socio(const double* socio, double* tie_betweennes
                                      path_tolerance tolerance) {
   if (n <= 0) return;
   const network g = network::from_socio(socio, n, tolerance);
-  geodesic_sums(g, k, [](double q) { return q; }, tie_betweenness, node_betweenness);
+  geodesic_sums(g, k, socio_term, tie_betweenness, node_betweenness);
+}
+
+double betweenness_geodesic_sources(const int* edges, const double* weights,
+                                    double* edge_sums, double* node_sums, int n, int E, int k,
+                                    const int* sources, int count, path_tolerance tolerance) {
+  if (n <= 0) return 0;
+  const network g = network::from_edges(edges, weights, n, E, tolerance);
+  return geodesic_source_sums(g, k, edge_term, sources, count, edge_sums, node_sums);
+}
+
+double betweenness_geodesic_sources_socio(const double* socio, double* tie_sums,
+                                          double* node_sums, int n, int k, const int* sources,
+                                          int count, path_tolerance tolerance) {
+  if (n <= 0) return 0;
+  const network g = network::from_socio(socio, n, tolerance);
+  return geodesic_source_sums(g, k, socio_term, sources, count, tie_sums, node_sums);
 }
 
 }  // namespace paths

@@ -1,4 +1,5 @@
-// Distances from one source or from every source, over either layout.
+// Distances from one source, a list of sources or every source, over either
+// layout.
 #include "core/console.h"
 #include "paths/kernels.h"
 #include "paths/network.h"
@@ -23,6 +24,18 @@ void dijkstra_all(const int* edges, const double* weights, double* dist, int n, 
   for (int s = 0; s < n; ++s) {
     if (s % 64 == 0) poll_interrupt();
     search(g, s, no_stop{}, dist + N * s, scratch);
+  }
+}
+
+void dijkstra_sources(const int* edges, const double* weights, double* dist, int n, int E,
+                      const int* sources, int count) {
+  if (n <= 0) return;
+  const network g = network::from_edges(edges, weights, n, E);
+  search_scratch scratch;
+  const std::size_t N = static_cast<std::size_t>(n);
+  for (int i = 0; i < count; ++i) {
+    if (i % 64 == 0) poll_interrupt();
+    search(g, sources[i], no_stop{}, dist + N * i, scratch);
   }
 }
 

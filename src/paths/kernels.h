@@ -35,6 +35,21 @@ void betweenness_geodesic_full_socio(const double* socio, double* tie_betweennes
                                      double* node_betweenness, int n, int k,
                                      path_tolerance tolerance = path_tolerance::total);
 
+// The raw sums over a list of 0-based sources (tie or edge sums and node
+// sums, nothing normalised); returns the normaliser those sources add (the
+// full routines divide the tie sums by it summed over every source).
+double betweenness_geodesic_sources(const int* edges, const double* weights, double* edge_sums,
+                                    double* node_sums, int n, int E, int k, const int* sources,
+                                    int count, path_tolerance tolerance);
+double betweenness_geodesic_sources_socio(const double* socio, double* tie_sums,
+                                          double* node_sums, int n, int k, const int* sources,
+                                          int count, path_tolerance tolerance);
+
+// Distances from each of a list of 0-based sources, column i of `dist`
+// (n by count) from sources[i], as dijkstra_all gives them.
+void dijkstra_sources(const int* edges, const double* weights, double* dist, int n, int E,
+                      const int* sources, int count);
+
 // The recourse routines take their interrupt poll explicitly, so that a
 // test can stop a call in the middle of its searches: `poll` runs after
 // every `poll_every` recourse searches, while the searched edge is still

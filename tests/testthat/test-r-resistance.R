@@ -46,7 +46,9 @@ test_that("chunks and a two-worker cluster give the results of one call", {
 
 test_that("a progress bar runs between chunks", {
   w <- ring_network(8, 3)
-  out <- capture.output(r <- effective_resistance(w, chunk_size = 5, progress = TRUE))
+  # progressr's default bar writes to the message stream.
+  out <- capture.output(r <- effective_resistance(w, chunk_size = 5, progress = TRUE),
+                        type = "message")
   expect_true(any(grepl("100%", out)))
   expect_equal(nrow(r$pairs), 28)
 })

@@ -11,6 +11,7 @@
 #include "host/calls_projection.h"
 #include "host/calls_recourse.h"
 #include "host/calls_resistance.h"
+#include "host/calls_source_chunks.h"
 #include "host/calls_structure.h"
 #include "host/r/routine_table.h"
 #include "host/r/staged_projection.h"
@@ -57,6 +58,11 @@ std::vector<R_CMethodDef> registered_routines() {
                        call_betweenness_geodesic_single_socio_tol),
       TARNWICK_ROUTINE(betweenness_geodesic_full_socio_tol,
                        call_betweenness_geodesic_full_socio_tol),
+      TARNWICK_ROUTINE(betweenness_geodesic_sources, call_betweenness_geodesic_sources),
+      TARNWICK_ROUTINE(betweenness_geodesic_sources_socio,
+                       call_betweenness_geodesic_sources_socio),
+      TARNWICK_ROUTINE(dijkstra_sources, call_dijkstra_sources),
+      TARNWICK_ROUTINE(recourse_betweenness_sources, call_recourse_betweenness_sources),
       // Recourse betweenness.
       TARNWICK_ROUTINE(recourse_betweenness_single_sd, call_recourse_betweenness_single_sd),
       TARNWICK_ROUTINE(recourse_betweenness_one_source, call_recourse_betweenness_one_source),

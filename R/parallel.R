@@ -1,0 +1,292 @@
+# The one chunk runner of the heavy functions. Work is cut into chunks (of
+# pairs, or of sources) whose boundaries depend on the problem size alone;
+# the chunks run where the user's future plan says (sequential by default,
+# or multisession, a cluster over ssh, MPI, a batch scheduler), or on the
+# parallel cluster given as `cl`. Each worker takes one contiguous block of
+# chunks in one future, so the network travels to it once, as a global of
+# that future. Chunk results come back in chunk order and every caller
+# reduces them in that order, so results are identical whichever plan ran
+# them. Progress is reported per chunk through progressr.
+
+#' Parallel and distributed runs, progress and interrupts
+#'
+#' The heavy functions ([effective_resistance()], [resistance_matrix()],
+#' [kirchhoff_index()], [current_flow_betweenness()],
+#' [current_flow_closeness()], [geodesic_betweenness()],
+#' [shortest_distances()], [recourse_betweenness()]) cut their work into
+#' chunks of pairs or of sources and run the chunks through the future
+#' framework: `future::plan()` decides where (one process by default; see the
+#' section on many machines in `vignette("tarnwick")`). Their `cl` argument
+#' takes a cluster of [parallel::makeCluster()] instead and runs the chunks
+#' there.
+#' Chunk boundaries depend on the size of the problem only, and the chunks'
+#' results are combined in chunk order, so results are identical under every
+#' plan. Each worker runs its share of its machine's cores
+#' ([parallelly::availableCores()] divided by the workers on that machine).
+#'
+#' Progress is reported per chunk through progressr: it is shown when
+#' progressr's handlers are enabled (`progressr::handlers(global = TRUE)`, or
+#' the call wrapped in `progressr::with_progress()`), or with
+#' `progress = TRUE`.
+#'
+#' An interrupt (Ctrl-C) stops the call with an error naming the function
+#' called. Workers on this machine are interrupted too; a worker on another
+#' machine finishes its current share first, and the next call waits for it.
+#' The cluster stays usable either way.
+#' @name tarnwick-parallel
+NULL
+
+# Stops unless `cl` is NULL or a parallel cluster.
+check_cluster <- function(cl) {
+  if (!is.null(cl) && !inherits(cl, "cluster"))
+    stop("cl must be a cluster from parallel::makeCluster()", call. = FALSE)
+}
+
+# Splits 1..count into consecutive chunks of `size` (the last may be
+# shorter).
+consecutive_chunks <- function(count, size) {
+  if (count == 0) return(list())
+  unname(split(seq_len(count), ceiling(seq_len(count) / size)))
+}
+
+# Source chunks of an all-sources computation over `n` nodes: at most 64
+# chunks, at least 16 sources each, so that each chunk's result (a value per
+# tie) stays small beside its work.
+source_chunks <- function(n) consecutive_chunks(n, max(16L, ceiling(n / 64)))
+
+# Runs kernel(job, chunk) for every chunk and returns the results in chunk
+# order. `kernel` names a function of this namespace (or is one), `job`
+# holds what every chunk needs (the network), `caller` is the call the user
+# made, named by the errors of an interrupt or a failed chunk.
+#
+# With `fold` (a function of the running value and one chunk's result), the
+# results are folded in chunk order from `init` instead of returned: in one
+# process each chunk is folded as soon as it returns, so that only the
+# running value and one chunk's result are held.
+run_chunks <- function(chunks, kernel, job, progress = FALSE, cl = NULL, caller = NULL,
+                       fold = NULL, init = NULL) {
+  check_cluster(cl)
+  if (!length(chunks)) return(if (is.null(fold)) list() else init)
+  if (isTRUE(progress) && !isTRUE(progressr::handlers(global = NA)))
+    return(progressr::with_progress(run_chunk_futures(chunks, kernel, job, TRUE, cl, caller,
+                                                      fold, init),
+                                    enable = TRUE))
+  run_chunk_futures(chunks, kernel, job, isTRUE(progress), cl, caller, fold, init)
+}
+
+# run_chunks() once progress is set up: `progress` TRUE reports it even
+# where progressr is not enabled (it is not by default outside interactive
+# sessions).
+run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller, fold = NULL,
+                              init = NULL) {
+  if (!is.null(cl)) {
+    # Workers on this machine find the package where this session found it
+    # (they are free: an interrupt stops and collects their futures).
+    local <- vapply(cl, node_host, "") == "localhost"
+    if (any(local))
+      parallel::clusterCall(cl[local], function(lib) .libPaths(c(lib, .libPaths())),
+                            dirname(system.file(package = "tarnwick")))
+  }
+  p <- progressr::progressor(steps = length(chunks),
+                             enable = progress || isTRUE(getOption("progressr.enable", TRUE)))
+  # One process: the same chunks run here, without a future's overhead.
+  here <- is.null(cl) && inherits(future::plan("next"), "sequential")
+  if (here && !is.null(fold)) {
+    acc <- run_chunk_block(chunks, kernel, job, "localhost", Sys.getpid(), p, fold = fold,
+                           init = init)
+    failed_chunk(acc, caller)
+    return(acc)
+  }
+  out <- if (here) run_chunk_block(chunks, kernel, job, "localhost", Sys.getpid(), p)
+  else chunks_on_workers(chunks, kernel, job, worker_hosts(cl), p, caller, cl)
+  for (v in out) failed_chunk(v, caller)
+  if (is.null(fold)) return(out)
+  acc <- init
+  for (k in seq_along(out)) {
+    acc <- fold(acc, out[[k]])
+    out[k] <- list(NULL)
+  }
+  acc
+}
+
+# Stops with the error a chunk came back with, if it did.
+failed_chunk <- function(v, caller) {
+  if (inherits(v, "tarnwick_chunk_interrupted")) stop(interrupted_error(caller))
+  if (inherits(v, "tarnwick_chunk_error")) {
+    if (grepl("interrupted by the user", v$message, fixed = TRUE)) stop(interrupted_error(caller))
+    stop(simpleError(v$message, caller))
+  }
+}
+
+# The chunks in one block per worker, each block a future (on `cl` if given,
+# else of the user's plan, which stays as it is); the chunks' results in
+# chunk order. On an interrupt, stops the workers here and fails.
+chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller, cl) {
+  blocks <- consecutive_chunks(length(chunks), ceiling(length(chunks) / length(hosts)))
+  started <- new.env()
+  fs <- list()
+  values <- withCallingHandlers(
+    tryCatch({
+      for (b in seq_along(blocks))
+        fs[[b]] <- chunk_future(chunks[blocks[[b]]], b, kernel, job, hosts, p, cl)
+      await_futures(fs)
+      lapply(fs, future::value, stdout = FALSE, signal = FALSE)
+    }, interrupt = function(e) {
+      stop_local_workers(started, fs)
+      stop(interrupted_error(caller))
+    }),
+    tarnwick_worker_started = function(c) {
+      assign(as.character(c$block), list(pid = c$pid, host = c$host), envir = started)
+    })
+  unlist(values, recursive = FALSE)
+}
+
+interrupted_error <- function(caller) simpleError("interrupted by the user", caller)
+
+# The hosts of the workers the chunks will run on, one per worker, as
+# host names; "localhost" for this machine. Workers of an unknown plan count
+# as on this machine.
+worker_hosts <- function(cl) {
+  if (!is.null(cl)) return(vapply(cl, node_host, ""))
+  strategy <- future::plan("next")
+  workers <- if (inherits(strategy, "cluster") && !inherits(strategy, "multisession"))
+    tryCatch(eval(formals(strategy)$workers), error = function(e) NULL)
+  if (inherits(workers, "cluster")) return(vapply(workers, node_host, ""))
+  if (is.character(workers)) return(vapply(workers, local_as_localhost, "", USE.NAMES = FALSE))
+  n <- future::nbrOfWorkers()
+  rep("localhost", if (is.finite(n) && n >= 1) n else 1L)
+}
+
+node_host <- function(node) {
+  host <- if (is.list(node) && is.character(node$host)) node$host else "localhost"
+  local_as_localhost(host)
+}
+
+local_as_localhost <- function(host) {
+  if (host %in% c("localhost", "127.0.0.1", Sys.info()[["nodename"]])) "localhost" else host
+}
+
+# One future running a block of chunks, on `cl` if given. The block's share
+# of its machine's cores comes from the number of `hosts` equal to its own.
+chunk_future <- function(chunks, block, kernel, job, hosts, p, cl) {
+  globals <- list(run_chunk_block = run_chunk_block, chunks = chunks, block = block,
+                  kernel = kernel, job = job, hosts = hosts, main = Sys.getpid(), p = p)
+  expr <- quote(run_chunk_block(chunks, kernel, job, hosts, main, p, block))
+  if (!is.null(cl))
+    return(future::cluster(expr, substitute = FALSE, globals = globals, packages = "tarnwick",
+                           seed = NULL, label = "tarnwick-chunks", workers = cl))
+  future::future(expr, substitute = FALSE, globals = globals, packages = "tarnwick", seed = NULL,
+                 label = "tarnwick-chunks")
+}
+
+# Waits for every future, polling, so that an interrupt lands here at once
+# and the progress updates the workers send are relayed as they come.
+await_futures <- function(fs) {
+  repeat {
+    if (all(vapply(fs, future::resolved, NA))) return(invisible())
+    Sys.sleep(0.02)
+  }
+}
+
+# After an interrupt, for up to two seconds: collects the futures that come
+# back, so that their workers are free for the next call. Blocks still
+# running after a moment (time for an interrupt that reached the workers as
+# well, from a terminal, to stop them) and started by a worker on this
+# machine get an interrupt; their blocks stop at it and come back. A future
+# still running then (a worker on another machine) is left to the future
+# framework, which collects it before it gives that worker a new future.
+stop_local_workers <- function(started, fs) {
+  t0 <- Sys.time()
+  left <- seq_along(fs)
+  signalled <- FALSE
+  while (length(left) && Sys.time() < t0 + 2) {
+    done <- vapply(fs[left], function(f) tryCatch(future::resolved(f), error = function(e) TRUE),
+                   NA)
+    for (f in fs[left[done]]) try(future::value(f, stdout = FALSE, signal = FALSE), silent = TRUE)
+    left <- left[!done]
+    if (!signalled && length(left) && Sys.time() > t0 + 0.3) {
+      for (b in intersect(as.character(left), ls(started))) {
+        worker <- get(b, envir = started)
+        if (identical(worker$host, "localhost") && worker$pid != Sys.getpid())
+          tools::pskill(worker$pid, tools::SIGINT)
+      }
+      signalled <- TRUE
+    }
+    if (length(left)) Sys.sleep(0.02)
+  }
+}
+
+# The worker side: sets the worker's threads, then runs the chunks in order.
+# An interrupt or error becomes the block's value, so that the future always
+# returns and its worker is free again.
+run_chunk_block <- function(chunks, kernel, job, hosts, main, p, block = 1L, fold = NULL,
+                            init = NULL) {
+  tryCatch({
+    if (Sys.getpid() != main) {
+      host <- local_as_localhost(Sys.info()[["nodename"]])
+      signalCondition(structure(class = c("tarnwick_worker_started", "immediateCondition",
+                                          "condition"),
+                                list(message = "", call = NULL, block = block,
+                                     pid = Sys.getpid(),
+                                     host = if (host %in% hosts) host else "remote")))
+      set_worker_threads(worker_thread_share(sum(hosts == host)))
+    }
+    f <- if (is.function(kernel)) kernel else get(kernel, envir = asNamespace("tarnwick"),
+                                                  mode = "function")
+    if (!is.null(fold)) {
+      acc <- init
+      for (k in seq_along(chunks)) {
+        acc <- fold(acc, f(job, chunks[[k]]))
+        p()
+      }
+      return(acc)
+    }
+    out <- vector("list", length(chunks))
+    for (k in seq_along(chunks)) {
+      out[[k]] <- f(job, chunks[[k]])
+      p()
+    }
+    out
+  }, interrupt = function(e) {
+    v <- structure(list(), class = "tarnwick_chunk_interrupted")
+    if (is.null(fold)) list(v) else v
+  },
+  error = function(e) {
+    v <- structure(list(message = conditionMessage(e)), class = "tarnwick_chunk_error")
+    if (is.null(fold)) list(v) else v
+  })
+}
+
+# A worker's share of its machine: the machine's cores over the workers on
+# it (at least 1 each). The cores are the fewest any of availableCores()'
+# sources allows (system, cgroups, a scheduler's allocation) but mc.cores,
+# which the future framework sets to 1 on its workers.
+worker_thread_share <- function(workers_here) {
+  cores <- parallelly::availableCores(which = "all")
+  cores <- cores[!names(cores) %in% "mc.cores"]
+  max(1L, as.integer(min(cores) %/% max(1L, workers_here)))
+}
+
+# The hook that gives a worker its thread count: sets the library's thread
+# setting through set_tarnwick_threads() where this build has it, and does
+# nothing otherwise. Returns the count, invisibly.
+set_worker_threads <- function(threads) {
+  ns <- asNamespace("tarnwick")
+  if (exists("set_tarnwick_threads", envir = ns, mode = "function", inherits = FALSE))
+    get("set_tarnwick_threads", envir = ns, mode = "function")(threads)
+  invisible(threads)
+}
+
+# The call the user made: the outermost call on the stack of an exported
+# function of this package (the function the user called, not the internal
+# one that failed).
+user_call <- function() {
+  ns <- asNamespace("tarnwick")
+  exported <- mget(getNamespaceExports(ns), envir = ns, mode = "function",
+                   ifnotfound = list(NULL))
+  for (i in seq_len(sys.nframe() - 1L)) {
+    f <- sys.function(i)
+    if (any(vapply(exported, identical, NA, f))) return(sys.call(i))
+  }
+  sys.call(-1L)
+}
