@@ -127,15 +127,20 @@ test_that("two-node and one-node networks", {
   expect_equal(kirchhoff_index(matrix(0, 1, 1)), 0)
 })
 
-test_that("chunk sizes change nothing", {
+test_that("chunk sizes change nothing but the order of the sums' additions", {
   w <- random_connected(12, 10, 5)
   s <- matrix(1, 12, 12); s[3, 4] <- s[4, 3] <- -1
   d <- w; d[1, 2] <- 3 * d[1, 2]
   for (k in list(list(w, NULL), list(w, s), list(d, NULL))) {
     whole <- effective_resistance(k[[1]], signs = k[[2]], currents = "matrix")
-    for (size in c(1, 7, nrow(whole$pairs)))
-      expect_identical(effective_resistance(k[[1]], signs = k[[2]], currents = "matrix",
-                                            chunk_size = size), whole)
+    for (size in c(1, 7, nrow(whole$pairs))) {
+      part <- effective_resistance(k[[1]], signs = k[[2]], currents = "matrix",
+                                   chunk_size = size)
+      # Each pair is solved alone: its values do not depend on the chunks.
+      expect_identical(part$pairs, whole$pairs)
+      # Each chunk's sums are added to the running sums in chunk order.
+      expect_equal(part$currents, whole$currents, tolerance = 1e-13)
+    }
   }
 })
 
@@ -194,8 +199,8 @@ test_that("the path, structure and layout functions check memory first", {
   w <- random_connected(40, 10, 2)
   el <- data.frame(from = c(1, 2, 3), to = c(2, 3, 50000))
   calls <- list(function() shortest_distances(el), function() geodesic_betweenness(w),
-                function() recourse_betweenness(w), function() closeness(w),
-                function() harmonic_centrality(w), function() network_components(w),
+                function() recourse_betweenness(w), function() geodesic_closeness(w),
+                function() harmonic_closeness(w), function() network_components(w),
                 function() clustering_ratios(el), function() project_network(w),
                 function() signed_currents(w, double(40)))
   for (f in calls) expect_error(f(), "GB of memory, more than the 1e-06 GB limit")

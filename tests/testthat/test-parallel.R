@@ -55,12 +55,12 @@ test_that("source chunks reproduce the all-sources routines", {
   for (tolerance in c("relative", "total")) {
     # Up to 16 nodes make one chunk: the very routines' results.
     full <- tarnwick:::betweenness_geodesic_full_socio_impl(small, 0L, tolerance)
-    b <- geodesic_betweenness(small, tolerance = tolerance)
+    b <- geodesic_betweenness(small, tolerance = tolerance, pairs = "ordered")
     expect_identical(unname(b$tie), full$tie)
     expect_identical(unname(b$node), full$node)
     full <- tarnwick:::betweenness_geodesic_full_impl(small_edges, 16, 1L, tolerance)
     b <- geodesic_betweenness(small_el, weighting = "inverse distance", tolerance = tolerance,
-                              vertices = 16)
+                              vertices = 16, pairs = "ordered")
     expect_identical(b$edge$betweenness, full$edge)
     expect_identical(unname(b$node), full$node)
     expect_identical(recourse_betweenness(small_el, penalty = 2, tolerance = tolerance,
@@ -68,15 +68,14 @@ test_that("source chunks reproduce the all-sources routines", {
                      tarnwick:::recourse_betweenness_full_impl(small_edges, 16, 0L, 2, tolerance))
     # Several chunks: the same sums, added in another order.
     full <- tarnwick:::betweenness_geodesic_full_impl(edges, 40, 0L, tolerance)
-    b <- geodesic_betweenness(f$el, tolerance = tolerance)
+    b <- geodesic_betweenness(f$el, tolerance = tolerance, pairs = "ordered")
     expect_equal(b$edge$betweenness, full$edge, tolerance = 1e-13)
     expect_equal(unname(b$node), full$node, tolerance = 1e-13)
     for (k in 0:1)
       expect_equal(recourse_betweenness(f$el, penalty = Inf, tolerance = tolerance,
                                         weighting = c("none", "inverse distance")[k + 1])$recourse,
-                   tarnwick:::no_detour_as_inf(
-                     tarnwick:::recourse_betweenness_full_impl(edges, 40, k, Inf, tolerance),
-                     edges, Inf), tolerance = 1e-13)
+                   tarnwick:::recourse_betweenness_full_impl(edges, 40, k, Inf, tolerance),
+                   tolerance = 1e-13)
   }
   expect_identical(unname(shortest_distances(f$el)), t(tarnwick:::dijkstra_all_impl(edges, 40)))
 })
@@ -93,7 +92,8 @@ test_that("each heavy function reports progress once per chunk", {
     progressr::with_progress(expr, handlers = record)
     steps
   }
-  # 780 pairs in chunks of 100; 40 sources in chunks of 16; 3 sources.
+  # 780 pairs in chunks of 100; 40 sources in chunks of 16; 3 sources;
+  # recourse over all pairs runs its sources together.
   cases <- list(
     list(quote(effective_resistance(f$w, chunk_size = 100, progress = FALSE)), 8),
     list(quote(resistance_matrix(f$w)), 1),
@@ -102,7 +102,7 @@ test_that("each heavy function reports progress once per chunk", {
     list(quote(geodesic_betweenness(f$w)), 3),
     list(quote(shortest_distances(f$el)), 3),
     list(quote(shortest_distances(f$el, from = 1:3)), 1),
-    list(quote(recourse_betweenness(f$el, penalty = 1)), 3))
+    list(quote(recourse_betweenness(f$el, penalty = 1)), 1))
   for (case in cases)
     expect_identical(progressed(eval(case[[1]])), as.double(seq_len(case[[2]])), label = deparse(case[[1]]))
   # Under multisession the workers' updates reach this session too.
