@@ -73,15 +73,15 @@ void count_geodesics(const network& g, int source, const double* dist, const len
 void geodesic_table(const network& g, int source, int target, double* table, double* dist,
                     search_scratch& search, geodesic_counts& counts);
 
-// The all-sources pass: from every source in turn, a complete search and
-// the counting pass without a table into `ws`, then visit(s, ws) reads
-// that source's distances, order, counts and predecessor ties. Polls for an
-// interrupt every 16 sources.
+// The all-sources pass over the sources [begin, end): from each in turn, a
+// complete search and the counting pass without a table into `ws`, then
+// visit(s, ws) reads that source's distances, order, counts and predecessor
+// ties. Makes no host call, so that a worker thread may run it; the
+// caller's chunk loop polls for interrupts.
 template <class Visit>
-void for_each_source(const network& g, source_workspace& ws, Visit visit) {
+void for_each_source(const network& g, source_workspace& ws, int begin, int end, Visit visit) {
   double* dist = ws.dist.data();
-  for (int s = 0; s < g.n; ++s) {
-    if (s % 16 == 0) poll_interrupt();
+  for (int s = begin; s < end; ++s) {
     search(g, s, no_stop{}, dist, ws.search);
     processing_order_from_settled(dist, g.n, s, ws.search, ws.counts.order);
     count_geodesics(g, s, dist, g.rule, ws.counts, nullptr);

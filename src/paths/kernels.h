@@ -17,7 +17,10 @@ void floyd_warshall(double* dist, int n);
 
 void dijkstra_single(const int* edges, const double* weights, double* dist, int n, int E,
                      int source, int target);
-void dijkstra_all(const int* edges, const double* weights, double* dist, int n, int E);
+// The all-sources routines run on `threads` threads (0: the setting of
+// tarnwick/threads.h); their results do not depend on the count.
+void dijkstra_all(const int* edges, const double* weights, double* dist, int n, int E,
+                  int threads = 0);
 void dijkstra_single_socio(const double* socio, double* dist, int n, int source);
 
 // The betweenness and recourse kernels compare path lengths by `tolerance`.
@@ -26,13 +29,15 @@ void betweenness_geodesic_single(const int* edges, const double* weights, double
                                  path_tolerance tolerance = path_tolerance::total);
 void betweenness_geodesic_full(const int* edges, const double* weights,
                                double* edge_betweenness, double* node_betweenness, int n, int E,
-                               int k, path_tolerance tolerance = path_tolerance::total);
+                               int k, path_tolerance tolerance = path_tolerance::total,
+                               int threads = 0);
 void betweenness_geodesic_single_socio(const double* socio, double* table, double* dist, int n,
                                        int source,
                                        path_tolerance tolerance = path_tolerance::total);
 void betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
                                      double* node_betweenness, int n, int k,
-                                     path_tolerance tolerance = path_tolerance::total);
+                                     path_tolerance tolerance = path_tolerance::total,
+                                     int threads = 0);
 
 // The recourse routines take their interrupt poll explicitly, so that a
 // test can stop a call in the middle of its searches: `poll` runs after

@@ -12,6 +12,7 @@
 #include "host/calls_recourse.h"
 #include "host/calls_resistance.h"
 #include "host/calls_structure.h"
+#include "host/calls_threads.h"
 #include "host/r/routine_table.h"
 #include "host/r/staged_projection.h"
 
@@ -76,6 +77,8 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity_sparsish,
                               staged_projection_sparsish),
       TARNWICK_ROUTINE(network_projection_by_connectivity_trial, projection_trial_call),
+      // The thread setting.
+      TARNWICK_ROUTINE(tarnwick_threads_c, call_threads),
       // The error boundary's own test routine.
       TARNWICK_ROUTINE(tarnwick_force_error_c, call_force_error),
   };

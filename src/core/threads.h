@@ -1,0 +1,85 @@
+// The thread setting and the library's one parallel loop.
+//
+// A threaded routine cuts its work (sources, pairs) into chunks of a size
+// that depends on the problem only, never on the thread count. Each chunk
+// runs on a worker into one of a few partial buffers; the calling thread
+// combines finished buffers strictly in chunk order. So the sequence of
+// floating additions is the same on any number of threads, and results are
+// identical bit for bit on 1, 2 or 15 threads.
+//
+// Workers make no host call (no console line, no interrupt poll). While
+// they run, the calling thread polls for an interrupt at least every
+// poll_interval; an interrupt, or an exception thrown by a worker or by a
+// merge, stops the other workers after their current chunk, joins them all
+// and is rethrown on the calling thread, the first one only.
+//
+// Memory: at most buffers_for(threads) partial buffers exist at once (two
+// per thread, one with one thread), so a routine's scratch is that many
+// times its per-buffer bytes, whatever the problem's chunk count.
+#ifndef TARNWICK_CORE_THREADS_H
+#define TARNWICK_CORE_THREADS_H
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "tarnwick/threads.h"
+
+namespace tarnwick {
+
+// Items 0..items-1 cut into consecutive chunks of `size` (the last may be
+// shorter).
+struct chunk_plan {
+  std::size_t items = 0;
+  std::size_t size = 1;
+  std::size_t count() const { return items == 0 ? 0 : (items + size - 1) / size; }
+  std::size_t begin(std::size_t chunk) const { return chunk * size; }
+  std::size_t end(std::size_t chunk) const { return std::min(items, (chunk + 1) * size); }
+};
+
+// The calling thread's poll interval while workers run.
+constexpr std::chrono::milliseconds poll_interval{100};
+
+// Partial buffers a run on `threads` threads keeps at most.
+inline std::size_t buffers_for(int threads) {
+  return threads <= 1 ? 1 : 2 * static_cast<std::size_t>(threads);
+}
+
+namespace detail {
+// work(chunk, buffer) on the workers (on the calling thread when one
+// thread is used or there is one chunk), merge(chunk, buffer) on the
+// calling thread in increasing chunk order once that chunk's work is done.
+// Buffer numbers lie in 0..buffers_for(threads)-1; a buffer is handed to a
+// new chunk only after its merge.
+void run_chunks(std::size_t chunks, int threads,
+                const std::function<void(std::size_t, std::size_t)>& work,
+                const std::function<void(std::size_t, std::size_t)>& merge);
+}  // namespace detail
+
+// Runs work(begin, end, partial) over the items [begin, end) of every
+// chunk of `plan` on up to `threads` threads (0: the setting) and
+// merge(chunk, partial) on the calling thread in chunk order. `make()` builds one partial buffer (on the calling
+// thread, before any work starts); work must leave the buffer in the state
+// merge reads, whatever a previous chunk left there.
+template <class Make, class Work, class Merge>
+void parallel_chunks(const chunk_plan& plan, int threads, Make make, Work work, Merge merge) {
+  const std::size_t chunks = plan.count();
+  if (chunks == 0) return;
+  const int t = static_cast<int>(
+      std::min<std::size_t>(static_cast<std::size_t>(thread_count(threads)), chunks));
+  using partial_type = decltype(make());
+  std::vector<partial_type> partials;
+  const std::size_t buffers = buffers_for(t);
+  partials.reserve(buffers);
+  for (std::size_t b = 0; b < buffers; ++b) partials.push_back(make());
+  detail::run_chunks(
+      chunks, t,
+      [&](std::size_t chunk, std::size_t b) { work(plan.begin(chunk), plan.end(chunk), partials[b]); },
+      [&](std::size_t chunk, std::size_t b) { merge(chunk, partials[b]); });
+}
+
+}  // namespace tarnwick
+
+#endif
