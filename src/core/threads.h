@@ -23,20 +23,37 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "tarnwick/threads.h"
 
 namespace tarnwick {
 
-// Items 0..items-1 cut into consecutive chunks of `size` (the last may be
-// shorter).
-struct chunk_plan {
-  std::size_t items = 0;
-  std::size_t size = 1;
-  std::size_t count() const { return items == 0 ? 0 : (items + size - 1) / size; }
-  std::size_t begin(std::size_t chunk) const { return chunk * size; }
-  std::size_t end(std::size_t chunk) const { return std::min(items, (chunk + 1) * size); }
+// Items 0..items-1 cut into consecutive chunks: of `size` items each (the
+// last may be shorter), or at given bounds, chunk c holding the items
+// [bounds[c], bounds[c + 1]) (bounds ascending from 0, the last = items).
+// Either way the cuts must follow from the problem alone.
+class chunk_plan {
+ public:
+  chunk_plan(std::size_t items, std::size_t size) : items_(items), size_(std::max<std::size_t>(1, size)) {}
+  explicit chunk_plan(std::vector<std::size_t> bounds)
+      : items_(bounds.empty() ? 0 : bounds.back()), bounds_(std::move(bounds)) {}
+
+  std::size_t count() const {
+    if (!bounds_.empty()) return bounds_.size() - 1;
+    return items_ == 0 ? 0 : (items_ + size_ - 1) / size_;
+  }
+  std::size_t begin(std::size_t chunk) const {
+    return bounds_.empty() ? chunk * size_ : bounds_[chunk];
+  }
+  std::size_t end(std::size_t chunk) const {
+    return bounds_.empty() ? std::min(items_, (chunk + 1) * size_) : bounds_[chunk + 1];
+  }
+
+ private:
+  std::size_t items_ = 0, size_ = 1;
+  std::vector<std::size_t> bounds_;
 };
 
 // The calling thread's poll interval while workers run.

@@ -63,10 +63,10 @@ void recourse_full(const int* edges, double* weights, double* recourse, int n, i
 void network_components_edges(const int* edges, int* labels, int n, int edge_count);
 void network_components_socio(const double* socio, int n, int* labels);
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
-                                 double* cycle_clustering);
+                                 double* cycle_clustering, int threads = 0);
 void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
                              double* in_strength, double* out_strength, double* in_clustering,
-                             double* cycle_clustering);
+                             double* cycle_clustering, int threads = 0);
 int sym_test(const int* edges, const double* weights, int edge_count);
 void pair_sequence_straight(int n, int* pairs);
 

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "core/threads.h"
+#include "paths/clustering_internal.h"
 #include "paths_fixtures.h"
 #include "paths_transcription.h"
 #include "tarnwick/paths.h"
+#include "tarnwick/structure.h"
 #include "tarnwick/threads.h"
 
 using namespace paths_fixtures;
@@ -94,7 +96,8 @@ std::vector<named_edges> chunked_networks() {
 
 TEST(ParallelChunks, MergesEveryChunkOnceInOrderWithTheSameSumOnAnyCount) {
   for (const tarnwick::chunk_plan plan :
-       {tarnwick::chunk_plan{1000, 7}, tarnwick::chunk_plan{5, 16}, tarnwick::chunk_plan{64, 1}}) {
+       {tarnwick::chunk_plan{1000, 7}, tarnwick::chunk_plan{5, 16}, tarnwick::chunk_plan{64, 1},
+        tarnwick::chunk_plan(std::vector<std::size_t>{0, 3, 3, 250, 251, 900})}) {
     const order_probe one = sum_by_chunks(plan, 1);
     std::vector<std::size_t> in_order(plan.count());
     std::iota(in_order.begin(), in_order.end(), std::size_t{0});
@@ -248,5 +251,63 @@ TEST(ThreadedPaths, SociomatrixBetweennessIsTheSameOnAnyCount) {
       EXPECT_TRUE(same_bits(ties.data(), first_ties.data(), N2)) << "k " << k << ", " << t;
       EXPECT_TRUE(same_bits(nodes.data(), first_nodes.data(), n)) << "k " << k << ", " << t;
     }
+  }
+}
+
+TEST(ThreadedClustering, RatiosAreTheSameOnAnyCountAndEqualTheDenseSums) {
+  // Dense enough for several chunks of the sums over the ties (about 2^20
+  // terms each), sparse enough that those sums run rather than the dense.
+  std::mt19937 rng(5);
+  const int n = 320;
+  const std::size_t N = n;
+  std::vector<double> x = random_socio(n, 0.15, rng);
+  for (std::size_t i = 0; i < N; ++i) x[i * (N + 1)] = 0;
+  for (double& v : x)
+    if (!(v > 0) || !std::isfinite(v)) v = 0;
+  std::vector<double> dense_in(N), dense_cycle(N);
+  tarnwick::paths::dense_clustering_ratios(x.data(), n, dense_in.data(), dense_cycle.data(), 1);
+  // The same ties as an edge list.
+  std::vector<int> tails, heads;
+  std::vector<double> w;
+  for (int b = 0; b < n; ++b)
+    for (int a = 0; a < n; ++a)
+      if (x[a + N * b] != 0) {
+        tails.push_back(a);
+        heads.push_back(b);
+        w.push_back(x[a + N * b]);
+      }
+  std::vector<int> ends = tails;
+  ends.insert(ends.end(), heads.begin(), heads.end());
+  const int E = static_cast<int>(w.size());
+  for (int t : thread_counts) {
+    std::vector<double> in(N, -7), cycle(N, -7), in_s(N), out_s(N), in_e(N, -7), cycle_e(N, -7);
+    tarnwick::clustering_statistics_socio(x.data(), n, in.data(), cycle.data(), t);
+    tarnwick::short_length_statistics(ends.data(), w.data(), n, E, in_s.data(), out_s.data(),
+                                      in_e.data(), cycle_e.data(), t);
+    for (const auto* got : {&in, &in_e})
+      EXPECT_TRUE(same_bits(got->data(), dense_in.data(), N)) << t << " threads";
+    for (const auto* got : {&cycle, &cycle_e})
+      EXPECT_TRUE(same_bits(got->data(), dense_cycle.data(), N)) << t << " threads";
+  }
+}
+
+TEST(ThreadedClustering, DenseSumsAreTheSameOnAnyCount) {
+  // An infinite tie sends the sociomatrix to the dense sums; 150 nodes are
+  // three chunks of blocks and two nodes left over.
+  std::mt19937 rng(6);
+  const int n = 150;
+  const std::size_t N = n;
+  std::vector<double> x = random_socio(n, 0.3, rng);
+  x[7 + N * 3] = inf;
+  std::vector<double> first_in, first_cycle;
+  for (int t : thread_counts) {
+    std::vector<double> in(N, -7), cycle(N, -7);
+    tarnwick::clustering_statistics_socio(x.data(), n, in.data(), cycle.data(), t);
+    if (first_in.empty()) {
+      first_in = in;
+      first_cycle = cycle;
+    }
+    EXPECT_TRUE(same_bits(in.data(), first_in.data(), N)) << t << " threads";
+    EXPECT_TRUE(same_bits(cycle.data(), first_cycle.data(), N)) << t << " threads";
   }
 }
