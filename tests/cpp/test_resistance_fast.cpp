@@ -22,6 +22,7 @@
 #include "host/calls_fast_resistance.h"
 #include "host/checks.h"
 #include "tarnwick/resistance_fast.h"
+#include "tarnwick/threads.h"
 
 using namespace fixtures;
 
@@ -208,6 +209,28 @@ TEST_P(FastAgainstTranscription, EqualOnRandomNetworks) {
     expect_same(run_fast(w, s, pairs), transcription(w, s, pairs),
                 "n = " + std::to_string(n));
   }
+}
+
+// Workers solve chunks of pairs and the calling thread adds their currents
+// in pair order: the same bits as the transcription on any thread count,
+// also when some pairs need the dense loops (an infinite tie) and their
+// chunks are solved again in order.
+TEST_P(FastAgainstTranscription, EqualOnAnyThreadCount) {
+  const int saved = tarnwick::threads();
+  std::mt19937 rng(40 + static_cast<int>(GetParam()));
+  for (bool infinite_tie : {false, true}) {
+    auto [w, s] = network(15, GetParam(), rng);
+    if (infinite_tie) w(2, 5) = w(5, 2) = std::numeric_limits<double>::infinity();
+    pair_list pairs = all_pairs(15);
+    pairs.emplace_back(3, 3);
+    const auto want = transcription(w, s, pairs);
+    for (int t : {1, 2, 7}) {
+      tarnwick::set_threads(t);
+      expect_same(run_fast(w, s, pairs), want,
+                  std::to_string(t) + " threads" + (infinite_tie ? ", infinite tie" : ""));
+    }
+  }
+  tarnwick::set_threads(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, FastAgainstTranscription,

@@ -87,6 +87,15 @@ test_that("threaded routines give identical results on 1, 2 and 7 threads", {
   }
 })
 
+test_that("all-pairs resistances are identical on 1, 2 and 7 threads", {
+  w <- random_connected(60, 120, seed = 13)
+  run <- function() effective_resistance(w, progress = FALSE)
+  one <- with_threads(1, run())
+  expect_equal(nrow(one$pairs), 60 * 59 / 2)
+  for (t in c(2, 7))
+    expect_identical(with_threads(t, run()), one, info = paste(t, "threads"))
+})
+
 test_that("a failure inside a worker thread reaches R as an error", {
   # Kind 3: an allocation too large in a worker; kind 4: a matrix library
   # error in a worker. The session goes on afterwards.
