@@ -461,6 +461,18 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
   const int* sink = sinks.getArray();
   double* r = resistances.getArray();
   double* q = fidelities.getArray();
+  const int threads = thread_count(0);
+  if (threads == 1 || count <= pairs_per_chunk) {
+    // One thread: each pair adds its currents as it is solved, with no
+    // record to keep (the same additions as below, in the same order).
+    for (std::size_t p = 0; p < count; ++p) {
+      if (p % 128 == 0) poll_interrupt();
+      pairs.solve(source[p], sink[p], r[p], q[p]);
+      if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", static_cast<int>(count));
+    }
+    pairs.finish();
+    return;
+  }
   // Workers solve chunks of pairs_per_chunk pairs and keep each pair's
   // currents; this thread adds them into the sums pair by pair, in order,
   // so every sum receives the additions of the one-thread loop, bit for
@@ -475,7 +487,7 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
     bool complete = true;
   };
   parallel_chunks(
-      chunk_plan(count, pairs_per_chunk), 0,
+      chunk_plan(count, pairs_per_chunk), threads,
       [&] { return std::make_unique<chunk_work>(socio, signs, ties, inverses, sums); },
       [&](std::size_t begin, std::size_t end, std::unique_ptr<chunk_work>& w) {
         w->complete = true;
