@@ -20,9 +20,10 @@ sparse_network <- function(n, ties_per_node, seed) {
   w
 }
 
-all_pairs <- function(w) {
+all_pairs <- function(w, share = 1) {
   n <- nrow(w)
   up <- which(upper.tri(w), arr.ind = TRUE)
+  up <- up[seq_len(ceiling(share * nrow(up))), , drop = FALSE]
   s <- as.integer(up[, 1] - 1); t <- as.integer(up[, 2] - 1)
   function() {
     out <- NULL
@@ -52,16 +53,22 @@ networkx_seconds <- function(w) {
 }
 
 old <- set_tarnwick_threads(1)
+threads <- unique(c(1L, all_threads))
+# 2,000 nodes: all 1,999,000 pairs on all threads; one thread runs the
+# first tenth of them (the same chunks), its time shown as measured.
 w <- sparse_network(2000, 20, 1)
 run <- all_pairs(w)
-threads <- unique(c(1L, all_threads))
-one <- NULL
-for (t in threads) {
-  set_tarnwick_threads(t)
-  secs <- time_median(function() res <<- run(), 1)
-  if (is.null(one)) one <- res else stopifnot(identical(res, one))
-  cat(sprintf("all pairs n = 2000, 20 ties per node, %d thread(s): tarnwick %.2f s\n", t, secs))
-}
+part <- all_pairs(w, 0.1)
+set_tarnwick_threads(1)
+secs <- time_median(function() part1 <<- part(), 1)
+cat(sprintf("all pairs n = 2000, 20 ties per node, 1 thread, a tenth of the pairs: tarnwick %.2f s\n",
+            secs))
+set_tarnwick_threads(all_threads)
+part_t <- part()
+stopifnot(identical(part_t, part1))
+secs <- time_median(run, 1)
+cat(sprintf("all pairs n = 2000, 20 ties per node, %d threads, all pairs: tarnwick %.2f s\n",
+            all_threads, secs))
 
 for (n in c(400, 800, 1600)) {
   w <- sparse_network(n, 4, n)

@@ -1,18 +1,27 @@
 // Effective resistances, fidelities and summed tie currents over a list of
 // node pairs: each pair from the factorised forms (laplacian_pairs) where
 // they apply, the literal way otherwise.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "electric/shape_checks.h"
 #include "electric/electric_internal.h"
 #include "electric/laplacian_pairs.h"
 #include "electric/resistance_internal.h"
 #include "core/console.h"
+#include "core/threads.h"
 
 namespace tarnwick {
 namespace {
+
+// Pairs per chunk of the threaded loop. Each pair's work record holds up to
+// n + 2 ties doubles until it is added, so a partial buffer holds that
+// many times this.
+constexpr std::size_t pairs_per_chunk = 4;
 
 // Adds one pair's unit-voltage current matrices into the six sums, scaling
 // the matrices in place by sqrt(R) twice when 1/R > 0.
@@ -111,7 +120,8 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
   double* r_out = resistances.getArray();
   double* f_out = fidelities.getArray();
 
-  for (int i = 0; i < pair_count; ++i) {
+  // One pair solved and added on this thread, as the pairs have always run.
+  const auto solve_in_order = [&](int i) {
     const int s = sources[i], t = sinks[i];
     double resistance = 0, fidelity = 0;
     using directed_result = laplacian_pairs::directed_result;
@@ -146,6 +156,50 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
     const int done = i + 1;
     if (done % 1000 == 0) console_stream_line("Done: ", done, " ", n);
     if (!use_fast || directed_fast || done % 256 == 0) poll_interrupt();
+  };
+
+  // The symmetric factorised form on several threads: workers solve chunks
+  // of pairs into work records, this thread adds them pair by pair in
+  // order, so every sum receives the additions of the loop above, bit for
+  // bit. A chunk with a pair the factorisation cannot solve is solved again
+  // here, pair by pair. The per-pair console lines of the highest
+  // verbosity keep the loop on this thread.
+  const int threads = thread_count(0);
+  if (!use_fast || directed_fast || debug_mode > 2 || threads == 1 ||
+      pair_count <= static_cast<int>(pairs_per_chunk)) {
+    for (int i = 0; i < pair_count; ++i) solve_in_order(i);
+  } else {
+    struct chunk_work {
+      std::vector<laplacian_pairs::pair_work> works;
+      bool complete = true;
+    };
+    parallel_chunks(
+        chunk_plan(static_cast<std::size_t>(pair_count), pairs_per_chunk), threads,
+        [&] {
+          auto c = std::make_unique<chunk_work>();
+          for (std::size_t k = 0; k < pairs_per_chunk; ++k) c->works.push_back(fast.make_work());
+          return c;
+        },
+        [&](std::size_t begin, std::size_t end, std::unique_ptr<chunk_work>& c) {
+          c->complete = true;
+          for (std::size_t i = begin; i < end && c->complete; ++i)
+            c->complete = fast.solve_pair(sources[i], sinks[i], r_out[i], f_out[i],
+                                          c->works[i - begin]);
+        },
+        [&](std::size_t chunk, const std::unique_ptr<chunk_work>& c) {
+          const std::size_t begin = chunk * pairs_per_chunk;
+          const std::size_t end =
+              std::min(static_cast<std::size_t>(pair_count), begin + pairs_per_chunk);
+          for (std::size_t i = begin; i < end; ++i) {
+            if (!c->complete) {
+              solve_in_order(static_cast<int>(i));
+              continue;
+            }
+            fast.add_work(c->works[i - begin]);
+            const std::size_t done = i + 1;
+            if (done % 1000 == 0) console_stream_line("Done: ", done, " ", n);
+          }
+        });
   }
   if (use_fast) fast.flush(sums);
 }
