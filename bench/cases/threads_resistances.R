@@ -83,3 +83,21 @@ for (n in c(400, 800, 1600)) {
   }
 }
 set_tarnwick_threads(old)
+
+# The factorised general path (get_resistances_c) with hostile ties: 300
+# nodes, every tie, 10,000 pairs, on 1 and on BENCH_THREADS threads.
+set.seed(1)
+n <- 300
+w <- matrix(runif(n * n), n); w <- w + t(w); diag(w) <- 0
+s <- matrix(1, n, n); s[3, 4] <- s[4, 3] <- -1
+pairs <- which(upper.tri(w), arr.ind = TRUE)[1:10000, ]
+general <- function() tarnwick:::get_resistances_impl(w, s, pairs[, 1], pairs[, 2])
+one <- NULL
+for (t in threads) {
+  set_tarnwick_threads(t)
+  secs <- time_median(function() res <<- general(), 1)
+  if (is.null(one)) one <- res else stopifnot(identical(res, one))
+  cat(sprintf("general path, hostile, n = 300, 10000 pairs, %d thread(s): tarnwick %.2f s\n", t,
+              secs))
+}
+set_tarnwick_threads(old)
