@@ -10,7 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -113,7 +117,14 @@ struct pair_currents {
   std::size_t flows = 0;
   std::vector<std::uint32_t> slot;
   std::vector<double> flow, once, twice, friends, enemies;
+  // Friendly: the flows grouped by slot range, range k at
+  // [range_start[k], range_start[k + 1]).
+  std::vector<std::size_t> range_start;
 };
+
+// Slots per range of the additions: the workers add their pairs' currents
+// range by range, each range taking the pairs in order.
+constexpr std::size_t slots_per_range = 4096;
 
 // The additions of the friendly pairs: each listed slot gets its flow and
 // the two quotients.
@@ -129,8 +140,9 @@ void add_flows(double* sums_at, const std::uint32_t* slot, const double* flow, c
 
 // The additions of the hostile pairs: every slot gets its friend and enemy
 // parts, then each divided by sqrt(R), then again.
-void add_split(double* sums_at, const double* fr, const double* en, int slots, double root) {
-  for (int slot = 0; slot < slots; ++slot) {
+void add_split(double* sums_at, const double* fr, const double* en, int begin, int end,
+               double root) {
+  for (int slot = begin; slot < end; ++slot) {
     double* at = sums_at + sum_count * static_cast<std::size_t>(slot);
     double e = fr[slot], h = en[slot];
     at[current_sum::friend_unit_current] += e;
@@ -187,8 +199,9 @@ class fast_pairs {
   // which only solve() runs.
   bool solve_into(int s, int t, double& r, double& q, pair_currents& out);
 
-  // Adds a pair recorded by solve_into, as solve() would have added it.
-  void add_recorded(const pair_currents& c);
+  // Adds the slots of range `range` of a pair recorded by solve_into, as
+  // solve() would have added them.
+  void add_recorded(const pair_currents& c, std::size_t range);
 
  private:
   // The voltages of one unit of current from s to t (0 outside their
@@ -216,6 +229,7 @@ class fast_pairs {
   // The slots that carry current in the pair at hand, and their currents.
   std::vector<std::uint32_t> flow_slot_;
   std::vector<double> flow_, flow_once_, flow_twice_;
+  std::vector<std::size_t> range_fill_;
   dense_matrix dense_friends_, dense_enemies_;  // only for pairs with non-finite voltages
 };
 
@@ -250,7 +264,7 @@ void fast_pairs::solve(int s, int t, double& r, double& q) {
     case pair_kind::none:
       return;
     case pair_kind::hostile:
-      add_split(tie_sums_.at(0), fr_.data(), en_.data(), ties_.ties(), root);
+      add_split(tie_sums_.at(0), fr_.data(), en_.data(), 0, ties_.ties(), root);
       return;
     case pair_kind::friendly: {
       const std::size_t flows = list_friendly(root);
@@ -276,21 +290,42 @@ bool fast_pairs::solve_into(int s, int t, double& r, double& q, pair_currents& o
     out.enemies.assign(en_.begin(), en_.end());
   } else if (kind == pair_kind::friendly) {
     out.kind = pair_currents::form::friendly;
-    out.flows = list_friendly(root);
-    out.slot.assign(flow_slot_.begin(), flow_slot_.begin() + out.flows);
-    out.flow.assign(flow_.begin(), flow_.begin() + out.flows);
-    out.once.assign(flow_once_.begin(), flow_once_.begin() + out.flows);
-    out.twice.assign(flow_twice_.begin(), flow_twice_.begin() + out.flows);
+    const std::size_t flows = list_friendly(root);
+    out.flows = flows;
+    // Grouped by range (a slot takes one flow per pair, so the order within
+    // a range changes no sum).
+    const std::size_t ranges = (static_cast<std::size_t>(ties_.ties()) + slots_per_range - 1) /
+                               slots_per_range;
+    out.range_start.assign(ranges + 1, 0);
+    for (std::size_t k = 0; k < flows; ++k) ++out.range_start[flow_slot_[k] / slots_per_range + 1];
+    for (std::size_t g = 0; g < ranges; ++g) out.range_start[g + 1] += out.range_start[g];
+    out.slot.resize(flows);
+    out.flow.resize(flows);
+    out.once.resize(flows);
+    out.twice.resize(flows);
+    std::vector<std::size_t>& next = range_fill_;
+    next.assign(out.range_start.begin(), out.range_start.end() - 1);
+    for (std::size_t k = 0; k < flows; ++k) {
+      const std::size_t at = next[flow_slot_[k] / slots_per_range]++;
+      out.slot[at] = flow_slot_[k];
+      out.flow[at] = flow_[k];
+      out.once[at] = flow_once_[k];
+      out.twice[at] = flow_twice_[k];
+    }
   }
   return true;
 }
 
-void fast_pairs::add_recorded(const pair_currents& c) {
-  if (c.kind == pair_currents::form::hostile)
-    add_split(tie_sums_.at(0), c.friends.data(), c.enemies.data(), ties_.ties(), c.root);
-  else if (c.kind == pair_currents::form::friendly)
-    add_flows(tie_sums_.at(0), c.slot.data(), c.flow.data(), c.once.data(), c.twice.data(),
-              c.flows);
+void fast_pairs::add_recorded(const pair_currents& c, std::size_t range) {
+  if (c.kind == pair_currents::form::hostile) {
+    const int begin = static_cast<int>(range * slots_per_range);
+    const int end = std::min(ties_.ties(), static_cast<int>((range + 1) * slots_per_range));
+    add_split(tie_sums_.at(0), c.friends.data(), c.enemies.data(), begin, end, c.root);
+  } else if (c.kind == pair_currents::form::friendly) {
+    const std::size_t first = c.range_start[range];
+    add_flows(tie_sums_.at(0), c.slot.data() + first, c.flow.data() + first,
+              c.once.data() + first, c.twice.data() + first, c.range_start[range + 1] - first);
+  }
 }
 
 bool fast_pairs::unit_current_voltages(int s, int t, double& r) {
@@ -474,36 +509,72 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
     return;
   }
   // Workers solve chunks of pairs_per_chunk pairs and keep each pair's
-  // currents; this thread adds them into the sums pair by pair, in order,
-  // so every sum receives the additions of the one-thread loop, bit for
-  // bit. A chunk with a pair that needs the dense loops is solved again
-  // here, in order.
+  // currents, then add them into the running sums range of slots by range,
+  // each range taking the chunks strictly in order (next[k] is the chunk
+  // range k waits for): every sum receives the additions of the one-thread
+  // loop, bit for bit, while different chunks fill different ranges at
+  // once. A chunk with a pair that needs the dense loops waits for every
+  // range and solves its pairs again in order, alone. This thread prints
+  // the progress lines.
   struct chunk_work {
     chunk_work(const dense_matrix& socio, const dense_matrix& signs, const tie_graph& ties,
                const grounded_inverses& inverses, const current_sum_matrices& sums)
         : pairs(socio, signs, ties, inverses, sums, false), currents(pairs_per_chunk) {}
     fast_pairs pairs;
     std::vector<pair_currents> currents;
-    bool complete = true;
+  };
+  const std::size_t ranges =
+      std::max<std::size_t>(1, (static_cast<std::size_t>(ties.ties()) + slots_per_range - 1) /
+                                   slots_per_range);
+  std::vector<std::atomic<std::size_t>> next(ranges);
+  for (auto& k : next) k.store(0);
+  // A worker that fails leaves its ranges unreleased; those waiting on them
+  // rethrow its failure instead.
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  std::atomic<bool> failed{false};
+  const auto wait_for = [&](std::size_t range, std::size_t chunk) {
+    while (next[range].load(std::memory_order_acquire) != chunk) {
+      if (failed.load()) {
+        std::lock_guard<std::mutex> hold(failure_lock);
+        std::rethrow_exception(failure);
+      }
+      std::this_thread::yield();
+    }
   };
   parallel_chunks(
       chunk_plan(count, pairs_per_chunk), threads,
       [&] { return std::make_unique<chunk_work>(socio, signs, ties, inverses, sums); },
       [&](std::size_t begin, std::size_t end, std::unique_ptr<chunk_work>& w) {
-        w->complete = true;
-        for (std::size_t p = begin; p < end && w->complete; ++p)
-          w->complete = w->pairs.solve_into(source[p], sink[p], r[p], q[p], w->currents[p - begin]);
+        const std::size_t chunk = begin / pairs_per_chunk;
+        try {
+          bool complete = true;
+          for (std::size_t p = begin; p < end && complete; ++p)
+            complete = w->pairs.solve_into(source[p], sink[p], r[p], q[p], w->currents[p - begin]);
+          if (complete) {
+            for (std::size_t k = 0; k < ranges; ++k) {
+              wait_for(k, chunk);
+              for (std::size_t p = begin; p < end; ++p) pairs.add_recorded(w->currents[p - begin], k);
+              next[k].store(chunk + 1, std::memory_order_release);
+            }
+          } else {
+            for (std::size_t k = 0; k < ranges; ++k) wait_for(k, chunk);
+            for (std::size_t p = begin; p < end; ++p) pairs.solve(source[p], sink[p], r[p], q[p]);
+            for (std::size_t k = 0; k < ranges; ++k)
+              next[k].store(chunk + 1, std::memory_order_release);
+          }
+        } catch (...) {
+          std::lock_guard<std::mutex> hold(failure_lock);
+          if (!failure) failure = std::current_exception();
+          failed.store(true);
+          throw;
+        }
       },
-      [&](std::size_t chunk, const std::unique_ptr<chunk_work>& w) {
+      [&](std::size_t chunk, const std::unique_ptr<chunk_work>&) {
         const std::size_t begin = chunk * pairs_per_chunk;
         const std::size_t end = std::min(count, begin + pairs_per_chunk);
-        for (std::size_t p = begin; p < end; ++p) {
-          if (w->complete)
-            pairs.add_recorded(w->currents[p - begin]);
-          else
-            pairs.solve(source[p], sink[p], r[p], q[p]);
+        for (std::size_t p = begin; p < end; ++p)
           if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", static_cast<int>(count));
-        }
       });
   pairs.finish();
 }
