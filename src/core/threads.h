@@ -20,9 +20,13 @@
 #define TARNWICK_CORE_THREADS_H
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,6 +100,71 @@ void parallel_chunks(const chunk_plan& plan, int threads, Make make, Work work, 
       [&](std::size_t chunk, std::size_t b) { work(plan.begin(chunk), plan.end(chunk), partials[b]); },
       [&](std::size_t chunk, std::size_t b) { merge(chunk, partials[b]); });
 }
+
+// Shared sums that the workers add into themselves, in chunk order: the
+// sums are cut into ranges, and each range takes the chunks strictly one
+// after the other (chunk c adds there once chunk c - 1 has), so every sum
+// receives its additions in the order of a one-thread loop while different
+// chunks fill different ranges at once. Chunks are claimed in increasing
+// order by running workers, so the chunk a range waits for is always being
+// worked on. Used from the work of parallel_chunks; a worker that fails
+// must do so inside guard(), so that workers waiting on its ranges rethrow
+// its failure rather than wait for ever.
+class ordered_ranges {
+ public:
+  explicit ordered_ranges(std::size_t ranges) : next_(std::max<std::size_t>(1, ranges)) {
+    for (auto& k : next_) k.store(0);
+  }
+  std::size_t count() const { return next_.size(); }
+
+  // add(range) for every range in turn, each once chunk - 1 has added there.
+  template <class Add>
+  void add_in_order(std::size_t chunk, Add add) {
+    for (std::size_t k = 0; k < next_.size(); ++k) {
+      wait_for(k, chunk);
+      add(k);
+      next_[k].store(chunk + 1, std::memory_order_release);
+    }
+  }
+
+  // f() alone, once every earlier chunk has added into every range.
+  template <class F>
+  void alone_in_order(std::size_t chunk, F f) {
+    for (std::size_t k = 0; k < next_.size(); ++k) wait_for(k, chunk);
+    f();
+    for (auto& k : next_) k.store(chunk + 1, std::memory_order_release);
+  }
+
+  template <class Body>
+  void guard(Body body) {
+    try {
+      body();
+    } catch (...) {
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!failure_) failure_ = std::current_exception();
+      }
+      failed_.store(true);
+      throw;
+    }
+  }
+
+ private:
+  void wait_for(std::size_t range, std::size_t chunk) {
+    while (next_[range].load(std::memory_order_acquire) != chunk) {
+      if (failed_.load()) {
+        std::lock_guard<std::mutex> hold(lock_);
+        std::rethrow_exception(failure_);
+      }
+      std::this_thread::yield();
+    }
+  }
+
+  std::vector<std::atomic<std::size_t>> next_;
+  std::mutex lock_;
+  std::exception_ptr failure_;
+  std::atomic<bool> failed_{false};
+};
 
 }  // namespace tarnwick
 

@@ -10,11 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <atomic>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -294,8 +290,8 @@ bool fast_pairs::solve_into(int s, int t, double& r, double& q, pair_currents& o
     out.flows = flows;
     // Grouped by range (a slot takes one flow per pair, so the order within
     // a range changes no sum).
-    const std::size_t ranges = (static_cast<std::size_t>(ties_.ties()) + slots_per_range - 1) /
-                               slots_per_range;
+    const std::size_t ranges = std::max<std::size_t>(
+        1, (static_cast<std::size_t>(ties_.ties()) + slots_per_range - 1) / slots_per_range);
     out.range_start.assign(ranges + 1, 0);
     for (std::size_t k = 0; k < flows; ++k) ++out.range_start[flow_slot_[k] / slots_per_range + 1];
     for (std::size_t g = 0; g < ranges; ++g) out.range_start[g + 1] += out.range_start[g];
@@ -510,8 +506,7 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
   }
   // Workers solve chunks of pairs_per_chunk pairs and keep each pair's
   // currents, then add them into the running sums range of slots by range,
-  // each range taking the chunks strictly in order (next[k] is the chunk
-  // range k waits for): every sum receives the additions of the one-thread
+  // each range taking the chunks strictly in order (ordered_ranges): every sum receives the additions of the one-thread
   // loop, bit for bit, while different chunks fill different ranges at
   // once. A chunk with a pair that needs the dense loops waits for every
   // range and solves its pairs again in order, alone. This thread prints
@@ -523,52 +518,26 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
     fast_pairs pairs;
     std::vector<pair_currents> currents;
   };
-  const std::size_t ranges =
-      std::max<std::size_t>(1, (static_cast<std::size_t>(ties.ties()) + slots_per_range - 1) /
-                                   slots_per_range);
-  std::vector<std::atomic<std::size_t>> next(ranges);
-  for (auto& k : next) k.store(0);
-  // A worker that fails leaves its ranges unreleased; those waiting on them
-  // rethrow its failure instead.
-  std::mutex failure_lock;
-  std::exception_ptr failure;
-  std::atomic<bool> failed{false};
-  const auto wait_for = [&](std::size_t range, std::size_t chunk) {
-    while (next[range].load(std::memory_order_acquire) != chunk) {
-      if (failed.load()) {
-        std::lock_guard<std::mutex> hold(failure_lock);
-        std::rethrow_exception(failure);
-      }
-      std::this_thread::yield();
-    }
-  };
+  ordered_ranges ranges((static_cast<std::size_t>(ties.ties()) + slots_per_range - 1) /
+                        slots_per_range);
   parallel_chunks(
       chunk_plan(count, pairs_per_chunk), threads,
       [&] { return std::make_unique<chunk_work>(socio, signs, ties, inverses, sums); },
       [&](std::size_t begin, std::size_t end, std::unique_ptr<chunk_work>& w) {
         const std::size_t chunk = begin / pairs_per_chunk;
-        try {
+        ranges.guard([&] {
           bool complete = true;
           for (std::size_t p = begin; p < end && complete; ++p)
             complete = w->pairs.solve_into(source[p], sink[p], r[p], q[p], w->currents[p - begin]);
-          if (complete) {
-            for (std::size_t k = 0; k < ranges; ++k) {
-              wait_for(k, chunk);
+          if (complete)
+            ranges.add_in_order(chunk, [&](std::size_t k) {
               for (std::size_t p = begin; p < end; ++p) pairs.add_recorded(w->currents[p - begin], k);
-              next[k].store(chunk + 1, std::memory_order_release);
-            }
-          } else {
-            for (std::size_t k = 0; k < ranges; ++k) wait_for(k, chunk);
-            for (std::size_t p = begin; p < end; ++p) pairs.solve(source[p], sink[p], r[p], q[p]);
-            for (std::size_t k = 0; k < ranges; ++k)
-              next[k].store(chunk + 1, std::memory_order_release);
-          }
-        } catch (...) {
-          std::lock_guard<std::mutex> hold(failure_lock);
-          if (!failure) failure = std::current_exception();
-          failed.store(true);
-          throw;
-        }
+            });
+          else
+            ranges.alone_in_order(chunk, [&] {
+              for (std::size_t p = begin; p < end; ++p) pairs.solve(source[p], sink[p], r[p], q[p]);
+            });
+        });
       },
       [&](std::size_t chunk, const std::unique_ptr<chunk_work>&) {
         const std::size_t begin = chunk * pairs_per_chunk;
