@@ -291,7 +291,7 @@ void laplacian_pairs::finish_pair(int source, int sink, const double* w, const d
   work.kind = pair_work::form::hostile;
 }
 
-void laplacian_pairs::add_work(const pair_work& work) {
+void laplacian_pairs::add_work(const pair_work& work, int begin, int end) {
   const int c = work.component;
   const int* members = ties_.members(c);
   const int count = ties_.member_count(c);
@@ -304,12 +304,16 @@ void laplacian_pairs::add_work(const pair_work& work) {
     double* plain = sums_[current_sum::friend_unit_voltage].data();
     double* by_root = sums_[current_sum::friend_unit_power].data();
     double* by_resistance = sums_[current_sum::friend_unit_current].data();
-    // Every tie of the component, with 0 added where no current runs.
-    const auto add_range = [&](int begin, int end) {
+    // Every tie of the component within [begin, end), with 0 added where no
+    // current runs.
+    const auto add_range = [&](int from, int to) {
+      from = std::max(from, begin);
+      to = std::min(to, end);
+      if (from >= to) return;
       if (weighted)
-        add_weighted_currents(drop, w, plain, by_root, by_resistance, root, begin, end);
+        add_weighted_currents(drop, w, plain, by_root, by_resistance, root, from, to);
       else
-        for (int e = begin; e < end; ++e) plain[e] += positive_part(drop[e]) * w[e];
+        for (int e = from; e < to; ++e) plain[e] += positive_part(drop[e]) * w[e];
     };
     if (whole_network(c)) {
       add_range(0, ties_.ties());
@@ -330,7 +334,8 @@ void laplacian_pairs::add_work(const pair_work& work) {
   double* const weighted_e = sums_[current_sum::enemy_unit_current].data();
   for (int a = 0; a < count; ++a) {
     const int i = members[a];
-    for (int e = ties_.row_begin(i); e < ties_.row_end(i); ++e) {
+    const int from = std::max(ties_.row_begin(i), begin), to = std::min(ties_.row_end(i), end);
+    for (int e = from; e < to; ++e) {
       plain_f[e] += fr[e];
       plain_e[e] += en[e];
       if (weighted) {

@@ -57,9 +57,13 @@ class laplacian_pairs {
     const double* w = nullptr;  // the conductances the currents were formed with
   };
   pair_work make_work() const;
+  int tie_count() const { return ties_.ties(); }
   bool solve_pair(int source, int sink, double& resistance, double& fidelity,
                   pair_work& work) const;
-  void add_work(const pair_work& work);
+  void add_work(const pair_work& work) { add_work(work, 0, ties_.ties()); }
+  // Only the slots in [begin, end): ranges of slots may be added apart, in
+  // any order between ranges, with the same bits.
+  void add_work(const pair_work& work, int begin, int end);
 
   // Directed form: the passes of one pair, each from the factorisation
   // where the correction reproduces the literal pass and the literal way

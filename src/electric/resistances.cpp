@@ -23,6 +23,9 @@ namespace {
 // many times this.
 constexpr std::size_t pairs_per_chunk = 4;
 
+// Slots per range of the additions (see ordered_ranges).
+constexpr std::size_t slots_per_range = 4096;
+
 // Adds one pair's unit-voltage current matrices into the six sums, scaling
 // the matrices in place by sqrt(R) twice when 1/R > 0.
 void add_dense_currents(double resistance, dense_matrix& friends, dense_matrix& enemies,
@@ -120,8 +123,9 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
   double* r_out = resistances.getArray();
   double* f_out = fidelities.getArray();
 
-  // One pair solved and added on this thread, as the pairs have always run.
-  const auto solve_in_order = [&](int i) {
+  // One pair solved and added, as the pairs have always run (the progress
+  // lines and the interrupt poll apart).
+  const auto solve_one = [&](int i) {
     const int s = sources[i], t = sinks[i];
     double resistance = 0, fidelity = 0;
     using directed_result = laplacian_pairs::directed_result;
@@ -153,26 +157,35 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
     }
     r_out[i] = resistance;
     f_out[i] = fidelity;
-    const int done = i + 1;
+  };
+  const auto progress = [&](std::size_t done) {
     if (done % 1000 == 0) console_stream_line("Done: ", done, " ", n);
-    if (!use_fast || directed_fast || done % 256 == 0) poll_interrupt();
   };
 
   // The symmetric factorised form on several threads: workers solve chunks
-  // of pairs into work records, this thread adds them pair by pair in
-  // order, so every sum receives the additions of the loop above, bit for
-  // bit. A chunk with a pair the factorisation cannot solve is solved again
-  // here, pair by pair. The per-pair console lines of the highest
+  // of pairs into work records and add them into the per-tie sums range of
+  // slots by range, each range taking the chunks in order
+  // (ordered_ranges), so every sum receives the additions of the loop
+  // above, bit for bit. A chunk with a pair the factorisation cannot solve
+  // waits for every range and solves its pairs again in order, alone. This
+  // thread prints the progress lines; the per-pair lines of the highest
   // verbosity keep the loop on this thread.
   const int threads = thread_count(0);
   if (!use_fast || directed_fast || debug_mode > 2 || threads == 1 ||
       pair_count <= static_cast<int>(pairs_per_chunk)) {
-    for (int i = 0; i < pair_count; ++i) solve_in_order(i);
+    for (int i = 0; i < pair_count; ++i) {
+      solve_one(i);
+      const int done = i + 1;
+      progress(done);
+      if (!use_fast || directed_fast || done % 256 == 0) poll_interrupt();
+    }
   } else {
     struct chunk_work {
       std::vector<laplacian_pairs::pair_work> works;
-      bool complete = true;
     };
+    const int slots = fast.tie_count();
+    ordered_ranges ranges((static_cast<std::size_t>(slots) + slots_per_range - 1) /
+                          slots_per_range);
     parallel_chunks(
         chunk_plan(static_cast<std::size_t>(pair_count), pairs_per_chunk), threads,
         [&] {
@@ -181,24 +194,30 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
           return c;
         },
         [&](std::size_t begin, std::size_t end, std::unique_ptr<chunk_work>& c) {
-          c->complete = true;
-          for (std::size_t i = begin; i < end && c->complete; ++i)
-            c->complete = fast.solve_pair(sources[i], sinks[i], r_out[i], f_out[i],
-                                          c->works[i - begin]);
+          const std::size_t chunk = begin / pairs_per_chunk;
+          ranges.guard([&] {
+            bool complete = true;
+            for (std::size_t i = begin; i < end && complete; ++i)
+              complete = fast.solve_pair(sources[i], sinks[i], r_out[i], f_out[i],
+                                         c->works[i - begin]);
+            if (complete)
+              ranges.add_in_order(chunk, [&](std::size_t k) {
+                const int from = static_cast<int>(k * slots_per_range);
+                const int to = std::min(slots, static_cast<int>((k + 1) * slots_per_range));
+                for (std::size_t i = begin; i < end; ++i)
+                  fast.add_work(c->works[i - begin], from, to);
+              });
+            else
+              ranges.alone_in_order(chunk, [&] {
+                for (std::size_t i = begin; i < end; ++i) solve_one(static_cast<int>(i));
+              });
+          });
         },
-        [&](std::size_t chunk, const std::unique_ptr<chunk_work>& c) {
+        [&](std::size_t chunk, const std::unique_ptr<chunk_work>&) {
           const std::size_t begin = chunk * pairs_per_chunk;
           const std::size_t end =
               std::min(static_cast<std::size_t>(pair_count), begin + pairs_per_chunk);
-          for (std::size_t i = begin; i < end; ++i) {
-            if (!c->complete) {
-              solve_in_order(static_cast<int>(i));
-              continue;
-            }
-            fast.add_work(c->works[i - begin]);
-            const std::size_t done = i + 1;
-            if (done % 1000 == 0) console_stream_line("Done: ", done, " ", n);
-          }
+          for (std::size_t i = begin; i < end; ++i) progress(i + 1);
         });
   }
   if (use_fast) fast.flush(sums);
