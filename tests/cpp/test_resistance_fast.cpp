@@ -233,6 +233,34 @@ TEST_P(FastAgainstTranscription, EqualOnAnyThreadCount) {
   tarnwick::set_threads(saved);
 }
 
+// Over 4,096 ties: the workers add the sums in several ranges of slots,
+// each taking the chunks in order: identical to one thread, friendly and
+// hostile.
+TEST(FastResistanceThreads, SeveralRangesOfSlotsGiveTheSameBits) {
+  const int saved = tarnwick::threads();
+  std::mt19937 rng(77);
+  const int n = 130;
+  const dense_matrix w = random_connected(n, 8000, rng);
+  int ties = 0;
+  for (unsigned k = 0; k < w.size(); ++k) ties += w(k) > 0;
+  ASSERT_GT(ties, 2 * 4096);
+  dense_matrix hostile = ones(n);
+  for (int k = 0; k < 40; ++k) make_hostile(hostile, k, (k + 7) % n);
+  const pair_list pairs = all_pairs(n);
+  const dense_matrix sign_sets[] = {ones(n), hostile};
+  for (int h = 0; h < 2; ++h) {
+    const dense_matrix& signs = sign_sets[h];
+    tarnwick::set_threads(1);
+    const auto one = run_fast(w, signs, pairs);
+    for (int t : {3, 7}) {
+      tarnwick::set_threads(t);
+      expect_same(run_fast(w, signs, pairs), one,
+                  std::to_string(t) + (h ? " threads, hostile" : " threads, friendly"));
+    }
+  }
+  tarnwick::set_threads(saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, FastAgainstTranscription,
                          ::testing::Values(variant::friendly, variant::hostile,
                                            variant::odd_values, variant::one_way),

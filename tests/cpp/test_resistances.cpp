@@ -391,6 +391,37 @@ TEST_P(ResistancesMatchLiteral, SameBitsOnAnyThreadCount) {
   tarnwick::set_threads(saved);
 }
 
+// Over 4,096 ties the workers add the sums in several ranges of slots,
+// each taking the chunks in order: the same bits as one thread.
+TEST(ResistanceThreads, SeveralRangesOfSlotsGiveTheSameBits) {
+  const int saved = tarnwick::threads();
+  std::mt19937 rng(78);
+  const int n = 130;
+  network net{random_connected(n, 8000, rng), ones(n)};
+  int ties = 0;
+  for (unsigned k = 0; k < net.w.size(); ++k) ties += net.w(k) > 0;
+  ASSERT_GT(ties, 2 * 4096);
+  for (int k = 0; k < 30; ++k) net.s(k, (k + 5) % n) = net.s((k + 5) % n, k) = -1;
+  std::vector<int> sources, sinks;
+  for (int a = 0; a < n; ++a)
+    for (int b = a + 1; b < n; ++b) {
+      sources.push_back(a);
+      sinks.push_back(b);
+    }
+  tarnwick::set_threads(1);
+  const auto one = oracle::worker(net.w, net.s, sources, sinks);
+  tarnwick::set_threads(7);
+  const auto many = oracle::worker(net.w, net.s, sources, sinks);
+  EXPECT_EQ(0, std::memcmp(many.resistances.data(), one.resistances.data(),
+                           one.resistances.size() * sizeof(double)));
+  EXPECT_EQ(0, std::memcmp(many.fidelities.data(), one.fidelities.data(),
+                           one.fidelities.size() * sizeof(double)));
+  for (int c = 0; c < 6; ++c)
+    EXPECT_EQ(0, std::memcmp(many.sums[c].getArray(), one.sums[c].getArray(),
+                             one.sums[c].size() * sizeof(double))) << "sum " << c;
+  tarnwick::set_threads(saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ResistancesMatchLiteral,
                          testing::Values(kind::connected, kind::hostile, kind::isolated,
                                          kind::components, kind::self_loops, kind::negative,
