@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the C++ tests and the R tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Any report fails the run.
+# UndefinedBehaviorSanitizer, then the threaded kernels' C++ tests under
+# ThreadSanitizer (a build of its own). Any report fails the run.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -27,3 +28,6 @@ R_MAKEVARS_USER="$flags" R CMD INSTALL --preclean --no-test-load -l lib-asan . >
 ASAN_OPTIONS="detect_leaks=0" \
 LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
 TARNWICK_SANITIZED=1 TARNWICK_LIB="$top/lib-asan" Rscript scripts/run-r-tests.R
+
+# The threaded kernels' C++ tests under ThreadSanitizer.
+sh "$top/scripts/sanitize-threads.sh"

@@ -155,16 +155,39 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
     if (!std::isfinite(m[k])) return false;
 
   for (auto& sum : sums_) sum.assign(slots, 0.0);
-  volts_.assign(N, 0.0);
-  drops_.assign(slots, 0.0);
-  friends_.assign(slots, 0.0);
-  enemies_.assign(slots, 0.0);
+  // The directed form's passes may be friendly or hostile whatever the
+  // base network is: the object's own scratch has room for both.
+  own_ = make_work();
+  own_.drops.assign(slots, 0.0);
+  own_.friends.assign(slots, 0.0);
+  own_.enemies.assign(slots, 0.0);
   return true;
 }
 
+laplacian_pairs::pair_work laplacian_pairs::make_work() const {
+  const std::size_t slots = static_cast<std::size_t>(ties_.ties());
+  pair_work w;
+  w.volts.assign(static_cast<std::size_t>(n_), 0.0);
+  if (hostile_) {
+    w.friends.assign(slots, 0.0);
+    w.enemies.assign(slots, 0.0);
+  } else {
+    w.drops.assign(slots, 0.0);
+  }
+  return w;
+}
+
 bool laplacian_pairs::add_pair(int source, int sink, double& resistance, double& fidelity) {
+  if (!solve_pair(source, sink, resistance, fidelity, own_)) return false;
+  add_work(own_);
+  return true;
+}
+
+bool laplacian_pairs::solve_pair(int source, int sink, double& resistance, double& fidelity,
+                                 pair_work& work) const {
   const std::size_t N = static_cast<std::size_t>(n_);
   const int c = ties_.component_of(source);
+  work.kind = pair_work::form::nothing;
   if (ties_.component_of(sink) != c) {
     // The source's side sits at 1 volt, everything else at 0: no current.
     const double total = 0;
@@ -183,7 +206,7 @@ bool laplacian_pairs::add_pair(int source, int sink, double& resistance, double&
   const double xt = gs[sink] - gt[sink];
   const double span = (gs[source] - gt[source]) - xt;
   if (!(span > 0) || !std::isfinite(span)) return false;
-  double* v = volts_.data();
+  double* v = work.volts.data();
   // With non-negative conductances every voltage lies within [0, 1]; the
   // clamp keeps rounding from putting a node beyond a terminal, where the
   // split would take it for the source or the sink. (The entries of G are
@@ -200,57 +223,21 @@ bool laplacian_pairs::add_pair(int source, int sink, double& resistance, double&
   }
   v[source] = 1;
   v[sink] = 0;
-  finish_pair(source, sink, ties_.conductances(), sign_.data(), hostile_, resistance, fidelity);
+  finish_pair(source, sink, ties_.conductances(), sign_.data(), hostile_, resistance, fidelity,
+              work);
   return true;
 }
 
-void laplacian_pairs::add_friendly_currents(int component, const double* w, double resistance) {
-  const double* v = volts_.data();
-  const int* col = ties_.columns();
-  const bool weighted = 1 / resistance > 0;
-  const double root = weighted ? std::sqrt(resistance) : 0;
-  double* plain = sums_[current_sum::friend_unit_voltage].data();
-  double* by_root = sums_[current_sum::friend_unit_power].data();
-  double* by_resistance = sums_[current_sum::friend_unit_current].data();
-  // Every tie of the component, with 0 added where no current runs: first
-  // the voltage drop along each tie, then the currents and sums in one
-  // loop free of data-dependent branches (the ties' directions are random
-  // and would be mispredicted half of the time).
-  double* drop = drops_.data();
-  const int* members = ties_.members(component);
-  const int count = ties_.member_count(component);
-  const bool whole = whole_network(component);
-  if (whole) {
-    // One flat loop: short rows would cost a mispredicted exit each.
-    const int* row = ties_.rows();
-    const int slots = ties_.ties();
-    for (int e = 0; e < slots; ++e) drop[e] = v[row[e]] - v[col[e]];
-  } else {
-    for (int a = 0; a < count; ++a) {
-      const int i = members[a];
-      const double vi = v[i];
-      for (int e = ties_.row_begin(i); e < ties_.row_end(i); ++e) drop[e] = vi - v[col[e]];
-    }
-  }
-  const auto add_range = [&](int begin, int end) {
-    if (weighted)
-      add_weighted_currents(drop, w, plain, by_root, by_resistance, root, begin, end);
-    else
-      for (int e = begin; e < end; ++e) plain[e] += positive_part(drop[e]) * w[e];
-  };
-  if (whole) {
-    add_range(0, ties_.ties());
-  } else {
-    for (int a = 0; a < count; ++a)
-      add_range(ties_.row_begin(members[a]), ties_.row_end(members[a]));
-  }
-}
-
 void laplacian_pairs::finish_pair(int source, int sink, const double* w, const double* sg,
-                                  bool hostile, double& resistance, double& fidelity) {
+                                  bool hostile, double& resistance, double& fidelity,
+                                  pair_work& work) const {
   const int c = ties_.component_of(source);
-  const double* v = volts_.data();
+  const double* v = work.volts.data();
   const int* col = ties_.columns();
+  const int* members = ties_.members(c);
+  const int count = ties_.member_count(c);
+  work.component = c;
+  work.w = w;
   if (!hostile) {
     // Inflow of the sink, summed over its ties in ascending order of the
     // other end, as the dense column sum adds them.
@@ -263,16 +250,32 @@ void laplacian_pairs::finish_pair(int source, int sink, const double* w, const d
     resistance = 1 / total;
     fidelity = 1;
     if (debug_mode > 2) console_stream_line("wo ", sink, ":", total);
-    add_friendly_currents(c, w, resistance);
+    // The voltage drop along every tie of the component; add_work turns
+    // them into currents in one loop free of data-dependent branches (the
+    // ties' directions are random and would be mispredicted half of the
+    // time).
+    double* drop = work.drops.data();
+    if (whole_network(c)) {
+      // One flat loop: short rows would cost a mispredicted exit each.
+      const int* row = ties_.rows();
+      const int slots = ties_.ties();
+      for (int e = 0; e < slots; ++e) drop[e] = v[row[e]] - v[col[e]];
+    } else {
+      for (int a = 0; a < count; ++a) {
+        const int i = members[a];
+        const double vi = v[i];
+        for (int e = ties_.row_begin(i); e < ties_.row_end(i); ++e) drop[e] = vi - v[col[e]];
+      }
+    }
+    work.resistance = resistance;
+    work.kind = pair_work::form::friendly;
     return;
   }
 
   // Hostile ties: the signed split over the component's ties (nodes outside
   // it carry nothing).
-  double* fr = friends_.data();
-  double* en = enemies_.data();
-  const int* members = ties_.members(c);
-  const int count = ties_.member_count(c);
+  double* fr = work.friends.data();
+  double* en = work.enemies.data();
   for (int a = 0; a < count; ++a) {
     const int i = members[a];
     const double vi = v[i];
@@ -282,10 +285,47 @@ void laplacian_pairs::finish_pair(int source, int sink, const double* w, const d
     }
   }
   double total = 0;
-  split_over_ties(ties_, c, v, sg, source, sink, fr, en, split_, total, fidelity);
+  split_over_ties(ties_, c, v, sg, source, sink, fr, en, work.split, total, fidelity);
   resistance = 1 / total;
+  work.resistance = resistance;
+  work.kind = pair_work::form::hostile;
+}
+
+void laplacian_pairs::add_work(const pair_work& work, int begin, int end) {
+  const int c = work.component;
+  const int* members = ties_.members(c);
+  const int count = ties_.member_count(c);
+  const double resistance = work.resistance;
   const bool weighted = 1 / resistance > 0;
   const double root = weighted ? std::sqrt(resistance) : 0;
+  if (work.kind == pair_work::form::friendly) {
+    const double* drop = work.drops.data();
+    const double* w = work.w;
+    double* plain = sums_[current_sum::friend_unit_voltage].data();
+    double* by_root = sums_[current_sum::friend_unit_power].data();
+    double* by_resistance = sums_[current_sum::friend_unit_current].data();
+    // Every tie of the component within [begin, end), with 0 added where no
+    // current runs.
+    const auto add_range = [&](int from, int to) {
+      from = std::max(from, begin);
+      to = std::min(to, end);
+      if (from >= to) return;
+      if (weighted)
+        add_weighted_currents(drop, w, plain, by_root, by_resistance, root, from, to);
+      else
+        for (int e = from; e < to; ++e) plain[e] += positive_part(drop[e]) * w[e];
+    };
+    if (whole_network(c)) {
+      add_range(0, ties_.ties());
+    } else {
+      for (int a = 0; a < count; ++a)
+        add_range(ties_.row_begin(members[a]), ties_.row_end(members[a]));
+    }
+    return;
+  }
+  if (work.kind != pair_work::form::hostile) return;
+  const double* fr = work.friends.data();
+  const double* en = work.enemies.data();
   double* const plain_f = sums_[current_sum::friend_unit_voltage].data();
   double* const plain_e = sums_[current_sum::enemy_unit_voltage].data();
   double* const root_f = sums_[current_sum::friend_unit_power].data();
@@ -294,7 +334,8 @@ void laplacian_pairs::finish_pair(int source, int sink, const double* w, const d
   double* const weighted_e = sums_[current_sum::enemy_unit_current].data();
   for (int a = 0; a < count; ++a) {
     const int i = members[a];
-    for (int e = ties_.row_begin(i); e < ties_.row_end(i); ++e) {
+    const int from = std::max(ties_.row_begin(i), begin), to = std::min(ties_.row_end(i), end);
+    for (int e = from; e < to; ++e) {
       plain_f[e] += fr[e];
       plain_e[e] += en[e];
       if (weighted) {

@@ -44,6 +44,27 @@ class laplacian_pairs {
   // caller then solves the pair the literal way.
   bool add_pair(int source, int sink, double& resistance, double& fidelity);
 
+  // One pair's voltages and the currents it adds, apart from the object so
+  // that worker threads can solve pairs side by side: make_work() sizes
+  // one, solve_pair fills it without touching the sums (false as add_pair),
+  // and add_work adds it as add_pair would have. Up to n + 2 ties doubles.
+  struct pair_work {
+    std::vector<double> volts, drops, friends, enemies;
+    tie_split_scratch split;
+    enum class form { nothing, friendly, hostile } kind = form::nothing;
+    int component = 0;
+    double resistance = 0;
+    const double* w = nullptr;  // the conductances the currents were formed with
+  };
+  pair_work make_work() const;
+  int tie_count() const { return ties_.ties(); }
+  bool solve_pair(int source, int sink, double& resistance, double& fidelity,
+                  pair_work& work) const;
+  void add_work(const pair_work& work) { add_work(work, 0, ties_.ties()); }
+  // Only the slots in [begin, end): ranges of slots may be added apart, in
+  // any order between ranges, with the same bits.
+  void add_work(const pair_work& work, int begin, int end);
+
   // Directed form: the passes of one pair, each from the factorisation
   // where the correction reproduces the literal pass and the literal way
   // (through W, S and the literal matrices) otherwise; `floored`, `signs`
@@ -74,14 +95,13 @@ class laplacian_pairs {
   // cost O(n^2 k).
   void start_pair() { base_is_all_ones_ = true; }
   bool pass_voltages(int source, int sink, const std::vector<char>& flags);
-  const double* voltages() const { return volts_.data(); }
+  const double* voltages() const { return own_.volts.data(); }
 
  private:
-  // Results from volts_ over conductances w and signs sg given per slot:
-  // resistance, fidelity and the currents added into the per-tie sums.
+  // Results from work.volts over conductances w and signs sg given per
+  // slot: resistance, fidelity and, in `work`, the currents to add.
   void finish_pair(int source, int sink, const double* w, const double* sg, bool hostile,
-                   double& resistance, double& fidelity);
-  void add_friendly_currents(int component, const double* w, double resistance);
+                   double& resistance, double& fidelity, pair_work& work) const;
   void finish_pass(int source, int sink, const std::vector<char>& flags, double& resistance,
                    double& fidelity);
   bool factorise_base(int source, int sink, const std::vector<char>& flags);
@@ -94,9 +114,8 @@ class laplacian_pairs {
   std::vector<double> block_;    // alpha_C / |C| of each component
   std::vector<double> sign_;     // tie sign of each slot
   std::vector<double> sums_[current_sum::count];  // per-slot accumulators
-  // Scratch reused by every pair.
-  std::vector<double> volts_, drops_, friends_, enemies_;
-  tie_split_scratch split_;
+  // Scratch of the pairs solved by the object itself.
+  pair_work own_;
   // Directed form: per asymmetric pair its ends, its slots (l, m) and (m, l)
   // (-1 when absent), its conductances and signs of both directions.
   std::vector<int> pair_l_, pair_m_, slot_lm_, slot_ml_;

@@ -128,8 +128,8 @@ bool laplacian_pairs::pass_voltages(int source, int sink, const std::vector<char
   const double* g = inverse_.data();
   const int* members = ties_.members(c);
   const int count = ties_.member_count(c);
-  double* x = volts_.data();
-  if (!whole_network(c)) std::fill(volts_.begin(), volts_.end(), 0.0);
+  double* x = own_.volts.data();
+  if (!whole_network(c)) std::fill(own_.volts.begin(), own_.volts.end(), 0.0);
   if (base_is_all_ones_) {
     const double* gs = g + N * source;
     const double* gt = g + N * sink;
@@ -224,7 +224,9 @@ void laplacian_pairs::finish_pass(int source, int sink, const std::vector<char>&
     }
     hostile += 2 * ((s_ml_[k] < 1) - (s_lm_[k] < 1));
   }
-  finish_pair(source, sink, pass_w_.data(), pass_s_.data(), hostile > 0, resistance, fidelity);
+  finish_pair(source, sink, pass_w_.data(), pass_s_.data(), hostile > 0, resistance, fidelity,
+              own_);
+  add_work(own_);
   for (std::size_t k = 0; k < flags.size(); ++k) {
     if (flags[k] || slot_lm_[k] < 0) continue;
     pass_w_[slot_lm_[k]] = pass_w_[slot_ml_[k]] = w_lm_[k];
@@ -255,7 +257,7 @@ laplacian_pairs::directed_result laplacian_pairs::add_directed_pair(
       // turn the flag on the sign of its rounding error, which changes no
       // current but costs passes.
       ran_with_ = flags_;
-      const double* v = volts_.data();
+      const double* v = own_.volts.data();
       for (std::size_t k = 0; k < K; ++k) {
         const int l = pair_l_[k], m = pair_m_[k];
         if (l == m) continue;

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,15 @@
 #include "electric/shape_checks.h"
 #include "electric/electric_internal.h"
 #include "core/console.h"
+#include "core/threads.h"
 
 namespace tarnwick {
 namespace {
+
+// Pairs per chunk of the threaded pair loop. Each pair's currents are kept
+// until added (up to 28 bytes per tie, 16 with hostile ties), so a partial
+// buffer holds up to pairs_per_chunk times that.
+constexpr std::size_t pairs_per_chunk = 16;
 
 constexpr int sum_count = current_sum::count;
 
@@ -74,9 +82,9 @@ int grounded_position(int s, int t, int size) {
 // still receives the same additions in the same order.
 class interleaved_tie_sums {
  public:
-  interleaved_tie_sums(const tie_graph& ties, const current_sum_matrices& sums)
-      : ties_(ties), sums_(sums), at_(sum_count * static_cast<std::size_t>(ties.ties())) {
-    load();
+  interleaved_tie_sums(const tie_graph& ties, const current_sum_matrices& sums, bool loaded = true)
+      : ties_(ties), sums_(sums), at_(loaded ? sum_count * static_cast<std::size_t>(ties.ties()) : 0) {
+    if (loaded) load();
   }
   double* at(int slot) { return at_.data() + sum_count * static_cast<std::size_t>(slot); }
   void load() {
@@ -94,13 +102,68 @@ class interleaved_tie_sums {
   std::vector<double> at_;
 };
 
+// One pair's currents as the sums receive them, kept by a worker thread so
+// that the calling thread can add them in pair order. Without hostile ties
+// the listed flows and their two quotients by sqrt(R); with them the
+// friend and enemy parts of every slot (the quotients are formed when
+// added).
+struct pair_currents {
+  enum class form { nothing, friendly, hostile } kind = form::nothing;
+  double root = 0;
+  std::size_t flows = 0;
+  std::vector<std::uint32_t> slot;
+  std::vector<double> flow, once, twice, friends, enemies;
+  // Friendly: the flows grouped by slot range, range k at
+  // [range_start[k], range_start[k + 1]).
+  std::vector<std::size_t> range_start;
+};
+
+// Slots per range of the additions: the workers add their pairs' currents
+// range by range, each range taking the pairs in order.
+constexpr std::size_t slots_per_range = 4096;
+
+// The additions of the friendly pairs: each listed slot gets its flow and
+// the two quotients.
+void add_flows(double* sums_at, const std::uint32_t* slot, const double* flow, const double* once,
+               const double* twice, std::size_t flows) {
+  for (std::size_t k = 0; k < flows; ++k) {
+    double* __restrict at = sums_at + sum_count * static_cast<std::size_t>(slot[k]);
+    at[current_sum::friend_unit_current] += flow[k];
+    at[current_sum::friend_unit_power] += once[k];
+    at[current_sum::friend_unit_voltage] += twice[k];
+  }
+}
+
+// The additions of the hostile pairs: every slot gets its friend and enemy
+// parts, then each divided by sqrt(R), then again.
+void add_split(double* sums_at, const double* fr, const double* en, int begin, int end,
+               double root) {
+  for (int slot = begin; slot < end; ++slot) {
+    double* at = sums_at + sum_count * static_cast<std::size_t>(slot);
+    double e = fr[slot], h = en[slot];
+    at[current_sum::friend_unit_current] += e;
+    at[current_sum::enemy_unit_current] += h;
+    e /= root;
+    h /= root;
+    at[current_sum::friend_unit_power] += e;
+    at[current_sum::enemy_unit_power] += h;
+    e /= root;
+    h /= root;
+    at[current_sum::friend_unit_voltage] += e;
+    at[current_sum::enemy_unit_voltage] += h;
+  }
+}
+
 // The pairs of one call, one at a time, with the scratch they share.
 class fast_pairs {
  public:
+  // `with_sums` false: a worker's pairs, which only record (solve_into)
+  // and keep no copy of the sums.
   fast_pairs(const dense_matrix& socio, const dense_matrix& signs, const tie_graph& ties,
-             const grounded_inverses& inverses, const current_sum_matrices& sums)
+             const grounded_inverses& inverses, const current_sum_matrices& sums,
+             bool with_sums = true)
       : socio_(socio), signs_(signs), ties_(ties), inverses_(inverses), sums_(sums),
-        n_(static_cast<int>(socio.rows())), tie_sums_(ties, sums),
+        n_(static_cast<int>(socio.rows())), tie_sums_(ties, sums, with_sums),
         volts_(static_cast<unsigned>(n_), 1, true, 0.0) {
     // Any sign below 1 splits every pair of the call. A split over the ties
     // alone needs finite signs: elsewhere a dense split multiplies 0 by them.
@@ -127,12 +190,25 @@ class fast_pairs {
   void solve(int s, int t, double& r, double& q);
   void finish() { tie_sums_.store(); }
 
+  // The same, on a worker thread: the currents go into `out` instead and
+  // the sums are not touched. False when the pair needs the dense loops,
+  // which only solve() runs.
+  bool solve_into(int s, int t, double& r, double& q, pair_currents& out);
+
+  // Adds the slots of range `range` of a pair recorded by solve_into, as
+  // solve() would have added them.
+  void add_recorded(const pair_currents& c, std::size_t range);
+
  private:
   // The voltages of one unit of current from s to t (0 outside their
   // component); returns false unless all are finite. `r` gets the span.
   bool unit_current_voltages(int s, int t, double& r);
-  void add_friendly(double root);
-  void add_hostile(int s, int t, double root, double& q);
+  // The pair's currents into the scratch (flow_* or fr_, en_); false when
+  // the dense loops must run.
+  enum class pair_kind { none, friendly, hostile, dense };
+  pair_kind currents(int s, int t, double& r, double& q, double& root);
+  std::size_t list_friendly(double root);
+  void split_hostile(int s, int t, double& q);
   void add_dense(int s, int t, double root, double& q);
 
   const dense_matrix& socio_;
@@ -149,32 +225,103 @@ class fast_pairs {
   // The slots that carry current in the pair at hand, and their currents.
   std::vector<std::uint32_t> flow_slot_;
   std::vector<double> flow_, flow_once_, flow_twice_;
+  std::vector<std::size_t> range_fill_;
   dense_matrix dense_friends_, dense_enemies_;  // only for pairs with non-finite voltages
 };
 
-void fast_pairs::solve(int s, int t, double& r, double& q) {
+fast_pairs::pair_kind fast_pairs::currents(int s, int t, double& r, double& q, double& root) {
   r = 0;
   q = 1;
-  if (s == t) return;  // No current at all: R = 0, Q = 1 and nothing for the sums.
+  if (s == t) return pair_kind::none;  // No current at all: R = 0, Q = 1, nothing to add.
   if (ties_.component_of(s) != ties_.component_of(t)) {
     // No path: as a solve with the source at 1 and the sink at 0 volts
     // finds it, no current and infinite resistance.
     r = std::numeric_limits<double>::infinity();
     q = hostile_ ? std::numeric_limits<double>::quiet_NaN() : 1.0;
-    return;
+    return pair_kind::none;
   }
   const bool finite = unit_current_voltages(s, t, r);
-  const double root = std::sqrt(r);
+  root = std::sqrt(r);
   // The tie-wise loops need finite voltages and a finite positive R: an
   // entry without a tie then carries exactly 0, also after the division by
   // sqrt(R) and after a split with finite signs.
   const bool regular = finite && r > 0 && std::isfinite(r);
-  if (regular && hostile_ && signs_finite_)
-    add_hostile(s, t, root, q);
-  else if (regular && !hostile_)
-    add_friendly(root);
-  else
-    add_dense(s, t, root, q);
+  if (regular && hostile_ && signs_finite_) {
+    split_hostile(s, t, q);
+    return pair_kind::hostile;
+  }
+  if (regular && !hostile_) return pair_kind::friendly;
+  return pair_kind::dense;
+}
+
+void fast_pairs::solve(int s, int t, double& r, double& q) {
+  double root = 0;
+  switch (currents(s, t, r, q, root)) {
+    case pair_kind::none:
+      return;
+    case pair_kind::hostile:
+      add_split(tie_sums_.at(0), fr_.data(), en_.data(), 0, ties_.ties(), root);
+      return;
+    case pair_kind::friendly: {
+      const std::size_t flows = list_friendly(root);
+      add_flows(tie_sums_.at(0), flow_slot_.data(), flow_.data(), flow_once_.data(),
+                flow_twice_.data(), flows);
+      return;
+    }
+    case pair_kind::dense:
+      add_dense(s, t, root, q);
+      return;
+  }
+}
+
+bool fast_pairs::solve_into(int s, int t, double& r, double& q, pair_currents& out) {
+  double root = 0;
+  const pair_kind kind = currents(s, t, r, q, root);
+  out.root = root;
+  out.kind = pair_currents::form::nothing;
+  if (kind == pair_kind::dense) return false;
+  if (kind == pair_kind::hostile) {
+    out.kind = pair_currents::form::hostile;
+    out.friends.assign(fr_.begin(), fr_.end());
+    out.enemies.assign(en_.begin(), en_.end());
+  } else if (kind == pair_kind::friendly) {
+    out.kind = pair_currents::form::friendly;
+    const std::size_t flows = list_friendly(root);
+    out.flows = flows;
+    // Grouped by range (a slot takes one flow per pair, so the order within
+    // a range changes no sum).
+    const std::size_t ranges = std::max<std::size_t>(
+        1, (static_cast<std::size_t>(ties_.ties()) + slots_per_range - 1) / slots_per_range);
+    out.range_start.assign(ranges + 1, 0);
+    for (std::size_t k = 0; k < flows; ++k) ++out.range_start[flow_slot_[k] / slots_per_range + 1];
+    for (std::size_t g = 0; g < ranges; ++g) out.range_start[g + 1] += out.range_start[g];
+    out.slot.resize(flows);
+    out.flow.resize(flows);
+    out.once.resize(flows);
+    out.twice.resize(flows);
+    std::vector<std::size_t>& next = range_fill_;
+    next.assign(out.range_start.begin(), out.range_start.end() - 1);
+    for (std::size_t k = 0; k < flows; ++k) {
+      const std::size_t at = next[flow_slot_[k] / slots_per_range]++;
+      out.slot[at] = flow_slot_[k];
+      out.flow[at] = flow_[k];
+      out.once[at] = flow_once_[k];
+      out.twice[at] = flow_twice_[k];
+    }
+  }
+  return true;
+}
+
+void fast_pairs::add_recorded(const pair_currents& c, std::size_t range) {
+  if (c.kind == pair_currents::form::hostile) {
+    const int begin = static_cast<int>(range * slots_per_range);
+    const int end = std::min(ties_.ties(), static_cast<int>((range + 1) * slots_per_range));
+    add_split(tie_sums_.at(0), c.friends.data(), c.enemies.data(), begin, end, c.root);
+  } else if (c.kind == pair_currents::form::friendly) {
+    const std::size_t first = c.range_start[range];
+    add_flows(tie_sums_.at(0), c.slot.data() + first, c.flow.data() + first,
+              c.once.data() + first, c.twice.data() + first, c.range_start[range + 1] - first);
+  }
 }
 
 bool fast_pairs::unit_current_voltages(int s, int t, double& r) {
@@ -206,7 +353,7 @@ bool fast_pairs::unit_current_voltages(int s, int t, double& r) {
   return finite;
 }
 
-void fast_pairs::add_hostile(int s, int t, double root, double& q) {
+void fast_pairs::split_hostile(int s, int t, double& q) {
   const double* v = volts_.getArray();
   const double* cond = ties_.conductances();
   const int* head = ties_.columns();
@@ -223,25 +370,9 @@ void fast_pairs::add_hostile(int s, int t, double root, double& q) {
   double total = 0;
   split_over_ties(ties_, ties_.component_of(s), v, sign_.data(), s, t, fr_.data(), en_.data(),
                   split_, total, q);
-  const int slots = ties_.ties();
-  double* const sums_at = tie_sums_.at(0);
-  for (int slot = 0; slot < slots; ++slot) {
-    double* at = sums_at + sum_count * static_cast<std::size_t>(slot);
-    double e = fr_[slot], h = en_[slot];
-    at[current_sum::friend_unit_current] += e;
-    at[current_sum::enemy_unit_current] += h;
-    e /= root;
-    h /= root;
-    at[current_sum::friend_unit_power] += e;
-    at[current_sum::enemy_unit_power] += h;
-    e /= root;
-    h /= root;
-    at[current_sum::friend_unit_voltage] += e;
-    at[current_sum::enemy_unit_voltage] += h;
-  }
 }
 
-void fast_pairs::add_friendly(double root) {
+std::size_t fast_pairs::list_friendly(double root) {
   // Without the split only the ties that carry current change a sum (the
   // others add +0, and every enemy part is +0): list them, without
   // branching on the direction of the current.
@@ -277,8 +408,8 @@ void fast_pairs::add_friendly(double root) {
       }
     }
   }
-  // The two divisions first, two lanes at a time where SSE2 is there (the
-  // same IEEE quotients), then the additions into the sums.
+  // The two divisions, two lanes at a time where SSE2 is there (the same
+  // IEEE quotients); the caller adds them into the sums.
   const double* __restrict flow = flow_.data();
   double* __restrict once = flow_once_.data();
   double* __restrict twice = flow_twice_.data();
@@ -295,13 +426,7 @@ void fast_pairs::add_friendly(double root) {
     once[k] = flow[k] / root;
     twice[k] = once[k] / root;
   }
-  double* __restrict sums_at = tie_sums_.at(0);
-  for (k = 0; k < flows; ++k) {
-    double* __restrict at = sums_at + sum_count * static_cast<std::size_t>(flow_slot_[k]);
-    at[current_sum::friend_unit_current] += flow[k];
-    at[current_sum::friend_unit_power] += once[k];
-    at[current_sum::friend_unit_voltage] += twice[k];
-  }
+  return flows;
 }
 
 void fast_pairs::add_dense(int s, int t, double root, double& q) {
@@ -362,13 +487,64 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
   if (debug_mode > 0) console_line("Inversions complete.");
 
   fast_pairs pairs(socio, signs, ties, inverses, sums);
-  const int count = static_cast<int>(sources.size());
-  for (int p = 0; p < count; ++p) {
-    if (p % 128 == 0) poll_interrupt();
-    pairs.solve(sources.getArray()[p], sinks.getArray()[p], resistances.getArray()[p],
-                fidelities.getArray()[p]);
-    if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", count);
+  const std::size_t count = sources.size();
+  const int* source = sources.getArray();
+  const int* sink = sinks.getArray();
+  double* r = resistances.getArray();
+  double* q = fidelities.getArray();
+  const int threads = thread_count(0);
+  if (threads == 1 || count <= pairs_per_chunk) {
+    // One thread: each pair adds its currents as it is solved, with no
+    // record to keep (the same additions as below, in the same order).
+    for (std::size_t p = 0; p < count; ++p) {
+      if (p % 128 == 0) poll_interrupt();
+      pairs.solve(source[p], sink[p], r[p], q[p]);
+      if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", static_cast<int>(count));
+    }
+    pairs.finish();
+    return;
   }
+  // Workers solve chunks of pairs_per_chunk pairs and keep each pair's
+  // currents, then add them into the running sums range of slots by range,
+  // each range taking the chunks strictly in order (ordered_ranges): every sum receives the additions of the one-thread
+  // loop, bit for bit, while different chunks fill different ranges at
+  // once. A chunk with a pair that needs the dense loops waits for every
+  // range and solves its pairs again in order, alone. This thread prints
+  // the progress lines.
+  struct chunk_work {
+    chunk_work(const dense_matrix& socio, const dense_matrix& signs, const tie_graph& ties,
+               const grounded_inverses& inverses, const current_sum_matrices& sums)
+        : pairs(socio, signs, ties, inverses, sums, false), currents(pairs_per_chunk) {}
+    fast_pairs pairs;
+    std::vector<pair_currents> currents;
+  };
+  ordered_ranges ranges((static_cast<std::size_t>(ties.ties()) + slots_per_range - 1) /
+                        slots_per_range);
+  parallel_chunks(
+      chunk_plan(count, pairs_per_chunk), threads,
+      [&] { return std::make_unique<chunk_work>(socio, signs, ties, inverses, sums); },
+      [&](std::size_t begin, std::size_t end, std::unique_ptr<chunk_work>& w) {
+        const std::size_t chunk = begin / pairs_per_chunk;
+        ranges.guard([&] {
+          bool complete = true;
+          for (std::size_t p = begin; p < end && complete; ++p)
+            complete = w->pairs.solve_into(source[p], sink[p], r[p], q[p], w->currents[p - begin]);
+          if (complete)
+            ranges.add_in_order(chunk, [&](std::size_t k) {
+              for (std::size_t p = begin; p < end; ++p) pairs.add_recorded(w->currents[p - begin], k);
+            });
+          else
+            ranges.alone_in_order(chunk, [&] {
+              for (std::size_t p = begin; p < end; ++p) pairs.solve(source[p], sink[p], r[p], q[p]);
+            });
+        });
+      },
+      [&](std::size_t chunk, const std::unique_ptr<chunk_work>&) {
+        const std::size_t begin = chunk * pairs_per_chunk;
+        const std::size_t end = std::min(count, begin + pairs_per_chunk);
+        for (std::size_t p = begin; p < end; ++p)
+          if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", static_cast<int>(count));
+      });
   pairs.finish();
 }
 

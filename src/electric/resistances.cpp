@@ -1,18 +1,30 @@
 // Effective resistances, fidelities and summed tie currents over a list of
 // node pairs: each pair from the factorised forms (laplacian_pairs) where
 // they apply, the literal way otherwise.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "electric/shape_checks.h"
 #include "electric/electric_internal.h"
 #include "electric/laplacian_pairs.h"
 #include "electric/resistance_internal.h"
 #include "core/console.h"
+#include "core/threads.h"
 
 namespace tarnwick {
 namespace {
+
+// Pairs per chunk of the threaded loop. Each pair's work record holds up to
+// n + 2 ties doubles until it is added, so a partial buffer holds that
+// many times this.
+constexpr std::size_t pairs_per_chunk = 4;
+
+// Slots per range of the additions (see ordered_ranges).
+constexpr std::size_t slots_per_range = 4096;
 
 // Adds one pair's unit-voltage current matrices into the six sums, scaling
 // the matrices in place by sqrt(R) twice when 1/R > 0.
@@ -111,7 +123,9 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
   double* r_out = resistances.getArray();
   double* f_out = fidelities.getArray();
 
-  for (int i = 0; i < pair_count; ++i) {
+  // One pair solved and added, as the pairs have always run (the progress
+  // lines and the interrupt poll apart).
+  const auto solve_one = [&](int i) {
     const int s = sources[i], t = sinks[i];
     double resistance = 0, fidelity = 0;
     using directed_result = laplacian_pairs::directed_result;
@@ -153,9 +167,72 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
     r_out[i] = resistance;
     f_out[i] = fidelity;
     if (settled != nullptr) settled[i] = !pair_settled ? 0 : finite_volts ? 1 : 2;
-    const int done = i + 1;
+  };
+  const auto progress = [&](std::size_t done) {
     if (done % 1000 == 0) console_stream_line("Done: ", done, " ", n);
-    if (!use_fast || directed_fast || done % 256 == 0) poll_interrupt();
+  };
+
+  // The symmetric factorised form on several threads: workers solve chunks
+  // of pairs into work records and add them into the per-tie sums range of
+  // slots by range, each range taking the chunks in order
+  // (ordered_ranges), so every sum receives the additions of the loop
+  // above, bit for bit. A chunk with a pair the factorisation cannot solve
+  // waits for every range and solves its pairs again in order, alone. This
+  // thread prints the progress lines; the per-pair lines of the highest
+  // verbosity keep the loop on this thread.
+  const int threads = thread_count(0);
+  if (!use_fast || directed_fast || debug_mode > 2 || threads == 1 ||
+      pair_count <= static_cast<int>(pairs_per_chunk)) {
+    for (int i = 0; i < pair_count; ++i) {
+      solve_one(i);
+      const int done = i + 1;
+      progress(done);
+      if (!use_fast || directed_fast || done % 256 == 0) poll_interrupt();
+    }
+  } else {
+    struct chunk_work {
+      std::vector<laplacian_pairs::pair_work> works;
+    };
+    const int slots = fast.tie_count();
+    ordered_ranges ranges((static_cast<std::size_t>(slots) + slots_per_range - 1) /
+                          slots_per_range);
+    parallel_chunks(
+        chunk_plan(static_cast<std::size_t>(pair_count), pairs_per_chunk), threads,
+        [&] {
+          auto c = std::make_unique<chunk_work>();
+          for (std::size_t k = 0; k < pairs_per_chunk; ++k) c->works.push_back(fast.make_work());
+          return c;
+        },
+        [&](std::size_t begin, std::size_t end, std::unique_ptr<chunk_work>& c) {
+          const std::size_t chunk = begin / pairs_per_chunk;
+          ranges.guard([&] {
+            bool complete = true;
+            for (std::size_t i = begin; i < end && complete; ++i) {
+              complete = fast.solve_pair(sources[i], sinks[i], r_out[i], f_out[i],
+                                         c->works[i - begin]);
+              // A symmetric pair the factorisation solves is settled, its
+              // voltages finite.
+              if (complete && settled != nullptr) settled[i] = 1;
+            }
+            if (complete)
+              ranges.add_in_order(chunk, [&](std::size_t k) {
+                const int from = static_cast<int>(k * slots_per_range);
+                const int to = std::min(slots, static_cast<int>((k + 1) * slots_per_range));
+                for (std::size_t i = begin; i < end; ++i)
+                  fast.add_work(c->works[i - begin], from, to);
+              });
+            else
+              ranges.alone_in_order(chunk, [&] {
+                for (std::size_t i = begin; i < end; ++i) solve_one(static_cast<int>(i));
+              });
+          });
+        },
+        [&](std::size_t chunk, const std::unique_ptr<chunk_work>&) {
+          const std::size_t begin = chunk * pairs_per_chunk;
+          const std::size_t end =
+              std::min(static_cast<std::size_t>(pair_count), begin + pairs_per_chunk);
+          for (std::size_t i = begin; i < end; ++i) progress(i + 1);
+        });
   }
   if (use_fast) fast.flush(sums);
 }

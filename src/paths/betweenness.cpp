@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/threads.h"
 #include "paths/geodesic_counts.h"
 #include "paths/kernels.h"
 #include "paths/network.h"
@@ -93,34 +94,69 @@ class accumulator {
   std::vector<int> bad_;
 };
 
-// The sums over the given sources: tie_sums (g.ties) and node_sums (n) raw,
-// and the normaliser N, the sum of normaliser_term(q) over their pairs. The
-// two layouts differ in that term only.
+// Sources per chunk of the sums: fixed by the network's size alone, so
+// that the sums are added in the same order on any number of threads. A
+// sociomatrix's partial sums have n^2 entries, so its chunks grow with n to
+// keep the merges a small share of the work.
+std::size_t source_chunk(const network& g) {
+  const std::size_t n = static_cast<std::size_t>(g.n);
+  return g.tails ? 16 : std::max<std::size_t>(16, n / 32);
+}
+
+// One partial buffer of the sums: the sums of one chunk of sources and the
+// scratch that computes them.
+struct geodesic_partial {
+  explicit geodesic_partial(const network& g)
+      : ws(g.n), acc(g), tie_sums(g.ties), node_sums(g.n) {}
+  source_workspace ws;
+  accumulator acc;
+  std::vector<double> tie_sums, node_sums;
+  double N = 0;
+};
+
+// The sums over sources[0, count) (`sources` null: every node in
+// increasing order): tie_sums (g.ties) and node_sums (n) raw; returns the
+// normaliser N, the sum of normaliser_term(q) over their pairs. The two
+// layouts differ in that term only. Each chunk of sources sums from zero
+// into its own buffer; the buffers are added into the totals in chunk
+// order.
 template <class NormaliserTerm>
 double geodesic_source_sums(const network& g, int k, NormaliserTerm normaliser_term,
-                            const int* sources, int count, double* tie_sums, double* node_sums) {
+                            const int* sources, int count, double* tie_sums, double* node_sums,
+                            int threads) {
   const int n = g.n;
   std::fill(tie_sums, tie_sums + g.ties, 0.0);
   std::fill(node_sums, node_sums + n, 0.0);
   double N = 0;
-  source_workspace ws(n);
-  accumulator acc(g);
-  for_each_source(g, ws, sources, count, [&](int s, const source_workspace& w) {
-    for (int t = 0; t < n; ++t)
-      if (t != s) N += normaliser_term(k * w.dist[t] + (1.0 - k));
-    acc.add_source(w.counts, w.dist.data(), s, k, tie_sums, node_sums);
-  });
+  parallel_chunks(
+      chunk_plan{static_cast<std::size_t>(count), source_chunk(g)}, threads,
+      [&] { return geodesic_partial(g); },
+      [&](std::size_t begin, std::size_t end, geodesic_partial& p) {
+        std::fill(p.tie_sums.begin(), p.tie_sums.end(), 0.0);
+        std::fill(p.node_sums.begin(), p.node_sums.end(), 0.0);
+        p.N = 0;
+        for_each_source(g, p.ws, sources, static_cast<int>(begin), static_cast<int>(end),
+                        [&](int s, const source_workspace& w) {
+                          for (int t = 0; t < n; ++t)
+                            if (t != s) p.N += normaliser_term(k * w.dist[t] + (1.0 - k));
+                          p.acc.add_source(w.counts, w.dist.data(), s, k, p.tie_sums.data(),
+                                           p.node_sums.data());
+                        });
+      },
+      [&](std::size_t, const geodesic_partial& p) {
+        for (std::size_t x = 0; x < g.ties; ++x) tie_sums[x] += p.tie_sums[x];
+        for (int v = 0; v < n; ++v) node_sums[v] += p.node_sums[v];
+        N += p.N;
+      });
   return N;
 }
 
 // The all-sources sums: tie_sums normalised by N, node_sums raw.
 template <class NormaliserTerm>
 void geodesic_sums(const network& g, int k, NormaliserTerm normaliser_term, double* tie_sums,
-                   double* node_sums) {
-  std::vector<int> all(g.n);
-  for (int s = 0; s < g.n; ++s) all[s] = s;
-  const double N =
-      geodesic_source_sums(g, k, normaliser_term, all.data(), g.n, tie_sums, node_sums);
+                   double* node_sums, int threads) {
+  const double N = geodesic_source_sums(g, k, normaliser_term, nullptr, g.n, tie_sums,
+                                        node_sums, threads);
   for (std::size_t x = 0; x < g.ties; ++x) tie_sums[x] /= N;
 }
 
@@ -150,34 +186,35 @@ void betweenness_geodesic_single_socio(const double* socio, double* table, doubl
 
 void betweenness_geodesic_full(const int* edges, const double* weights,
                                double* edge_betweenness, double* node_betweenness, int n, int E,
-                               int k, path_tolerance tolerance) {
+                               int k, path_tolerance tolerance, int threads) {
   if (n <= 0) return;
   const network g = network::from_edges(edges, weights, n, E, tolerance);
-  geodesic_sums(g, k, edge_term, edge_betweenness, node_betweenness);
+  geodesic_sums(g, k, edge_term, edge_betweenness, node_betweenness, threads);
 }
 
 void betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
                                      double* node_betweenness, int n, int k,
-                                     path_tolerance tolerance) {
+                                     path_tolerance tolerance, int threads) {
   if (n <= 0) return;
   const network g = network::from_socio(socio, n, tolerance);
-  geodesic_sums(g, k, socio_term, tie_betweenness, node_betweenness);
+  geodesic_sums(g, k, socio_term, tie_betweenness, node_betweenness, threads);
 }
 
 double betweenness_geodesic_sources(const int* edges, const double* weights,
                                     double* edge_sums, double* node_sums, int n, int E, int k,
-                                    const int* sources, int count, path_tolerance tolerance) {
+                                    const int* sources, int count, path_tolerance tolerance,
+                                    int threads) {
   if (n <= 0) return 0;
   const network g = network::from_edges(edges, weights, n, E, tolerance);
-  return geodesic_source_sums(g, k, edge_term, sources, count, edge_sums, node_sums);
+  return geodesic_source_sums(g, k, edge_term, sources, count, edge_sums, node_sums, threads);
 }
 
 double betweenness_geodesic_sources_socio(const double* socio, double* tie_sums,
                                           double* node_sums, int n, int k, const int* sources,
-                                          int count, path_tolerance tolerance) {
+                                          int count, path_tolerance tolerance, int threads) {
   if (n <= 0) return 0;
   const network g = network::from_socio(socio, n, tolerance);
-  return geodesic_source_sums(g, k, socio_term, sources, count, tie_sums, node_sums);
+  return geodesic_source_sums(g, k, socio_term, sources, count, tie_sums, node_sums, threads);
 }
 
 }  // namespace paths

@@ -20,9 +20,10 @@ void dijkstra_single(const int* edges, const double* weights, double* dist, int 
   paths::dijkstra_single(edges, weights, dist, n, E, source, target);
 }
 
-void dijkstra_all(const int* edges, const double* weights, double* dist, int n, int E) {
+void dijkstra_all(const int* edges, const double* weights, double* dist, int n, int E,
+                  int threads) {
   paths::require_edge_list("dijkstra_all", edges, n, E);
-  paths::dijkstra_all(edges, weights, dist, n, E);
+  paths::dijkstra_all(edges, weights, dist, n, E, threads);
 }
 
 void dijkstra_single_socio(const double* socio, double* dist, int n, int source) {
@@ -44,10 +45,10 @@ void betweenness_geodesic_single(const int* edges, const double* weights, double
 
 void betweenness_geodesic_full(const int* edges, const double* weights,
                                double* edge_betweenness, double* node_betweenness, int n, int E,
-                               int k, path_tolerance tolerance) {
+                               int k, path_tolerance tolerance, int threads) {
   paths::require_edge_list("betweenness_geodesic_full", edges, n, E);
   paths::betweenness_geodesic_full(edges, weights, edge_betweenness, node_betweenness, n, E, k,
-                                   tolerance);
+                                   tolerance, threads);
 }
 
 void betweenness_geodesic_single_socio(const double* socio, double* table, double* dist, int n,
@@ -60,10 +61,10 @@ void betweenness_geodesic_single_socio(const double* socio, double* table, doubl
 
 void betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
                                      double* node_betweenness, int n, int k,
-                                     path_tolerance tolerance) {
+                                     path_tolerance tolerance, int threads) {
   paths::require_socio_size("betweenness_geodesic_full_socio", n);
   paths::betweenness_geodesic_full_socio(socio, tie_betweenness, node_betweenness, n, k,
-                                         tolerance);
+                                         tolerance, threads);
 }
 
 }  // namespace tarnwick

@@ -17,17 +17,17 @@ void network_components_socio(const double* socio, int n, int* labels) {
 }
 
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
-                                 double* cycle_clustering) {
+                                 double* cycle_clustering, int threads) {
   require_size("clustering_statistics_socio", "n", n);
-  paths::clustering_statistics_socio(ties, n, in_clustering, cycle_clustering);
+  paths::clustering_statistics_socio(ties, n, in_clustering, cycle_clustering, threads);
 }
 
 void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
                              double* in_strength, double* out_strength, double* in_clustering,
-                             double* cycle_clustering) {
+                             double* cycle_clustering, int threads) {
   paths::require_edge_list("short_length_statistics", edges, n, edge_count);
   paths::short_length_statistics(edges, weights, n, edge_count, in_strength, out_strength,
-                                 in_clustering, cycle_clustering);
+                                 in_clustering, cycle_clustering, threads);
 }
 
 int sym_test(const int* edges, const double* weights, int edge_count) {

@@ -16,7 +16,7 @@
 #include <numeric>
 #include <vector>
 
-#include "core/console.h"
+#include "core/threads.h"
 #include "paths/clustering_internal.h"
 #include "paths/kernels.h"
 #include "paths/structure_internal.h"
@@ -170,42 +170,72 @@ inline void add_terms_of(const network_ties& t, int i, int k, double w, const do
   for (std::size_t q = t.in.begin(i); q < t.in.end(i); ++q) s.den += w * t.in.value[q];
 }
 
-void ratios_over_ties(const network_ties& t, double* in_clustering, double* cycle_clustering) {
-  std::vector<double> x_into_i(static_cast<std::size_t>(t.n), 0.0);
-  // Polls by terms added, not by nodes: one hub can hold most of the work.
-  std::size_t work = 0;
-  auto count_terms = [&work](std::size_t terms) {
-    work += terms;
-    if (work >= (std::size_t{1} << 22)) {
-      poll_interrupt();
-      work = 0;
-    }
-  };
-  for (int i = 0; i < t.n; ++i) {
-    const std::size_t in_begin = t.in.begin(i), in_end = t.in.end(i);
-    for (std::size_t p = in_begin; p < in_end; ++p) x_into_i[t.in.node[p]] = t.in.value[p];
-    term_sums cycle, in;
-    for (std::size_t p = t.out.begin(i); p < t.out.end(i); ++p) {
-      const int k = t.out.node[p];
-      add_terms_of(t, i, k, t.out.value[p], x_into_i.data(), cycle);
-      count_terms(t.out.end(k) - t.out.begin(k) + (in_end - in_begin));
-    }
-    for (std::size_t p = in_begin; p < in_end; ++p) {
-      const int k = t.in.node[p];
-      add_terms_of(t, i, k, t.in.value[p], x_into_i.data(), in);
-      count_terms(t.out.end(k) - t.out.begin(k) + (in_end - in_begin));
-    }
-    for (std::size_t p = in_begin; p < in_end; ++p) x_into_i[t.in.node[p]] = 0;
-    cycle_clustering[i] = clustering_ratio(cycle.num, cycle.den);
-    in_clustering[i] = clustering_ratio(in.num, in.den);
-    count_terms(1 + (in_end - in_begin));
+// The terms node i adds: for each k of its out- and in-lists, k's out-ties
+// and i's in-ties.
+std::size_t terms_of(const network_ties& t, int i) {
+  const std::size_t in_count = t.in.end(i) - t.in.begin(i);
+  std::size_t terms = 1 + in_count;
+  for (std::size_t p = t.out.begin(i); p < t.out.end(i); ++p) {
+    const int k = t.out.node[p];
+    terms += t.out.end(k) - t.out.begin(k) + in_count;
   }
+  for (std::size_t p = t.in.begin(i); p < t.in.end(i); ++p) {
+    const int k = t.in.node[p];
+    terms += t.out.end(k) - t.out.begin(k) + in_count;
+  }
+  return terms;
+}
+
+// Chunks of nodes cut by the terms they add (about 2^20 each), so that a
+// hub makes a chunk of its own and the chunks take similar time.
+chunk_plan node_chunks(const network_ties& t) {
+  constexpr std::size_t chunk_terms = std::size_t{1} << 20;
+  std::vector<std::size_t> bounds{0};
+  std::size_t terms = 0;
+  for (int i = 0; i < t.n; ++i) {
+    terms += terms_of(t, i);
+    if (terms >= chunk_terms || i + 1 == t.n) {
+      bounds.push_back(static_cast<std::size_t>(i) + 1);
+      terms = 0;
+    }
+  }
+  return chunk_plan(std::move(bounds));
+}
+
+void ratios_of_node(const network_ties& t, int i, double* x_into_i, double* in_clustering,
+                    double* cycle_clustering) {
+  const std::size_t in_begin = t.in.begin(i), in_end = t.in.end(i);
+  for (std::size_t p = in_begin; p < in_end; ++p) x_into_i[t.in.node[p]] = t.in.value[p];
+  term_sums cycle, in;
+  for (std::size_t p = t.out.begin(i); p < t.out.end(i); ++p)
+    add_terms_of(t, i, t.out.node[p], t.out.value[p], x_into_i, cycle);
+  for (std::size_t p = in_begin; p < in_end; ++p)
+    add_terms_of(t, i, t.in.node[p], t.in.value[p], x_into_i, in);
+  for (std::size_t p = in_begin; p < in_end; ++p) x_into_i[t.in.node[p]] = 0;
+  cycle_clustering[i] = clustering_ratio(cycle.num, cycle.den);
+  in_clustering[i] = clustering_ratio(in.num, in.den);
+}
+
+// Each node's sums are its own: the chunks of nodes run on the threads with
+// nothing to merge, so the bits do not depend on the count. Scratch: n
+// doubles per partial buffer.
+void ratios_over_ties(const network_ties& t, double* in_clustering, double* cycle_clustering,
+                      int threads) {
+  parallel_chunks(
+      node_chunks(t), threads,
+      [&t] { return std::vector<double>(static_cast<std::size_t>(t.n), 0.0); },
+      [&](std::size_t begin, std::size_t end, std::vector<double>& x_into_i) {
+        for (std::size_t i = begin; i < end; ++i)
+          ratios_of_node(t, static_cast<int>(i), x_into_i.data(), in_clustering,
+                         cycle_clustering);
+      },
+      [](std::size_t, const std::vector<double>&) {});
 }
 
 }  // namespace
 
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
-                                 double* cycle_clustering) {
+                                 double* cycle_clustering, int threads) {
   if (n <= 0) return;
   tie_lists in;
   std::vector<std::size_t> out_degree;
@@ -213,16 +243,16 @@ void clustering_statistics_socio(const double* ties, int n, double* in_clusterin
   if (!in_ties_of_socio(ties, n, in, out_degree, magnitudes) || !magnitudes.products_exact() ||
       !ties_are_cheaper(out_degree, in)) {
     in = tie_lists();  // not needed by the dense sums
-    dense_clustering_ratios(ties, n, in_clustering, cycle_clustering);
+    dense_clustering_ratios(ties, n, in_clustering, cycle_clustering, threads);
     return;
   }
   tie_lists out = reversed(in, n);
-  ratios_over_ties({n, std::move(out), std::move(in)}, in_clustering, cycle_clustering);
+  ratios_over_ties({n, std::move(out), std::move(in)}, in_clustering, cycle_clustering, threads);
 }
 
 void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
                              double* in_strength, double* out_strength, double* in_clustering,
-                             double* cycle_clustering) {
+                             double* cycle_clustering, int threads) {
   if (n <= 0) return;
   const std::size_t N = static_cast<std::size_t>(n), E = static_cast<std::size_t>(edge_count);
   std::fill(in_strength, in_strength + N, 0.0);
@@ -235,14 +265,14 @@ void short_length_statistics(const int* edges, const double* weights, int n, int
   tie_magnitudes magnitudes;
   for (double v : t.out.value) magnitudes.add(v);
   if (magnitudes.products_exact() && ties_are_cheaper(degrees(t.out), t.in)) {
-    ratios_over_ties(t, in_clustering, cycle_clustering);
+    ratios_over_ties(t, in_clustering, cycle_clustering, threads);
     return;
   }
   std::vector<double> x(N * N, 0.0);
   for (int a = 0; a < n; ++a)
     for (std::size_t p = t.out.begin(a); p < t.out.end(a); ++p)
       x[socio_index(a, t.out.node[p], n)] = t.out.value[p];
-  dense_clustering_ratios(x.data(), n, in_clustering, cycle_clustering);
+  dense_clustering_ratios(x.data(), n, in_clustering, cycle_clustering, threads);
 }
 
 }  // namespace paths

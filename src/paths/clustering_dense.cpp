@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/console.h"
+#include "core/threads.h"
 #include "paths/clustering_internal.h"
 #include "paths/structure_internal.h"
 
@@ -111,18 +111,29 @@ std::vector<double> transposed(const double* x, int n) {
 
 }  // namespace
 
+// Every node's sums are its own, so the blocks of four nodes run in chunks
+// of 16 blocks on the threads with nothing to merge: the same bits on any
+// count.
 void dense_clustering_ratios(const double* x, int n, double* in_clustering,
-                             double* cycle_clustering) {
+                             double* cycle_clustering, int threads) {
   if (n <= 0) return;
   const std::vector<double> t = transposed(x, n);
   const double* xt = t.data();
-  std::vector<double> strip(static_cast<std::size_t>(lane_count) * static_cast<std::size_t>(n));
-  int i = 0;
-  for (; i + lane_count <= n; i += lane_count) {
-    if (i % (16 * lane_count) == 0) poll_interrupt();
-    ratios_of_block(x, xt, n, i, strip.data(), in_clustering, cycle_clustering);
-  }
-  for (; i < n; ++i) ratios_of_one(x, xt, n, i, in_clustering, cycle_clustering);
+  const std::size_t blocks = static_cast<std::size_t>(n / lane_count);
+  parallel_chunks(
+      chunk_plan(blocks, 16), threads,
+      [n] {
+        return std::vector<double>(static_cast<std::size_t>(lane_count) *
+                                   static_cast<std::size_t>(n));
+      },
+      [&](std::size_t begin, std::size_t end, std::vector<double>& strip) {
+        for (std::size_t b = begin; b < end; ++b)
+          ratios_of_block(x, xt, n, static_cast<int>(b) * lane_count, strip.data(),
+                          in_clustering, cycle_clustering);
+      },
+      [](std::size_t, const std::vector<double>&) {});
+  for (int i = static_cast<int>(blocks) * lane_count; i < n; ++i)
+    ratios_of_one(x, xt, n, i, in_clustering, cycle_clustering);
 }
 
 }  // namespace paths

@@ -11,10 +11,11 @@ inline double clustering_ratio(double numerator, double denominator) {
 }
 
 // The clustering ratios of the n-by-n tie matrix `x` from every one of the
-// n^2 terms of each node, summed in the order k outer, j inner. O(n^3) time,
-// n*n doubles of scratch.
+// n^2 terms of each node, summed in the order k outer, j inner. O(n^3) time
+// on `threads` threads (0: the setting), n*n doubles of scratch and 4n per
+// partial buffer.
 void dense_clustering_ratios(const double* x, int n, double* in_clustering,
-                             double* cycle_clustering);
+                             double* cycle_clustering, int threads);
 
 }  // namespace paths
 }  // namespace tarnwick

@@ -73,31 +73,23 @@ void count_geodesics(const network& g, int source, const double* dist, const len
 void geodesic_table(const network& g, int source, int target, double* table, double* dist,
                     search_scratch& search, geodesic_counts& counts);
 
-// The per-source pass over `sources` (count of them, 0-based node numbers
-// checked by the caller): from each source in turn, a complete search and
-// the counting pass without a table into `ws`, then visit(s, ws) reads
-// that source's distances, order, counts and predecessor ties. Polls for an
-// interrupt every 16 sources.
+// The per-source pass over sources[begin, end) (0-based node numbers
+// checked by the caller; `sources` null: the nodes begin..end-1 themselves):
+// from each in turn, a complete search and the counting pass without a
+// table into `ws`, then visit(s, ws) reads that source's distances, order,
+// counts and predecessor ties. Makes no host call, so that a worker thread
+// may run it; the caller's chunk loop polls for interrupts.
 template <class Visit>
-void for_each_source(const network& g, source_workspace& ws, const int* sources, int count,
-                     Visit visit) {
+void for_each_source(const network& g, source_workspace& ws, const int* sources, int begin,
+                     int end, Visit visit) {
   double* dist = ws.dist.data();
-  for (int i = 0; i < count; ++i) {
-    if (i % 16 == 0) poll_interrupt();
-    const int s = sources[i];
+  for (int i = begin; i < end; ++i) {
+    const int s = sources != nullptr ? sources[i] : i;
     search(g, s, no_stop{}, dist, ws.search);
     processing_order_from_settled(dist, g.n, s, ws.search, ws.counts.order);
     count_geodesics(g, s, dist, g.rule, ws.counts, nullptr);
     visit(s, static_cast<const source_workspace&>(ws));
   }
-}
-
-// The same pass from every source in increasing order.
-template <class Visit>
-void for_each_source(const network& g, source_workspace& ws, Visit visit) {
-  std::vector<int> all(g.n);
-  for (int s = 0; s < g.n; ++s) all[s] = s;
-  for_each_source(g, ws, all.data(), g.n, visit);
 }
 
 }  // namespace paths

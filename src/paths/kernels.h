@@ -18,7 +18,10 @@ void floyd_warshall(double* dist, int n);
 
 void dijkstra_single(const int* edges, const double* weights, double* dist, int n, int E,
                      int source, int target);
-void dijkstra_all(const int* edges, const double* weights, double* dist, int n, int E);
+// The all-sources routines run on `threads` threads (0: the setting of
+// tarnwick/threads.h); their results do not depend on the count.
+void dijkstra_all(const int* edges, const double* weights, double* dist, int n, int E,
+                  int threads = 0);
 void dijkstra_single_socio(const double* socio, double* dist, int n, int source);
 
 // The betweenness and recourse kernels compare path lengths by `tolerance`.
@@ -27,28 +30,30 @@ void betweenness_geodesic_single(const int* edges, const double* weights, double
                                  path_tolerance tolerance = path_tolerance::total);
 void betweenness_geodesic_full(const int* edges, const double* weights,
                                double* edge_betweenness, double* node_betweenness, int n, int E,
-                               int k, path_tolerance tolerance = path_tolerance::total);
+                               int k, path_tolerance tolerance = path_tolerance::total,
+                               int threads = 0);
 void betweenness_geodesic_single_socio(const double* socio, double* table, double* dist, int n,
                                        int source,
                                        path_tolerance tolerance = path_tolerance::total);
 void betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
                                      double* node_betweenness, int n, int k,
-                                     path_tolerance tolerance = path_tolerance::total);
+                                     path_tolerance tolerance = path_tolerance::total,
+                                     int threads = 0);
 
 // The raw sums over a list of 0-based sources (tie or edge sums and node
 // sums, nothing normalised); returns the normaliser those sources add (the
 // full routines divide the tie sums by it summed over every source).
 double betweenness_geodesic_sources(const int* edges, const double* weights, double* edge_sums,
                                     double* node_sums, int n, int E, int k, const int* sources,
-                                    int count, path_tolerance tolerance);
+                                    int count, path_tolerance tolerance, int threads = 0);
 double betweenness_geodesic_sources_socio(const double* socio, double* tie_sums,
                                           double* node_sums, int n, int k, const int* sources,
-                                          int count, path_tolerance tolerance);
+                                          int count, path_tolerance tolerance, int threads = 0);
 
 // Distances from each of a list of 0-based sources, column i of `dist`
 // (n by count) from sources[i], as dijkstra_all gives them.
 void dijkstra_sources(const int* edges, const double* weights, double* dist, int n, int E,
-                      const int* sources, int count);
+                      const int* sources, int count, int threads = 0);
 
 // The recourse routines take their interrupt poll explicitly, so that a
 // test can stop a call in the middle of its searches: `poll` runs after
@@ -79,10 +84,10 @@ void recourse_full(const int* edges, double* weights, double* recourse, int n, i
 void network_components_edges(const int* edges, int* labels, int n, int edge_count);
 void network_components_socio(const double* socio, int n, int* labels);
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
-                                 double* cycle_clustering);
+                                 double* cycle_clustering, int threads = 0);
 void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
                              double* in_strength, double* out_strength, double* in_clustering,
-                             double* cycle_clustering);
+                             double* cycle_clustering, int threads = 0);
 int sym_test(const int* edges, const double* weights, int edge_count);
 void pair_sequence_straight(int n, int* pairs);
 

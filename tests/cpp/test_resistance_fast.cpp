@@ -22,6 +22,7 @@
 #include "host/calls_fast_resistance.h"
 #include "host/checks.h"
 #include "tarnwick/resistance_fast.h"
+#include "tarnwick/threads.h"
 
 using namespace fixtures;
 
@@ -208,6 +209,56 @@ TEST_P(FastAgainstTranscription, EqualOnRandomNetworks) {
     expect_same(run_fast(w, s, pairs), transcription(w, s, pairs),
                 "n = " + std::to_string(n));
   }
+}
+
+// Workers solve chunks of pairs and the calling thread adds their currents
+// in pair order: the same bits as the transcription on any thread count,
+// also when some pairs need the dense loops (an infinite tie) and their
+// chunks are solved again in order.
+TEST_P(FastAgainstTranscription, EqualOnAnyThreadCount) {
+  const int saved = tarnwick::threads();
+  std::mt19937 rng(40 + static_cast<int>(GetParam()));
+  for (bool infinite_tie : {false, true}) {
+    auto [w, s] = network(15, GetParam(), rng);
+    if (infinite_tie) w(2, 5) = w(5, 2) = std::numeric_limits<double>::infinity();
+    pair_list pairs = all_pairs(15);
+    pairs.emplace_back(3, 3);
+    const auto want = transcription(w, s, pairs);
+    for (int t : {1, 2, 7}) {
+      tarnwick::set_threads(t);
+      expect_same(run_fast(w, s, pairs), want,
+                  std::to_string(t) + " threads" + (infinite_tie ? ", infinite tie" : ""));
+    }
+  }
+  tarnwick::set_threads(saved);
+}
+
+// Over 4,096 ties: the workers add the sums in several ranges of slots,
+// each taking the chunks in order: identical to one thread, friendly and
+// hostile.
+TEST(FastResistanceThreads, SeveralRangesOfSlotsGiveTheSameBits) {
+  const int saved = tarnwick::threads();
+  std::mt19937 rng(77);
+  const int n = 130;
+  const dense_matrix w = random_connected(n, 8000, rng);
+  int ties = 0;
+  for (unsigned k = 0; k < w.size(); ++k) ties += w(k) > 0;
+  ASSERT_GT(ties, 2 * 4096);
+  dense_matrix hostile = ones(n);
+  for (int k = 0; k < 40; ++k) make_hostile(hostile, k, (k + 7) % n);
+  const pair_list pairs = all_pairs(n);
+  const dense_matrix sign_sets[] = {ones(n), hostile};
+  for (int h = 0; h < 2; ++h) {
+    const dense_matrix& signs = sign_sets[h];
+    tarnwick::set_threads(1);
+    const auto one = run_fast(w, signs, pairs);
+    for (int t : {3, 7}) {
+      tarnwick::set_threads(t);
+      expect_same(run_fast(w, signs, pairs), one,
+                  std::to_string(t) + (h ? " threads, hostile" : " threads, friendly"));
+    }
+  }
+  tarnwick::set_threads(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, FastAgainstTranscription,

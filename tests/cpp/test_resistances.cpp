@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "host/calls_resistance.h"
 #include "host/checks.h"
 #include "resistance_oracle.h"
+#include "tarnwick/threads.h"
 
 using namespace fixtures;
 
@@ -352,6 +354,72 @@ TEST_P(ResistancesMatchLiteral, OnRandomNetworks) {
     expect_same(got, want, std::string(kind_name(k)) + " trial " + std::to_string(trial));
     EXPECT_TRUE(same_value(got.resistances.back(), got.resistances[0], 0));
   }
+}
+
+// Workers solve chunks of pairs from the factorisation and this thread adds
+// their currents in pair order: the same bits on 1, 2 and 7 threads, also
+// where pairs fall back to the literal solve (NaN ties, directed kinds).
+TEST_P(ResistancesMatchLiteral, SameBitsOnAnyThreadCount) {
+  const kind k = GetParam();
+  const int saved = tarnwick::threads();
+  std::mt19937 rng(2000 + static_cast<int>(k));
+  const int n = 14;
+  const network net = random_network(k, n, rng);
+  std::vector<int> sources, sinks;
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b)
+      if (a != b) {
+        sources.push_back(a);
+        sinks.push_back(b);
+      }
+  tarnwick::set_threads(1);
+  const auto one = oracle::worker(net.w, net.s, sources, sinks);
+  expect_same(one, oracle::resistances(net.w, net.s, sources, sinks), kind_name(k));
+  for (int t : {2, 7}) {
+    tarnwick::set_threads(t);
+    const auto many = oracle::worker(net.w, net.s, sources, sinks);
+    const std::string label = std::string(kind_name(k)) + ", " + std::to_string(t) + " threads";
+    ASSERT_EQ(many.resistances.size(), one.resistances.size());
+    EXPECT_EQ(0, std::memcmp(many.resistances.data(), one.resistances.data(),
+                             one.resistances.size() * sizeof(double))) << label;
+    EXPECT_EQ(0, std::memcmp(many.fidelities.data(), one.fidelities.data(),
+                             one.fidelities.size() * sizeof(double))) << label;
+    for (int c = 0; c < 6; ++c)
+      EXPECT_EQ(0, std::memcmp(many.sums[c].getArray(), one.sums[c].getArray(),
+                               one.sums[c].size() * sizeof(double))) << label << " sum " << c;
+  }
+  tarnwick::set_threads(saved);
+}
+
+// Over 4,096 ties the workers add the sums in several ranges of slots,
+// each taking the chunks in order: the same bits as one thread.
+TEST(ResistanceThreads, SeveralRangesOfSlotsGiveTheSameBits) {
+  const int saved = tarnwick::threads();
+  std::mt19937 rng(78);
+  const int n = 130;
+  network net{random_connected(n, 8000, rng), ones(n)};
+  int ties = 0;
+  for (unsigned k = 0; k < net.w.size(); ++k) ties += net.w(k) > 0;
+  ASSERT_GT(ties, 2 * 4096);
+  for (int k = 0; k < 30; ++k) net.s(k, (k + 5) % n) = net.s((k + 5) % n, k) = -1;
+  std::vector<int> sources, sinks;
+  for (int a = 0; a < n; ++a)
+    for (int b = a + 1; b < n; ++b) {
+      sources.push_back(a);
+      sinks.push_back(b);
+    }
+  tarnwick::set_threads(1);
+  const auto one = oracle::worker(net.w, net.s, sources, sinks);
+  tarnwick::set_threads(7);
+  const auto many = oracle::worker(net.w, net.s, sources, sinks);
+  EXPECT_EQ(0, std::memcmp(many.resistances.data(), one.resistances.data(),
+                           one.resistances.size() * sizeof(double)));
+  EXPECT_EQ(0, std::memcmp(many.fidelities.data(), one.fidelities.data(),
+                           one.fidelities.size() * sizeof(double)));
+  for (int c = 0; c < 6; ++c)
+    EXPECT_EQ(0, std::memcmp(many.sums[c].getArray(), one.sums[c].getArray(),
+                             one.sums[c].size() * sizeof(double))) << "sum " << c;
+  tarnwick::set_threads(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ResistancesMatchLiteral,

@@ -54,8 +54,11 @@ void dijkstra_single(const int* edges, const double* weights, double* dist, int 
                      int source, int target);
 
 // Every source in turn: column s of the n-by-n `dist` holds the distances
-// from s (entry (j, s) at j + n*s). O(n (n + E) log n).
-void dijkstra_all(const int* edges, const double* weights, double* dist, int n, int E);
+// from s (entry (j, s) at j + n*s). O(n (n + E) log n), spread over
+// `threads` threads (0: the setting of tarnwick/threads.h), each with
+// O(n + E) scratch.
+void dijkstra_all(const int* edges, const double* weights, double* dist, int n, int E,
+                  int threads = 0);
 
 // Distances from `source` over the sociomatrix. Unreached nodes hold S, the
 // sum of 1/x over all positive entries. O(n^2 + n log n).
@@ -78,11 +81,14 @@ void betweenness_geodesic_single(const int* edges, const double* weights, double
 // shares of shortest s-t paths through each edge divided by q, normalised
 // by N = sum of 1/q; `node_betweenness` (n) the same sums over each node's
 // out-edges, leaving out pairs that start or end at that node, not
-// normalised. Backward dependency accumulation: O(n (n + E) log n) time,
-// O(n + E) memory.
+// normalised. Backward dependency accumulation: O(n (n + E) log n) time
+// over `threads` threads (0: the setting of tarnwick/threads.h), the same
+// doubles on any count; O(n + E) memory per partial buffer, two buffers per
+// thread (one on one thread).
 void betweenness_geodesic_full(const int* edges, const double* weights,
                                double* edge_betweenness, double* node_betweenness, int n, int E,
-                               int k, path_tolerance tolerance = path_tolerance::total);
+                               int k, path_tolerance tolerance = path_tolerance::total,
+                               int threads = 0);
 
 // The sociomatrix form of betweenness_geodesic_single: `table` holds n slabs
 // of n-by-n (n^3 entries, slab v at v*n^2), entry (i, j) of slab v the number
@@ -94,10 +100,11 @@ void betweenness_geodesic_single_socio(const double* socio, double* table, doubl
 
 // The sociomatrix form of betweenness_geodesic_full: `tie_betweenness`
 // (n-by-n) normalised by N = sum of q, `node_betweenness` (n) raw sums.
-// O(n^3) time, O(n^2) memory.
+// O(n^3) time over `threads` threads, O(n^2) memory per partial buffer.
 void betweenness_geodesic_full_socio(const double* socio, double* tie_betweenness,
                                      double* node_betweenness, int n, int k,
-                                     path_tolerance tolerance = path_tolerance::total);
+                                     path_tolerance tolerance = path_tolerance::total,
+                                     int threads = 0);
 
 }  // namespace tarnwick
 

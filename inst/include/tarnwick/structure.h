@@ -37,18 +37,21 @@ void network_components_socio(const double* socio, int n, int* labels);
 // time and O(n + ties) scratch. With a non-finite entry, or one above about
 // 1.3e154 in magnitude (its products may overflow, and Inf * 0 is NaN), or
 // when that sum exceeds n^3 / 2, every term is summed: O(n^3) time, n*n
-// doubles of scratch.
+// doubles of scratch. Nodes are spread over `threads` threads (0: the
+// setting of tarnwick/threads.h) with the same bits on any count; each
+// thread's scratch is O(n).
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
-                                 double* cycle_clustering);
+                                 double* cycle_clustering, int threads = 0);
 
 // Builds the tie matrix X(tail, head) = weight (the later of duplicate edges
 // stays), sums in- and out-strengths over every edge, and writes the two
 // clustering ratios of X. Each output holds n doubles. The time of the
 // sociomatrix routine without its n^2 scan, O(n + E) scratch; a non-finite
-// or huge tie weight costs as there, n*n doubles of scratch more.
+// or huge tie weight costs as there, n*n doubles of scratch more. Threads
+// as for the sociomatrix routine.
 void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
                              double* in_strength, double* out_strength, double* in_clustering,
-                             double* cycle_clustering);
+                             double* cycle_clustering, int threads = 0);
 
 // Greedy pairing of each edge with the first later edge that runs the other
 // way; stops at the first edge without such an edge or whose partner has

@@ -13,6 +13,7 @@
 #include "host/calls_resistance.h"
 #include "host/calls_source_chunks.h"
 #include "host/calls_structure.h"
+#include "host/calls_threads.h"
 #include "host/r/routine_table.h"
 #include "host/r/staged_projection.h"
 
@@ -84,6 +85,8 @@ std::vector<R_CMethodDef> registered_routines() {
                               staged_projection_sparsish),
       TARNWICK_ROUTINE(network_projection_by_connectivity_trial, projection_trial_call),
       TARNWICK_ROUTINE(network_layout_stress, call_network_layout_stress),
+      // The thread setting.
+      TARNWICK_ROUTINE(tarnwick_threads_c, call_threads),
       // The error boundary's own test routine.
       TARNWICK_ROUTINE(tarnwick_force_error_c, call_force_error),
   };
