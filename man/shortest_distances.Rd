@@ -7,10 +7,12 @@
 shortest_distances(
   network,
   from = NULL,
+  to = NULL,
   weights = NULL,
   directed = NULL,
   vertices = NULL,
   tolerance = c("relative", "total"),
+  lengths = NULL,
   progress = FALSE,
   cl = NULL
 )
@@ -23,7 +25,8 @@ columns that is not square or has columns named `from` and `to`), an
 igraph graph, a sparse matrix of the Matrix package, an sna edge list,
 or a network made by [tarnwick_network()].}
 
-\item{from}{the nodes to measure from (numbers or names); all by default.}
+\item{from, to}{the nodes to measure from and to (numbers or names); all
+by default.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
 least 0 (default: the `weight` or third column, or the igraph attribute
@@ -45,6 +48,10 @@ holds them, or (numbered nodes) the node count.}
 distances are the same under both rules (`"relative"`, `"total"`), which
 differ only in which routes count as equally short.}
 
+\item{lengths}{tie lengths in place of `weights`, one per edge of an
+edge list or graph (as igraph's `weights =`): a tie of length x has
+strength 1/x. Give one or the other.}
+
 \item{progress}{`TRUE` shows progress per chunk of sources (through
 progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
 progressr's handlers, if enabled.}
@@ -53,14 +60,15 @@ progressr's handlers, if enabled.}
 `NULL` runs them where `future::plan()` says (this process by default).}
 }
 \value{
-A matrix with a row per node of `from` and a column per node:
-  entry `[s, v]` is the distance from s to v, `Inf` where v cannot be
-  reached. Named by node.
+A matrix with a row per node of `from` and a column per node of
+  `to`: entry `[s, v]` is the distance from s to v, `Inf` where v cannot
+  be reached. Named by node.
 }
 \description{
 Lengths of the shortest directed paths, a tie of strength x being 1/x
 long (ties of strength 0 or less, or NaN, are left out; an infinitely
-strong tie has length 0).
+strong tie has length 0). With `from` and `to`, as igraph's `distances()`
+takes `v` and `to`.
 }
 \section{Input forms}{
 
@@ -97,4 +105,5 @@ and are each their own edge in the path functions.
 \examples{
 el <- data.frame(from = c("a", "b", "a"), to = c("b", "c", "c"), weight = c(1, 1, 0.25))
 shortest_distances(el)
+shortest_distances(el, from = "a", to = c("b", "c"), lengths = c(1, 1, 4))
 }

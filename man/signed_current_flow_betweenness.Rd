@@ -16,7 +16,8 @@ signed_current_flow_betweenness(
 \arguments{
 \item{network}{an undirected network (a symmetric sociomatrix, an edge list
 read undirected, an undirected igraph graph or a symmetric sparse
-matrix) of at least 3 nodes; see [voltages()] for the forms.}
+matrix); see [voltages()] for the forms. On fewer than 3 nodes no
+current passes through a node: every betweenness is 0.}
 
 \item{signs}{a sign matrix, or one sign per edge of an edge list or graph
 (1 friendly, -1 hostile); see [voltages()].}
