@@ -123,10 +123,11 @@ signed_current_flow_betweenness <- function(network, signs = NULL, normalized = 
     stop("signed_current_flow_betweenness() needs an undirected network, but network is ",
          "directed (its tie strengths are not symmetric)", call. = FALSE)
   at <- which(row(w) != col(w), arr.ind = TRUE)
-  r <- effective_resistance(net, pairs = at, progress = FALSE)
+  r <- effective_resistance(net, pairs = at, progress = FALSE, currents = "matrix")
   flow <- signed_unit_flow(r, at[, 2], net$n)
   n <- net$n
-  scale <- if (normalized) (n - 1) * (n - 2) / 2 else 1
+  # Fewer than 3 nodes have no pairs of other nodes to divide by.
+  scale <- if (normalized && n >= 3) (n - 1) * (n - 2) / 2 else 1
   labels <- net$names
   named <- function(m) { dimnames(m) <- if (!is.null(labels)) list(labels, labels); m }
   node <- data.frame(friendly = flow$node_friend / scale, hostile = flow$node_enemy / scale,

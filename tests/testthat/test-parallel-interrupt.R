@@ -16,6 +16,11 @@ interrupt_child <- function(setup, call, group = FALSE) {
     "w <- matrix(runif(n * n), n); w <- w + t(w); diag(w) <- 0",
     "s <- matrix(1, n, n); s[3, 4] <- s[4, 3] <- -1  # a hostile tie: the general path",
     "pairs <- which(upper.tri(w), arr.ind = TRUE)  # 19,900 pairs: half a minute and more",
+    "# All pairs of 600 nodes: far longer than the wait, in one chunk or many.",
+    "big <- matrix(0, 600, 600); big[cbind(1:600, c(2:600, 1))] <- 1",
+    "big[cbind(sample(600, 1800, TRUE), sample(600, 1800, TRUE))] <- 1",
+    "big <- pmax(big, t(big)); diag(big) <- 0",
+    "hostile <- matrix(1, 600, 600); hostile[3, 4] <- hostile[4, 3] <- -1",
     setup,
     sprintf('cat("started\\n", file = "%s")', out),
     sprintf("e <- tryCatch({ %s; NULL }, error = identity)", call),
@@ -53,13 +58,13 @@ test_that("an interrupt on a cluster or under multisession returns and frees the
   skip_on_os("windows")
   cases <- list(
     cluster = list(setup = "cl <- parallel::makeCluster(2)",
-                   call = "effective_resistance(w, pairs, signs = s, chunk_size = 400, cl = cl, progress = FALSE)",
+                   call = "effective_resistance(big, signs = hostile, chunk_size = 2000, cl = cl, progress = FALSE)",
                    called = "effective_resistance", after = "TRUE 2"),
     terminal = list(setup = "cl <- parallel::makeCluster(2)",
-                    call = "effective_resistance(w, pairs, signs = s, chunk_size = 400, cl = cl, progress = FALSE)",
+                    call = "effective_resistance(big, signs = hostile, chunk_size = 2000, cl = cl, progress = FALSE)",
                     called = "effective_resistance", after = "TRUE 2", group = TRUE),
     multisession = list(setup = "future::plan(future::multisession, workers = 2)",
-                        call = "resistance_matrix(w, signs = s)",
+                        call = "resistance_matrix(big, signs = hostile)",
                         called = "resistance_matrix", after = "TRUE 0"))
   for (name in names(cases)) {
     if (isTRUE(cases[[name]]$group) && !nzchar(Sys.which("setsid"))) next

@@ -60,11 +60,18 @@ test_that("current flow and resistances are networkx's on edge lists listing eac
   }
 })
 
+test_that("two nodes carry no current through a node; their tie carries half of it", {
+  two <- signed_current_flow_betweenness(matrix(c(0, 1, 1, 0), 2))
+  expect_equal(two$node$friendly, c(0, 0))
+  expect_equal(two$node$hostile, c(0, 0))
+  expect_equal(two$tie$friendly, matrix(c(0, 0.5, 0.5, 0), 2))
+  expect_equal(two$tie$hostile, matrix(0, 2, 2))
+})
+
 test_that("signed current flow refuses directed networks and bad flags", {
   expect_error(signed_current_flow_betweenness(random_directed(6, 2)), "needs an undirected network")
   expect_error(signed_current_flow_betweenness(friendship$ties, normalized = NA),
                "normalized must be TRUE or FALSE")
-  expect_error(signed_current_flow_betweenness(matrix(c(0, 1, 1, 0), 2)), "at least 3 nodes")
   expect_error(signed_current_flow_betweenness(friendship$ties, signs = matrix(2, 30, 30)),
                "must be -1 \\(hostile\\) or 1")
 })

@@ -76,7 +76,7 @@ test_that("threaded routines give identical results on 1, 2 and 7 threads", {
     distances = function(net) shortest_distances(net),
     betweenness = function(net) geodesic_betweenness(net),
     betweenness_total = function(net) geodesic_betweenness(net, tolerance = "total"),
-    betweenness_weighted = function(net) geodesic_betweenness(net, "inverse distance"),
+    betweenness_weighted = function(net) geodesic_betweenness(net, weighting = "inverse distance"),
     clustering = function(net) clustering_ratios(net))
   for (net_name in names(nets)) for (call_name in names(calls)) {
     f <- calls[[call_name]]
