@@ -11,6 +11,7 @@
 #include "host/calls_projection.h"
 #include "host/calls_recourse.h"
 #include "host/calls_resistance.h"
+#include "host/calls_sparse.h"
 #include "host/calls_structure.h"
 #include "host/r/routine_table.h"
 #include "host/r/staged_projection.h"
@@ -41,6 +42,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(solve_volts_notsymmetric_c, call_solve_volts_notsymmetric),
       TARNWICK_ROUTINE(get_resistances_c, call_get_resistances),
       TARNWICK_ROUTINE(get_resistances_fast_symmetric_c, call_get_resistances_fast_symmetric),
+      TARNWICK_ROUTINE(sparse_resistances_c, call_sparse_resistances),
       // Shortest paths and geodesic betweenness.
       TARNWICK_ROUTINE(floyd_warshall, call_floyd_warshall),
       TARNWICK_ROUTINE(dijkstra_single, call_dijkstra_single),

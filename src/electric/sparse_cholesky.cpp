@@ -1,0 +1,108 @@
+// The CHOLMOD calls behind sparse_cholesky, every CHOLMOD object owned by
+// one RAII holder.
+#include "electric/sparse_cholesky.h"
+
+#include <cholmod.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace tarnwick {
+
+struct sparse_cholesky::state {
+  cholmod_common common;
+  cholmod_sparse* lower = nullptr;
+  cholmod_factor* factor = nullptr;
+  int size = 0;
+  state() {
+    cholmod_l_start(&common);
+    common.print = 0;  // no output of its own; failures come back as status
+  }
+  ~state() {
+    if (factor) cholmod_l_free_factor(&factor, &common);
+    if (lower) cholmod_l_free_sparse(&lower, &common);
+    cholmod_l_finish(&common);
+  }
+  void check_memory() const {
+    if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
+  }
+};
+
+sparse_cholesky::sparse_cholesky(const grounded_laplacian& a) : state_(new state) {
+  state& s = *state_;
+  s.size = a.size;
+  const std::size_t m = static_cast<std::size_t>(a.size);
+  // The lower triangle: in column j, the rows at or below j.
+  std::int64_t kept = 0;
+  for (std::size_t j = 0; j < m; ++j)
+    for (std::int64_t k = a.start[j]; k < a.start[j + 1]; ++k)
+      if (static_cast<std::size_t>(a.row[k]) >= j) ++kept;
+  s.lower = cholmod_l_allocate_sparse(m, m, static_cast<std::size_t>(std::max<std::int64_t>(kept, 1)),
+                                      1, 1, -1, CHOLMOD_REAL, &s.common);
+  if (!s.lower) throw std::bad_alloc();
+  auto* p = static_cast<SuiteSparse_long*>(s.lower->p);
+  auto* i = static_cast<SuiteSparse_long*>(s.lower->i);
+  auto* x = static_cast<double*>(s.lower->x);
+  SuiteSparse_long at = 0;
+  for (std::size_t j = 0; j < m; ++j) {
+    p[j] = at;
+    for (std::int64_t k = a.start[j]; k < a.start[j + 1]; ++k)
+      if (static_cast<std::size_t>(a.row[k]) >= j) {
+        i[at] = a.row[k];
+        x[at] = a.value[k];
+        ++at;
+      }
+  }
+  p[m] = at;
+  s.factor = cholmod_l_analyze(s.lower, &s.common);
+  s.check_memory();
+  if (!s.factor) throw std::bad_alloc();
+}
+
+sparse_cholesky::~sparse_cholesky() = default;
+
+double sparse_cholesky::predicted_bytes() const {
+  const cholmod_factor* f = state_->factor;
+  // The values and the row indices of a supernodal factor, or the
+  // simplicial factor's values, indices and column pointers.
+  if (f->is_super)
+    return 8.0 * static_cast<double>(f->xsize) + 8.0 * static_cast<double>(f->ssize);
+  return 16.0 * state_->common.lnz + 24.0 * static_cast<double>(f->n);
+}
+
+double sparse_cholesky::predicted_flops() const { return state_->common.fl; }
+
+bool sparse_cholesky::factorise() {
+  state& s = *state_;
+  cholmod_l_factorize(s.lower, s.factor, &s.common);
+  s.check_memory();
+  return s.common.status == CHOLMOD_OK && s.factor->minor == s.factor->n;
+}
+
+std::int64_t sparse_cholesky::nonzeros() const {
+  const cholmod_factor* f = state_->factor;
+  return static_cast<std::int64_t>(f->is_super ? f->xsize : state_->common.lnz);
+}
+
+void sparse_cholesky::solve(std::vector<double>& b, int columns) {
+  state& s = *state_;
+  if (s.size == 0 || columns == 0) return;
+  cholmod_dense rhs;
+  std::memset(&rhs, 0, sizeof rhs);
+  rhs.nrow = static_cast<std::size_t>(s.size);
+  rhs.ncol = static_cast<std::size_t>(columns);
+  rhs.nzmax = rhs.nrow * rhs.ncol;
+  rhs.d = rhs.nrow;
+  rhs.x = b.data();
+  rhs.xtype = CHOLMOD_REAL;
+  rhs.dtype = CHOLMOD_DOUBLE;
+  cholmod_dense* solution = cholmod_l_solve(CHOLMOD_A, s.factor, &rhs, &s.common);
+  s.check_memory();
+  if (!solution) throw std::bad_alloc();
+  const double* x = static_cast<const double*>(solution->x);
+  std::copy(x, x + rhs.nzmax, b.begin());
+  cholmod_l_free_dense(&solution, &s.common);
+}
+
+}  // namespace tarnwick
