@@ -191,13 +191,20 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   interrupts advance between chunks.
 #' @param cl a cluster from [parallel::makeCluster()] over which the chunks
 #'   are spread; `NULL` runs them in this process.
+#' @param engine `"dense"`: the paths above; `"sparse"`: a sparse solve per
+#'   pair (symmetric networks only, any size); `"auto"` takes the sparse one
+#'   for symmetric networks of finite strengths whose dense matrices exceed
+#'   the memory budget (option `tarnwick.memory_gb`, default 2) or that have
+#'   more than 3000 nodes and few ties per node. The sparse engine returns
+#'   `currents` as a data frame of the ties (`from`, `to` and the six sums).
 #' @return A list of class `tarnwick_resistance`: `pairs`, a data frame of
 #'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
 #'   pair in two components, on either path); `currents`, six n x n
 #'   matrices of tie currents summed over the pairs (`friend`, `enemy`: plain;
 #'   `friend_weighted`, `enemy_weighted`: weighted by resistance;
 #'   `friend_root`, `enemy_root`: weighted by its square root); `method`,
-#'   `"fast symmetric"` or `"general"`.
+#'   `"fast symmetric"`, `"general"`, `"sparse cholesky"` or
+#'   `"sparse conjugate gradients"`.
 #' @examples
 #' w <- matrix(c(0, 1, 1, 0,
 #'               1, 0, 1, 0,
@@ -207,9 +214,12 @@ resolve_pairs <- function(pairs, net, directed) {
 #' @export
 effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = NULL,
                                  progress = interactive(), chunk_size = 2000L, cl = NULL,
-                                 directed = NULL, vertices = NULL) {
-  e <- electrical_network(network, weights, signs, directed, vertices)
-  net <- e$net
+                                 directed = NULL, vertices = NULL,
+                                 engine = c("auto", "dense", "sparse")) {
+  engine <- match.arg(engine)
+  net <- read_network(network, weights, signs, directed, vertices)
+  if (use_sparse_engine(net, engine)) return(sparse_effective_resistance(net, pairs))
+  e <- electrical_network(net, NULL, NULL, NULL, NULL)
   symmetric <- exactly_symmetric(e$w)
   hostile <- any(e$s < 1, na.rm = TRUE)
   fast <- symmetric && !hostile

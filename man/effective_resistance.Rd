@@ -13,7 +13,8 @@ effective_resistance(
   chunk_size = 2000L,
   cl = NULL,
   directed = NULL,
-  vertices = NULL
+  vertices = NULL,
+  engine = c("auto", "dense", "sparse")
 )
 }
 \arguments{
@@ -56,6 +57,13 @@ ties.}
 \item{vertices}{the nodes of an edge list in their order, nodes without
 ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
+
+\item{engine}{`"dense"`: the paths above; `"sparse"`: a sparse solve per
+pair (symmetric networks only, any size); `"auto"` takes the sparse one
+for symmetric networks of finite strengths whose dense matrices exceed
+the memory budget (option `tarnwick.memory_gb`, default 2) or that have
+more than 3000 nodes and few ties per node. The sparse engine returns
+`currents` as a data frame of the ties (`from`, `to` and the six sums).}
 }
 \value{
 A list of class `tarnwick_resistance`: `pairs`, a data frame of
@@ -64,7 +72,8 @@ A list of class `tarnwick_resistance`: `pairs`, a data frame of
   matrices of tie currents summed over the pairs (`friend`, `enemy`: plain;
   `friend_weighted`, `enemy_weighted`: weighted by resistance;
   `friend_root`, `enemy_root`: weighted by its square root); `method`,
-  `"fast symmetric"` or `"general"`.
+  `"fast symmetric"`, `"general"`, `"sparse cholesky"` or
+  `"sparse conjugate gradients"`.
 }
 \description{
 For every pair, holds the source at 1 volt and the sink at 0 volts and
