@@ -29,7 +29,8 @@ struct sparse_cholesky::state {
   }
 };
 
-sparse_cholesky::sparse_cholesky(const grounded_laplacian& a) : state_(new state) {
+sparse_cholesky::sparse_cholesky(const grounded_laplacian& a, double retry_bytes)
+    : state_(new state) {
   state& s = *state_;
   s.size = a.size;
   const std::size_t m = static_cast<std::size_t>(a.size);
@@ -55,6 +56,18 @@ sparse_cholesky::sparse_cholesky(const grounded_laplacian& a) : state_(new state
       }
   }
   p[m] = at;
+  s.common.nmethods = 1;
+  s.common.method[0].ordering = CHOLMOD_AMD;
+  analyse();
+  if (predicted_bytes() <= retry_bytes) {
+    cholmod_l_free_factor(&s.factor, &s.common);
+    s.common.nmethods = 0;  // CHOLMOD's default choice
+    analyse();
+  }
+}
+
+void sparse_cholesky::analyse() {
+  state& s = *state_;
   s.factor = cholmod_l_analyze(s.lower, &s.common);
   s.check_memory();
   if (!s.factor) throw std::bad_alloc();

@@ -16,9 +16,12 @@ namespace tarnwick {
 class sparse_cholesky {
  public:
   // Analyses the pattern of `a` (the lower triangle is copied; `a` need not
-  // outlive this object). Throws std::bad_alloc when CHOLMOD runs out of
-  // memory.
-  explicit sparse_cholesky(const grounded_laplacian& a);
+  // outlive this object): first with the minimum degree ordering alone,
+  // and where that factor would take at most `retry_bytes`, again with
+  // CHOLMOD's choice among its orderings (nested dissection included),
+  // which costs more time and may find a smaller factor. Throws
+  // std::bad_alloc when CHOLMOD runs out of memory.
+  sparse_cholesky(const grounded_laplacian& a, double retry_bytes);
   ~sparse_cholesky();
   sparse_cholesky(const sparse_cholesky&) = delete;
   sparse_cholesky& operator=(const sparse_cholesky&) = delete;
@@ -34,6 +37,7 @@ class sparse_cholesky {
   void solve(std::vector<double>& b, int columns);
 
  private:
+  void analyse();
   struct state;
   std::unique_ptr<state> state_;
 };

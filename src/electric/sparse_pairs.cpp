@@ -20,7 +20,8 @@
 namespace tarnwick {
 namespace {
 
-constexpr int cg_chunk = 16;  // pairs between interrupt polls
+// Pairs solved side by side, between interrupt polls.
+constexpr int cg_chunk = jacobi_cg::block_width;
 
 void check_pairs(const sparse_network& net, const std::vector<int>& sources,
                  const std::vector<int>& sinks, const sparse_options& options) {
@@ -80,19 +81,40 @@ class pair_runner {
     }
   }
 
+  // Blocks of cg_chunk pairs side by side.
   void by_iterations(jacobi_cg& cg, const std::vector<int>& live, std::size_t first,
                      double tolerance) {
-    const std::size_t m = static_cast<std::size_t>(a_.size);
-    std::vector<double> b(m), x(m);
     for (std::size_t start = first; start < live.size(); start += cg_chunk) {
       poll_interrupt();
-      const std::size_t end = std::min(live.size(), start + cg_chunk);
-      for (std::size_t q = start; q < end; ++q) {
-        unit_current(live[q], b.data());
-        record(cg.solve(b.data(), x.data(), tolerance, iteration_limit()));
-        finish(live[q], x.data());
-      }
+      iterate_block(cg, live, start, tolerance, iteration_limit(), false);
     }
+  }
+
+  // The block of up to cg_chunk pairs from live[start], node-major, within
+  // `limit` iterations. With `all_or_nothing`, the pairs are recorded only
+  // if every one converged; returns whether they were recorded.
+  bool iterate_block(jacobi_cg& cg, const std::vector<int>& live, std::size_t start,
+                     double tolerance, int limit, bool all_or_nothing) {
+    const std::size_t m = static_cast<std::size_t>(a_.size);
+    const std::size_t K = std::min<std::size_t>(cg_chunk, live.size() - start);
+    b_.assign(m * K, 0.0);
+    x_.resize(m * K);
+    column_.resize(m);
+    for (std::size_t q = 0; q < K; ++q) {
+      unit_current(live[start + q], column_.data());
+      for (std::size_t i = 0; i < m; ++i) b_[i * K + q] = column_[i];
+    }
+    cg_outcome outcomes[cg_chunk];
+    cg.solve(b_.data(), x_.data(), static_cast<int>(K), tolerance, limit, outcomes);
+    if (all_or_nothing)
+      for (std::size_t q = 0; q < K; ++q)
+        if (!outcomes[q].converged) return false;
+    for (std::size_t q = 0; q < K; ++q) {
+      record(outcomes[q]);
+      for (std::size_t i = 0; i < m; ++i) column_[i] = x_[i * K + q];
+      finish(live[start + q], column_.data());
+    }
+    return true;
   }
 
   int iteration_limit() const {
@@ -109,6 +131,7 @@ class pair_runner {
   const std::vector<int>& sources_;
   const std::vector<int>& sinks_;
   sparse_result& result_;
+  std::vector<double> b_, x_, column_;
 };
 
 }  // namespace
@@ -132,10 +155,14 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
   std::unique_ptr<sparse_cholesky> factor;
   bool use_factor = false;
   std::size_t first = 0;  // pairs already solved by the probe below
-  std::vector<double> b(static_cast<std::size_t>(a.size)), x(b.size());
   jacobi_cg cg(a);
   if (!live.empty() && options.solver != sparse_solver::conjugate_gradients) {
-    factor = std::make_unique<sparse_cholesky>(a);
+    // A minimum degree factor more than four times the budget is taken as
+    // too large without trying the slower orderings.
+    const double retry = options.solver == sparse_solver::cholesky
+                             ? std::numeric_limits<double>::infinity()
+                             : 4 * options.memory_gb * 1e9;
+    factor = std::make_unique<sparse_cholesky>(a, retry);
     result.predicted_factor_bytes = factor->predicted_bytes();
     const bool fits = result.predicted_factor_bytes <= options.memory_gb * 1e9;
     if (options.solver == sparse_solver::cholesky) {
@@ -144,9 +171,9 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
       // The factor's cost against iterations: the factorisation and two
       // triangular solves per pair, against one product and a few vector
       // updates per iteration. Where the factor would cost more than one
-      // iteration per pair, the first pair runs by iterations for at most
-      // the count at which they cost as much; converging within it, they
-      // are the cheaper way.
+      // iteration per pair, the first block of pairs runs by iterations for
+      // at most the count at which they cost as much; converging within it,
+      // they are the cheaper way (and those pairs are done).
       const double count = static_cast<double>(live.size());
       const double by_factor =
           factor->predicted_flops() + count * 4.0 * static_cast<double>(factor->nonzeros());
@@ -154,15 +181,10 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
       const double even = by_factor / (count * per_iteration);
       use_factor = true;
       if (even >= 1) {
-        runner.unit_current(live[0], b.data());
-        const cg_outcome probe = cg.solve(
-            b.data(), x.data(), options.tolerance,
-            static_cast<int>(std::min<double>(even, runner.iteration_limit())));
-        if (probe.converged) {
+        const int limit = static_cast<int>(std::min<double>(even, runner.iteration_limit()));
+        if (runner.iterate_block(cg, live, 0, options.tolerance, limit, true)) {
           use_factor = false;
-          runner.record(probe);
-          runner.finish(live[0], x.data());
-          first = 1;
+          first = std::min<std::size_t>(cg_chunk, live.size());
         }
       }
     }

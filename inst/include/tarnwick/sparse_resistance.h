@@ -38,7 +38,7 @@ struct sparse_options {
   // Conjugate gradients stop at this residual norm relative to the right
   // hand side's; the resistance, a quadratic form, is then far more
   // accurate than the residual.
-  double tolerance = 1e-13;
+  double tolerance = 1e-12;
 };
 
 struct sparse_result {
