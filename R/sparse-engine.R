@@ -25,7 +25,8 @@ solver_names <- c("none", "cholesky", "conjugate gradients")
 # the network object `net`, and its ties (as_edges() order) with the six
 # current sums named as current_sums() names them. `solver` forces a solver
 # ("cholesky" or "cg"); "auto" chooses by the factor's predicted size against
-# `memory_gb` and by the predicted work.
+# what `memory_gb` leaves beside the engine's own memory (sparse_memory_gb())
+# and by the predicted work.
 sparse_resistances <- function(net, sources, sinks, memory_gb = sparse_memory_budget(),
                                solver = c("auto", "cholesky", "cg")) {
   solver <- match.arg(solver)
@@ -41,7 +42,8 @@ sparse_resistances <- function(net, sources, sinks, memory_gb = sparse_memory_bu
   m <- nrow(ties); p <- length(sources)
   r <- .C("sparse_resistances_c", edge_ends0(ties), as.integer(net$n), as.integer(m),
           as.double(ties$weight), as.double(ties$sign), as.integer(p),
-          as.integer(sources - 1L), as.integer(sinks - 1L), as.double(memory_gb),
+          as.integer(sources - 1L), as.integer(sinks - 1L),
+          max(0, memory_gb - sparse_memory_gb(net$n, m)),
           solver_codes[[solver]], resistance = double(p), fidelity = double(p),
           sums = double(6 * m), solver = integer(1), statistics = double(4),
           PACKAGE = "tarnwick")

@@ -137,3 +137,19 @@ test_that("the sparse engine refuses directed networks and NaN strengths with a 
   expect_error(tarnwick:::sparse_resistances(tarnwick:::read_network(diag(3) * 0 + 1), 1, 2,
                                              memory_gb = -1), "memory_gb")
 })
+
+test_that("the memory budget steers the solver, not the results", {
+  k <- 30
+  id <- matrix(seq_len(k * k), k)
+  e <- rbind(cbind(c(id[-k, ]), c(id[-1, ])), cbind(c(id[, -k]), c(id[, -1])))
+  net <- tarnwick_network(data.frame(from = e[, 1], to = e[, 2]))
+  p <- random_pairs(k * k, 30, 12)
+  roomy <- tarnwick:::sparse_resistances(net, p[, 1], p[, 2])
+  squeezed <- tarnwick:::sparse_resistances(net, p[, 1], p[, 2], memory_gb = 0)
+  expect_equal(roomy$solver, "cholesky")
+  expect_gt(roomy$factor_nonzeros, k * k)
+  expect_equal(squeezed$solver, "conjugate gradients")
+  expect_equal(squeezed$factor_nonzeros, 0)
+  expect_gt(squeezed$cg_iterations, nrow(p))
+  expect_equal(squeezed$resistance, roomy$resistance, tolerance = 1e-10)
+})
