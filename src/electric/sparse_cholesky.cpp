@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace tarnwick {
 
@@ -116,6 +117,50 @@ void sparse_cholesky::solve(std::vector<double>& b, int columns) {
   const double* x = static_cast<const double*>(solution->x);
   std::copy(x, x + rhs.nzmax, b.begin());
   cholmod_l_free_dense(&solution, &s.common);
+}
+
+std::vector<double> sparse_cholesky::inverse_diagonal() {
+  state& s = *state_;
+  cholmod_factor* f = s.factor;
+  if (!cholmod_l_change_factor(CHOLMOD_REAL, 0, 0, 1, 1, f, &s.common)) {
+    s.check_memory();
+    throw std::runtime_error("the factor could not be turned into LDL' form");
+  }
+  const std::size_t m = f->n;
+  const auto* p = static_cast<const SuiteSparse_long*>(f->p);
+  const auto* row = static_cast<const SuiteSparse_long*>(f->i);
+  const double* x = static_cast<const double*>(f->x);  // d_j first in column j, then L
+  const auto* perm = static_cast<const SuiteSparse_long*>(f->Perm);
+  // Each column: the diagonal, then the rows below it ascending.
+  for (std::size_t j = 0; j < m; ++j)
+    if (!std::is_sorted(row + p[j], row + p[j + 1]) || row[p[j]] != static_cast<SuiteSparse_long>(j))
+      throw std::runtime_error("the factor's columns are not in order");
+  // Z = A^{-1} on the pattern of L, from the last column back:
+  //   Z(i, j) = -sum_k L(k, j) Z(i, k),  Z(j, j) = 1/d_j - sum_k L(k, j) Z(k, j),
+  // k over the rows below j in column j; every Z(i, k) needed lies in the
+  // pattern (the rows of a column of L form a clique of the filled graph).
+  std::vector<double> z(static_cast<std::size_t>(p[m]), 0.0);
+  const auto at = [&](SuiteSparse_long i, SuiteSparse_long k) -> double {
+    if (i == k) return z[p[i]];
+    const SuiteSparse_long c = std::min(i, k), r = std::max(i, k);
+    const SuiteSparse_long* first = row + p[c] + 1;
+    const SuiteSparse_long* found = std::lower_bound(first, row + p[c + 1], r);
+    return z[found - row];
+  };
+  for (std::size_t jj = m; jj-- > 0;) {
+    const SuiteSparse_long begin = p[jj] + 1, end = p[jj + 1];
+    for (SuiteSparse_long a = begin; a < end; ++a) {
+      double sum = 0;
+      for (SuiteSparse_long b = begin; b < end; ++b) sum += x[b] * at(row[a], row[b]);
+      z[a] = -sum;
+    }
+    double sum = 0;
+    for (SuiteSparse_long b = begin; b < end; ++b) sum += x[b] * z[b];
+    z[p[jj]] = 1 / x[p[jj]] - sum;
+  }
+  std::vector<double> diagonal(m);
+  for (std::size_t k = 0; k < m; ++k) diagonal[perm ? perm[k] : k] = z[p[k]];
+  return diagonal;
 }
 
 }  // namespace tarnwick

@@ -35,6 +35,10 @@ class sparse_cholesky {
   std::int64_t nonzeros() const;
   // Overwrites the size x columns column-major block b with A^{-1} b.
   void solve(std::vector<double>& b, int columns);
+  // The diagonal of A^{-1} from the factor alone (the Takahashi recurrence
+  // over the factor's pattern, no solve per unknown). Turns the factor into
+  // its simplicial LDL' form, with which solve() still works.
+  std::vector<double> inverse_diagonal();
 
  private:
   void analyse();

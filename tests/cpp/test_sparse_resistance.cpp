@@ -366,3 +366,55 @@ TEST(SparseResistance, CheckedCallRunsTheEngineAndChecksItsArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// Resistance sums and Kirchhoff indices from the factor's inverse diagonal
+// against the sums of all pairs' resistances by iterations (no factor).
+TEST(SparseResistanceSums, MatchThePairResistancesSummed) {
+  const network_kind kinds[] = {
+      {"random", 40, 1, 0, 60, 0.0, 0, 0},
+      {"tree", 30, 1, 0, 0, 0.0, 0, 0},
+      {"components and isolates", 45, 3, 4, 50, 0.3, 6, 3},
+      {"dense", 18, 1, 0, 300, 0.0, 0, 0},
+  };
+  std::mt19937 rng(99);
+  for (const auto& kind : kinds) {
+    const sparse_network net = make_network(kind, rng);
+    std::vector<int> sources, sinks;
+    for (int i = 0; i < kind.n; ++i)
+      for (int j = 0; j < kind.n; ++j)
+        if (i != j) {
+          sources.push_back(i);
+          sinks.push_back(j);
+        }
+    sparse_options by_iterations;
+    by_iterations.solver = sparse_solver::conjugate_gradients;
+    const sparse_result pairs = tarnwick::sparse_resistances(net, sources, sinks, by_iterations);
+    const std::size_t N = static_cast<std::size_t>(kind.n);
+    std::vector<double> want(N, 0.0), r(N * N, 0.0);
+    for (std::size_t p = 0; p < sources.size(); ++p) {
+      r[sources[p] + N * sinks[p]] = pairs.resistance[p];
+      if (std::isfinite(pairs.resistance[p])) want[sources[p]] += pairs.resistance[p];
+    }
+    const auto got = tarnwick::sparse_resistance_sums(net);
+    EXPECT_GT(got.factor_nonzeros, 0) << kind.name;
+    for (std::size_t i = 0; i < N; ++i) {
+      EXPECT_NEAR(got.resistance_sum[i], want[i], 1e-9 * std::max(1.0, want[i]))
+          << kind.name << " node " << i;
+      // The index: half the resistance sums over the node's component.
+      double index = want[i];
+      for (std::size_t j = 0; j < N; ++j)
+        if (j != i && std::isfinite(r[i + N * j])) index += want[j];
+      index /= 2;
+      EXPECT_NEAR(got.kirchhoff_index[i], index, 1e-9 * std::max(1.0, index))
+          << kind.name << " node " << i;
+    }
+  }
+  // Too small a budget for the factor is refused.
+  sparse_options no_room;
+  no_room.memory_gb = 0;
+  EXPECT_THROW(tarnwick::sparse_resistance_sums(grid(10, 10), no_room), std::length_error);
+}
+
+}  // namespace

@@ -66,6 +66,23 @@ sparse_result sparse_resistances(const sparse_network& network, const std::vecto
                                  const std::vector<int>& sinks,
                                  const sparse_options& options = {});
 
+// Per node, the sum of its effective resistances to the other nodes of its
+// component, and the Kirchhoff index of its component (the sum over its
+// pairs), from one sparse Cholesky factor: the diagonal of the grounded
+// Laplacian's inverse by the Takahashi recurrence and one solve, no solve
+// per node. Current-flow closeness is (component size - 1) over the sum.
+struct sparse_resistance_sums_result {
+  std::vector<double> resistance_sum;   // 0 for a node alone
+  std::vector<double> kirchhoff_index;  // of the node's component
+  std::int64_t factor_nonzeros = 0;
+};
+
+// Throws std::invalid_argument as sparse_resistances does, and
+// std::length_error when the factor's predicted size exceeds
+// options.memory_gb (the solver option is not read).
+sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& network,
+                                                     const sparse_options& options = {});
+
 }  // namespace tarnwick
 
 #endif
