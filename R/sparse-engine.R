@@ -85,3 +85,29 @@ sparse_effective_resistance <- function(net, pairs) {
                  currents = ties, method = paste0("sparse ", r$solver)),
             class = "tarnwick_resistance")
 }
+
+# Per node of the symmetric network `net`: the sum of its effective
+# resistances to the other nodes of its component, the Kirchhoff index of
+# that component and the current-flow closeness (the sum's reciprocal, as
+# current_flow_closeness() gives it; NaN for a node alone), from one sparse
+# Cholesky factor (the diagonal of the grounded Laplacian's inverse, no
+# solve per node). Refused when the factor would take more than `memory_gb`
+# beside the engine's own memory.
+sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget()) {
+  if (net$directed)
+    stop("the sparse engine takes symmetric networks only; directed networks need the ",
+         "dense path", call. = FALSE)
+  ties <- as_edges(net)
+  if (anyNA(ties$weight))
+    stop("the sparse engine takes finite tie strengths only; this network has NaN strengths",
+         call. = FALSE)
+  m <- nrow(ties); n <- net$n
+  r <- .C("sparse_resistance_sums_c", edge_ends0(ties), as.integer(n), as.integer(m),
+          as.double(ties$weight), as.double(ties$sign),
+          max(0, memory_gb - sparse_memory_gb(n, m)), resistance_sum = double(n),
+          kirchhoff_index = double(n), factor_nonzeros = double(1), PACKAGE = "tarnwick")
+  closeness <- 1 / r$resistance_sum
+  closeness[r$resistance_sum == 0] <- NaN
+  data.frame(resistance_sum = r$resistance_sum, kirchhoff_index = r$kirchhoff_index,
+             closeness = closeness)
+}

@@ -7,6 +7,21 @@
 #include "tarnwick/sparse_resistance.h"
 
 namespace tarnwick {
+namespace {
+
+sparse_network network_from_host(const int* ends, const edge_list_sizes& sizes,
+                                 const double* conductance, const double* sign) {
+  sparse_network net;
+  net.nodes = sizes.n;
+  const std::size_t E = static_cast<std::size_t>(sizes.E);
+  net.from.assign(ends, ends + E);
+  net.to.assign(ends + E, ends + 2 * E);
+  net.conductance.assign(conductance, conductance + E);
+  net.sign.assign(sign, sign + E);
+  return net;
+}
+
+}  // namespace
 
 void call_sparse_resistances(const int* ends, const int* n_arg, const int* E_arg,
                              const double* conductance, const double* sign, const int* count_arg,
@@ -23,13 +38,8 @@ void call_sparse_resistances(const int* ends, const int* n_arg, const int* E_arg
     fail_input("solver (argument 10) is %d; it must be 0 (automatic), 1 (Cholesky) or 2 "
                "(conjugate gradients)", *solver);
 
-  sparse_network net;
-  net.nodes = sizes.n;
+  const sparse_network net = network_from_host(ends, sizes, conductance, sign);
   const std::size_t E = static_cast<std::size_t>(sizes.E);
-  net.from.assign(ends, ends + E);
-  net.to.assign(ends + E, ends + 2 * E);
-  net.conductance.assign(conductance, conductance + E);
-  net.sign.assign(sign, sign + E);
   sparse_options options;
   options.memory_gb = *memory_gb;
   options.solver = *solver == 1   ? sparse_solver::cholesky
@@ -48,6 +58,22 @@ void call_sparse_resistances(const int* ends, const int* n_arg, const int* E_arg
   statistics[1] = r.predicted_factor_bytes;
   statistics[2] = static_cast<double>(r.cg_iterations);
   statistics[3] = r.unconverged_pairs;
+}
+
+void call_sparse_resistance_sums(const int* ends, const int* n_arg, const int* E_arg,
+                                 const double* conductance, const double* sign,
+                                 const double* memory_gb, double* resistance_sum,
+                                 double* kirchhoff_index, double* factor_nonzeros) {
+  const edge_list_sizes sizes = read_edge_list(ends, n_arg, 2, E_arg, 3);
+  if (!(*memory_gb >= 0))
+    fail_input("memory_gb (argument 6) is %g; it must be at least 0", *memory_gb);
+  sparse_options options;
+  options.memory_gb = *memory_gb;
+  const sparse_resistance_sums_result r =
+      sparse_resistance_sums(network_from_host(ends, sizes, conductance, sign), options);
+  std::copy(r.resistance_sum.begin(), r.resistance_sum.end(), resistance_sum);
+  std::copy(r.kirchhoff_index.begin(), r.kirchhoff_index.end(), kirchhoff_index);
+  *factor_nonzeros = static_cast<double>(r.factor_nonzeros);
 }
 
 }  // namespace tarnwick

@@ -23,6 +23,15 @@ void call_sparse_resistances(const int* ends, const int* n, const int* E,
                              const int* solver, double* resistance, double* fidelity,
                              double* sums, int* solver_used, double* statistics);
 
+// Resistance sums and Kirchhoff indices from one factor: arguments 1 to 5
+// as above, 6 memory_gb, then per node 7 resistance_sum and 8
+// kirchhoff_index, and 9 the factor's nonzeros. A factor over the budget
+// is refused before any output is written.
+void call_sparse_resistance_sums(const int* ends, const int* n, const int* E,
+                                 const double* conductance, const double* sign,
+                                 const double* memory_gb, double* resistance_sum,
+                                 double* kirchhoff_index, double* factor_nonzeros);
+
 }  // namespace tarnwick
 
 #endif

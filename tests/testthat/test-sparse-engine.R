@@ -153,3 +153,16 @@ test_that("the memory budget steers the solver, not the results", {
   expect_gt(squeezed$cg_iterations, nrow(p))
   expect_equal(squeezed$resistance, roomy$resistance, tolerance = 1e-10)
 })
+
+test_that("resistance sums from one factor give current_flow_closeness() and the Kirchhoff index", {
+  net <- sparse_case(30, 13, groups = 2, isolates = 2, hostile = 0.2)
+  got <- tarnwick:::sparse_resistance_sums(net)
+  expect_equal(got$closeness, unname(current_flow_closeness(net)), tolerance = 1e-9)
+  r <- resistance_matrix(net)
+  r[!is.finite(r)] <- 0
+  expect_equal(got$resistance_sum, unname(rowSums(r)), tolerance = 1e-9)
+  # The index of a node's component: half its members' resistance sums.
+  member <- r > 0 | diag(nrow(r)) == 1
+  expect_equal(got$kirchhoff_index, unname(drop(member %*% rowSums(r)) / 2), tolerance = 1e-9)
+  expect_error(tarnwick:::sparse_resistance_sums(net, memory_gb = 0), "budget")
+})

@@ -70,7 +70,8 @@ sparse_result sparse_resistances(const sparse_network& network, const std::vecto
 // component, and the Kirchhoff index of its component (the sum over its
 // pairs), from one sparse Cholesky factor: the diagonal of the grounded
 // Laplacian's inverse by the Takahashi recurrence and one solve, no solve
-// per node. Current-flow closeness is (component size - 1) over the sum.
+// per node. Current-flow closeness (information centrality) is the
+// reciprocal of the sum.
 struct sparse_resistance_sums_result {
   std::vector<double> resistance_sum;   // 0 for a node alone
   std::vector<double> kirchhoff_index;  // of the node's component
