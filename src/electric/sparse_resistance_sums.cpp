@@ -4,6 +4,7 @@
 //   sum_j R(i, j) = |C| G(i, i) + tr_C(G) - 2 (G 1)(i),
 // and the component's index is |C| tr_C(G) - 1' G 1 over C: the diagonal
 // of G and one solve against the vector of ones.
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -33,8 +34,14 @@ sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& net,
                             std::to_string(factor.predicted_bytes() / 1e9) +
                             " GB, more than the budget of " + std::to_string(options.memory_gb) +
                             " GB");
-  if (!factor.factorise())
-    throw std::runtime_error("sparse_resistance_sums: the grounded Laplacian did not factorise");
+  if (!factor.factorise()) {
+    // Numeric trouble (conductances so far apart that the factor breaks
+    // down) is a result: NaN wherever a node has partners.
+    for (int i = 0; i < n; ++i)
+      if (g.member_count(g.component_of(i)) > 1)
+        out.resistance_sum[i] = out.kirchhoff_index[i] = std::nan("");
+    return out;
+  }
   out.factor_nonzeros = factor.nonzeros();
   std::vector<double> y(static_cast<std::size_t>(a.size), 1.0);
   factor.solve(y, 1);

@@ -1,4 +1,5 @@
-// Fuzzes the sparse electrical engine through the checked call R uses. A
+// Fuzzes the sparse electrical engine through the checked calls R uses
+// (the pair resistances, and the resistance sums from one factor). A
 // bad argument must be refused (bad_input from the checks, or the engine's
 // std::invalid_argument for a tie it cannot take) with every output
 // untouched; anything else must run, with either solver, without a crash, a
@@ -44,6 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double memory_gb = in.integer(0, 3) == 0 ? in.real() : in.integer(0, 1);
   const int solver = in.integer(-1, 3);
 
+  if (in.integer(0, 3) == 0) {
+    const std::size_t nodes = n > 0 ? static_cast<std::size_t>(n) : 0;
+    fuzz::guarded<double> sums(nodes, -7.5), index(nodes, -7.5), nonzeros(1, -7.5);
+    bool refused = false;
+    try {
+      tarnwick::call_sparse_resistance_sums(ends.data(), &n, &E, conductance.data(), sign.data(),
+                                            &memory_gb, sums.data(), index.data(),
+                                            nonzeros.data());
+    } catch (const std::invalid_argument&) {  // bad_input included
+      refused = true;
+    } catch (const std::length_error&) {  // a factor over the budget
+      refused = true;
+    }
+    for (auto* out : {&sums, &index, &nonzeros}) out->check(refused);
+    return 0;
+  }
   fuzz::guarded<double> resistance(pairs, -7.5), fidelity(pairs, -7.5), sums(6 * ties, -7.5),
       statistics(4, -7.5);
   fuzz::guarded<int> used(1, -7);

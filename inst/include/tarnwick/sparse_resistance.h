@@ -80,7 +80,8 @@ struct sparse_resistance_sums_result {
 
 // Throws std::invalid_argument as sparse_resistances does, and
 // std::length_error when the factor's predicted size exceeds
-// options.memory_gb (the solver option is not read).
+// options.memory_gb (the solver option is not read). A factorisation that
+// breaks down gives NaN for every node with partners.
 sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& network,
                                                      const sparse_options& options = {});
 
