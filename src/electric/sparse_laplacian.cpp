@@ -1,4 +1,4 @@
-// The grounded Laplacian of a tie graph, and its product with a vector.
+// The grounded Laplacian of a tie graph.
 #include "electric/sparse_laplacian.h"
 
 namespace tarnwick {
@@ -43,17 +43,6 @@ grounded_laplacian ground_laplacian(const tie_graph& ties) {
     a.start.push_back(static_cast<std::int64_t>(a.row.size()));
   }
   return a;
-}
-
-void multiply(const grounded_laplacian& a, const double* x, double* y) {
-  const std::int64_t* start = a.start.data();
-  const int* row = a.row.data();
-  const double* value = a.value.data();
-  for (int j = 0; j < a.size; ++j) {
-    double sum = 0;
-    for (std::int64_t k = start[j]; k < start[j + 1]; ++k) sum += value[k] * x[row[k]];
-    y[j] = sum;
-  }
 }
 
 }  // namespace tarnwick

@@ -26,9 +26,6 @@ struct grounded_laplacian {
 // `ties` must be mirrored with equal conductances both ways.
 grounded_laplacian ground_laplacian(const tie_graph& ties);
 
-// y = A x over the unknowns.
-void multiply(const grounded_laplacian& a, const double* x, double* y);
-
 }  // namespace tarnwick
 
 #endif
