@@ -252,6 +252,13 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   a sociomatrix or sparse matrix column by column, only the upper
 #'   triangle, diagonal included, when the network is undirected); or
 #'   `"matrix"`, six n x n matrices.
+#' @param engine `"dense"`: the factorised path over the n x n tie matrix;
+#'   `"sparse"`: a sparse solve per pair (symmetric networks of finite
+#'   strengths only, any size; current sums per tie); `"auto"` (the default)
+#'   takes the sparse one for symmetric networks of finite strengths whose
+#'   dense matrices exceed the memory limit ([memory_limit_gb()]) or that
+#'   have more than 3000 nodes and few ties per node, when the sums are asked
+#'   for per tie.
 #' @return A list of class `tarnwick_resistance`: `pairs`, a data frame of
 #'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
 #'   pair in two components; `NA` and `NA`, with a warning naming the first
@@ -267,7 +274,8 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   holds its share (its strength over the strength between its ends) of
 #'   the current between its ends, both directions added when the network
 #'   is undirected; in the matrix form entry `[i, j]` is the current from
-#'   i to j. `method`, the path that solved the pairs (`"general"`).
+#'   i to j. `method`, the path that solved the pairs (`"general"`,
+#'   `"sparse cholesky"` or `"sparse conjugate gradients"`).
 #' @examples
 #' w <- matrix(c(0, 1, 1, 0,
 #'               1, 0, 1, 0,
@@ -279,10 +287,13 @@ resolve_pairs <- function(pairs, net, directed) {
 effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = NULL,
                                  progress = interactive(), chunk_size = NULL, cl = NULL,
                                  directed = NULL, vertices = NULL,
-                                 currents = c("ties", "matrix")) {
+                                 currents = c("ties", "matrix"),
+                                 engine = c("auto", "dense", "sparse")) {
   currents <- match.arg(currents)
-  e <- electrical_network(network, weights, signs, directed, vertices, "effective_resistance()",
-                          20)
+  engine <- match.arg(engine)
+  net <- read_network(network, weights, signs, directed, vertices)
+  if (use_sparse_engine(net, engine, currents)) return(sparse_effective_resistance(net, pairs))
+  e <- electrical_network(net, NULL, NULL, NULL, NULL, "effective_resistance()", 20)
   net <- e$net
   p <- resolve_pairs(pairs, net, directed = !exactly_symmetric(e$w))
   if (!is.null(chunk_size) &&

@@ -28,6 +28,10 @@ class tie_graph {
   tie_graph() = default;
   // Throws std::length_error when the ties outnumber an int.
   explicit tie_graph(const dense_matrix& socio);
+  // From a tie list: distinct (from, to) pairs without loops, in any order,
+  // conductances as given (tie_graph_list.cpp).
+  tie_graph(int n, const std::vector<int>& from, const std::vector<int>& to,
+            const std::vector<double>& conductance);
 
   int nodes() const { return n_; }
   int ties() const { return static_cast<int>(column_.size()); }
@@ -72,6 +76,8 @@ class tie_graph {
 
  private:
   void collect(const dense_matrix& socio);
+  void collect_list(const std::vector<int>& from, const std::vector<int>& to,
+                    const std::vector<double>& conductance);
   void pair_mirrors();
   void find_components();
 

@@ -12,6 +12,7 @@
 #include "host/calls_recourse.h"
 #include "host/calls_resistance.h"
 #include "host/calls_source_chunks.h"
+#include "host/calls_sparse.h"
 #include "host/calls_structure.h"
 #include "host/calls_threads.h"
 #include "host/r/routine_table.h"
@@ -44,6 +45,8 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(get_resistances_c, call_get_resistances),
       TARNWICK_ROUTINE(get_resistances_running_c, call_get_resistances_running),
       TARNWICK_ROUTINE(get_resistances_fast_symmetric_c, call_get_resistances_fast_symmetric),
+      TARNWICK_ROUTINE(sparse_resistances_c, call_sparse_resistances),
+      TARNWICK_ROUTINE(sparse_resistance_sums_c, call_sparse_resistance_sums),
       // Shortest paths and geodesic betweenness.
       TARNWICK_ROUTINE(floyd_warshall, call_floyd_warshall),
       TARNWICK_ROUTINE(dijkstra_single, call_dijkstra_single),

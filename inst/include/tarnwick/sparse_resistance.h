@@ -1,0 +1,90 @@
+// Effective resistances, fidelities and per-tie current sums of node pairs of
+// a large symmetric network, held sparse: per pair one solve of the grounded
+// Laplacian, by a sparse Cholesky factor where its predicted size fits the
+// memory budget and pays off, by Jacobi-preconditioned conjugate gradients
+// otherwise. Memory O(n + ties + factor); per pair O(solve + ties) (with
+// hostile ties O(solve + n log n + ties)). Node indices are 0-based.
+#ifndef TARNWICK_SPARSE_RESISTANCE_H
+#define TARNWICK_SPARSE_RESISTANCE_H
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tarnwick {
+
+enum class sparse_solver { automatic, cholesky, conjugate_gradients };
+
+// The network as a list of directed ties: tie k runs from from[k] to to[k]
+// with conductance conductance[k] (finite, >= 0) and sign sign[k] (finite;
+// below 1 makes the tie hostile, as in the dense split). Parallel ties add
+// their conductances and must agree in sign; self-loops and ties of
+// conductance 0 carry no current. The summed conductances must be
+// symmetric (every tie listed both ways with equal totals); a directed
+// network is refused.
+struct sparse_network {
+  int nodes = 0;
+  std::vector<int> from, to;
+  std::vector<double> conductance, sign;
+};
+
+struct sparse_options {
+  // Bytes the factor may take, in GB (1e9 bytes).
+  double memory_gb = 2;
+  // automatic: the factor when it fits the budget and is predicted cheaper
+  // than the iterations; the others force a solver (cholesky still falls
+  // back to conjugate gradients if the factorisation fails).
+  sparse_solver solver = sparse_solver::automatic;
+  // Conjugate gradients stop at this residual norm relative to the right
+  // hand side's; the resistance, a quadratic form, is then far more
+  // accurate than the residual.
+  double tolerance = 1e-12;
+};
+
+struct sparse_result {
+  // Per pair: the effective resistance (+Inf across components) and the
+  // fidelity of the current reaching the sink (NaN across components).
+  std::vector<double> resistance, fidelity;
+  // Per input tie, in the order of current_sum (friend and enemy parts of
+  // the currents at one unit of current, of voltage and of power) summed
+  // over the pairs; parallel ties share their pair's current in proportion
+  // to their conductances; loops and ties of conductance 0 hold 0.
+  std::array<std::vector<double>, 6> tie_sums;
+  // The solver used; automatic when no pair lay inside a component.
+  sparse_solver solver = sparse_solver::automatic;
+  std::int64_t factor_nonzeros = 0;   // stored entries of the factor (0 without)
+  double predicted_factor_bytes = 0;  // from the symbolic analysis
+  std::int64_t cg_iterations = 0;     // summed over the pairs
+  int unconverged_pairs = 0;          // pairs whose iterations hit the limit
+};
+
+// Throws std::invalid_argument on a tie or pair that does not fit (a node
+// out of range, a negative or non-finite conductance, a non-finite sign,
+// parallel ties of opposite signs, a directed network, a pair whose source
+// is its sink, sources and sinks of different lengths).
+sparse_result sparse_resistances(const sparse_network& network, const std::vector<int>& sources,
+                                 const std::vector<int>& sinks,
+                                 const sparse_options& options = {});
+
+// Per node, the sum of its effective resistances to the other nodes of its
+// component, and the Kirchhoff index of its component (the sum over its
+// pairs), from one sparse Cholesky factor: the diagonal of the grounded
+// Laplacian's inverse by the Takahashi recurrence and one solve, no solve
+// per node. Current-flow closeness (information centrality) is the
+// reciprocal of the sum.
+struct sparse_resistance_sums_result {
+  std::vector<double> resistance_sum;   // 0 for a node alone
+  std::vector<double> kirchhoff_index;  // of the node's component
+  std::int64_t factor_nonzeros = 0;
+};
+
+// Throws std::invalid_argument as sparse_resistances does, and
+// std::length_error when the factor's predicted size exceeds
+// options.memory_gb (the solver option is not read). A factorisation that
+// breaks down gives NaN for every node with partners.
+sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& network,
+                                                     const sparse_options& options = {});
+
+}  // namespace tarnwick
+
+#endif

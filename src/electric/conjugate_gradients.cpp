@@ -1,0 +1,109 @@
+// Jacobi-preconditioned conjugate gradients over a block of right-hand
+// sides.
+#include "electric/conjugate_gradients.h"
+
+#include <cmath>
+
+namespace tarnwick {
+namespace {
+
+// Q = A P over the unknowns, for K node-major columns.
+template <std::size_t K>
+void multiply_block(const grounded_laplacian& a, const double* p, double* q) {
+  const std::int64_t* start = a.start.data();
+  const int* row = a.row.data();
+  const double* value = a.value.data();
+  for (int j = 0; j < a.size; ++j) {
+    double out[K] = {};
+    for (std::int64_t e = start[j]; e < start[j + 1]; ++e) {
+      const double w = value[e];
+      const double* in = p + K * static_cast<std::size_t>(row[e]);
+      for (std::size_t c = 0; c < K; ++c) out[c] += w * in[c];
+    }
+    for (std::size_t c = 0; c < K; ++c) q[K * static_cast<std::size_t>(j) + c] = out[c];
+  }
+}
+
+}  // namespace
+
+jacobi_cg::jacobi_cg(const grounded_laplacian& a) : a_(a) {
+  const std::size_t m = static_cast<std::size_t>(a.size);
+  inverse_diagonal_.resize(m);
+  for (std::size_t i = 0; i < m; ++i) inverse_diagonal_[i] = 1 / a.diagonal[i];
+}
+
+void jacobi_cg::solve(const double* b, double* x, int columns, double tolerance, int limit,
+                      cg_outcome* outcomes) {
+  // The columns are padded to a fixed block width, so that every inner loop
+  // has a trip count the compiler knows; padding columns are zero and
+  // converged from the start.
+  constexpr std::size_t K = block_width;
+  const std::size_t m = static_cast<std::size_t>(a_.size), used = static_cast<std::size_t>(columns);
+  r_.assign(m * K, 0.0);
+  z_.assign(m * K, 0.0);
+  p_.assign(m * K, 0.0);
+  q_.assign(m * K, 0.0);
+  x_.assign(m * K, 0.0);
+  double rz[K] = {}, goal[K] = {}, pq[K], next_rz[K], rr[K], alpha[K], beta[K];
+  bool active[K];
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t c = 0; c < used; ++c) {
+      const std::size_t at = i * K + c;
+      const double value = b[i * used + c];
+      r_[at] = value;
+      z_[at] = p_[at] = inverse_diagonal_[i] * value;
+      rz[c] += value * z_[at];
+      goal[c] += value * value;
+    }
+  int running = 0;
+  for (std::size_t c = 0; c < K; ++c) {
+    rr[c] = goal[c];
+    goal[c] *= tolerance * tolerance;
+    active[c] = !(rr[c] <= goal[c]);
+    running += active[c];
+    if (c < used) outcomes[c] = cg_outcome{0, !active[c]};
+  }
+  for (int iteration = 1; running > 0 && iteration <= limit; ++iteration) {
+    multiply_block<K>(a_, p_.data(), q_.data());
+    for (std::size_t c = 0; c < K; ++c) pq[c] = next_rz[c] = rr[c] = 0;
+    for (std::size_t at = 0; at < m * K; at += K)
+      for (std::size_t c = 0; c < K; ++c) pq[c] += p_[at + c] * q_[at + c];
+    for (std::size_t c = 0; c < K; ++c) {
+      if (active[c] && !(pq[c] > 0)) {  // no direction left: as far as it goes
+        active[c] = false;
+        --running;
+      }
+      alpha[c] = active[c] ? rz[c] / pq[c] : 0.0;
+    }
+    for (std::size_t i = 0; i < m; ++i) {
+      const std::size_t at = i * K;
+      for (std::size_t c = 0; c < K; ++c) {
+        x_[at + c] += alpha[c] * p_[at + c];
+        r_[at + c] -= alpha[c] * q_[at + c];
+        z_[at + c] = inverse_diagonal_[i] * r_[at + c];
+        next_rz[c] += r_[at + c] * z_[at + c];
+        rr[c] += r_[at + c] * r_[at + c];
+      }
+    }
+    for (std::size_t c = 0; c < K; ++c) {
+      if (active[c]) {
+        if (c < used) outcomes[c].iterations = iteration;
+        if (rr[c] <= goal[c]) {
+          if (c < used) outcomes[c].converged = true;
+          active[c] = false;
+          --running;
+        }
+      }
+      // A finished column keeps its x and r (alpha 0); its p is reset to z
+      // so that it stays finite.
+      beta[c] = active[c] ? next_rz[c] / rz[c] : 0.0;
+      if (active[c]) rz[c] = next_rz[c];
+    }
+    for (std::size_t at = 0; at < m * K; at += K)
+      for (std::size_t c = 0; c < K; ++c) p_[at + c] = z_[at + c] + beta[c] * p_[at + c];
+  }
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t c = 0; c < used; ++c) x[i * used + c] = x_[i * K + c];
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,41 @@
+// Conjugate gradients on a grounded Laplacian, preconditioned by its
+// diagonal (Jacobi): few iterations on networks that mix fast (social and
+// random networks), many on long thin ones (grids), where the factor is
+// small instead. Several right-hand sides run side by side, so that one
+// pass over the matrix serves them all; each keeps its own step lengths
+// and stops on its own.
+#ifndef TARNWICK_CONJUGATE_GRADIENTS_H
+#define TARNWICK_CONJUGATE_GRADIENTS_H
+
+#include <vector>
+
+#include "electric/sparse_laplacian.h"
+
+namespace tarnwick {
+
+struct cg_outcome {
+  int iterations = 0;
+  bool converged = false;
+};
+
+class jacobi_cg {
+ public:
+  // Right-hand sides solved side by side at most.
+  static constexpr int block_width = 4;
+
+  explicit jacobi_cg(const grounded_laplacian& a);
+  // Solves A X = B for `columns` (at most block_width) right-hand sides from X = 0, each until
+  // its residual norm is at most `tolerance` times that of its right-hand
+  // side or `limit` iterations have run. B and X are node-major: entry
+  // (i, c) at i * columns + c. `outcomes` gets one entry per column.
+  void solve(const double* b, double* x, int columns, double tolerance, int limit,
+             cg_outcome* outcomes);
+
+ private:
+  const grounded_laplacian& a_;
+  std::vector<double> inverse_diagonal_, r_, z_, p_, q_, x_;
+};
+
+}  // namespace tarnwick
+
+#endif

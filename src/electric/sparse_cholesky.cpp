@@ -1,0 +1,166 @@
+// The CHOLMOD calls behind sparse_cholesky, every CHOLMOD object owned by
+// one RAII holder.
+#include "electric/sparse_cholesky.h"
+
+#include <cholmod.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace tarnwick {
+
+struct sparse_cholesky::state {
+  cholmod_common common;
+  cholmod_sparse* lower = nullptr;
+  cholmod_factor* factor = nullptr;
+  int size = 0;
+  state() {
+    cholmod_l_start(&common);
+    common.print = 0;  // no output of its own; failures come back as status
+  }
+  ~state() {
+    if (factor) cholmod_l_free_factor(&factor, &common);
+    if (lower) cholmod_l_free_sparse(&lower, &common);
+    cholmod_l_finish(&common);
+  }
+  void check_memory() const {
+    if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
+  }
+};
+
+sparse_cholesky::sparse_cholesky(const grounded_laplacian& a, double retry_bytes)
+    : state_(new state) {
+  state& s = *state_;
+  s.size = a.size;
+  const std::size_t m = static_cast<std::size_t>(a.size);
+  // The lower triangle: in column j, the rows at or below j.
+  std::int64_t kept = 0;
+  for (std::size_t j = 0; j < m; ++j)
+    for (std::int64_t k = a.start[j]; k < a.start[j + 1]; ++k)
+      if (static_cast<std::size_t>(a.row[k]) >= j) ++kept;
+  s.lower = cholmod_l_allocate_sparse(m, m, static_cast<std::size_t>(std::max<std::int64_t>(kept, 1)),
+                                      1, 1, -1, CHOLMOD_REAL, &s.common);
+  if (!s.lower) throw std::bad_alloc();
+  auto* p = static_cast<SuiteSparse_long*>(s.lower->p);
+  auto* i = static_cast<SuiteSparse_long*>(s.lower->i);
+  auto* x = static_cast<double*>(s.lower->x);
+  SuiteSparse_long at = 0;
+  for (std::size_t j = 0; j < m; ++j) {
+    p[j] = at;
+    for (std::int64_t k = a.start[j]; k < a.start[j + 1]; ++k)
+      if (static_cast<std::size_t>(a.row[k]) >= j) {
+        i[at] = a.row[k];
+        x[at] = a.value[k];
+        ++at;
+      }
+  }
+  p[m] = at;
+  s.common.nmethods = 1;
+  s.common.method[0].ordering = CHOLMOD_AMD;
+  analyse();
+  if (predicted_bytes() <= retry_bytes) {
+    cholmod_l_free_factor(&s.factor, &s.common);
+    s.common.nmethods = 0;  // CHOLMOD's default choice
+    analyse();
+  }
+}
+
+void sparse_cholesky::analyse() {
+  state& s = *state_;
+  s.factor = cholmod_l_analyze(s.lower, &s.common);
+  s.check_memory();
+  if (!s.factor) throw std::bad_alloc();
+}
+
+sparse_cholesky::~sparse_cholesky() = default;
+
+double sparse_cholesky::predicted_bytes() const {
+  const cholmod_factor* f = state_->factor;
+  // The values and the row indices of a supernodal factor, or the
+  // simplicial factor's values, indices and column pointers.
+  if (f->is_super)
+    return 8.0 * static_cast<double>(f->xsize) + 8.0 * static_cast<double>(f->ssize);
+  return 16.0 * state_->common.lnz + 24.0 * static_cast<double>(f->n);
+}
+
+double sparse_cholesky::predicted_flops() const { return state_->common.fl; }
+
+bool sparse_cholesky::factorise() {
+  state& s = *state_;
+  cholmod_l_factorize(s.lower, s.factor, &s.common);
+  s.check_memory();
+  return s.common.status == CHOLMOD_OK && s.factor->minor == s.factor->n;
+}
+
+std::int64_t sparse_cholesky::nonzeros() const {
+  const cholmod_factor* f = state_->factor;
+  return static_cast<std::int64_t>(f->is_super ? f->xsize : state_->common.lnz);
+}
+
+void sparse_cholesky::solve(std::vector<double>& b, int columns) {
+  state& s = *state_;
+  if (s.size == 0 || columns == 0) return;
+  cholmod_dense rhs;
+  std::memset(&rhs, 0, sizeof rhs);
+  rhs.nrow = static_cast<std::size_t>(s.size);
+  rhs.ncol = static_cast<std::size_t>(columns);
+  rhs.nzmax = rhs.nrow * rhs.ncol;
+  rhs.d = rhs.nrow;
+  rhs.x = b.data();
+  rhs.xtype = CHOLMOD_REAL;
+  rhs.dtype = CHOLMOD_DOUBLE;
+  cholmod_dense* solution = cholmod_l_solve(CHOLMOD_A, s.factor, &rhs, &s.common);
+  s.check_memory();
+  if (!solution) throw std::bad_alloc();
+  const double* x = static_cast<const double*>(solution->x);
+  std::copy(x, x + rhs.nzmax, b.begin());
+  cholmod_l_free_dense(&solution, &s.common);
+}
+
+std::vector<double> sparse_cholesky::inverse_diagonal() {
+  state& s = *state_;
+  cholmod_factor* f = s.factor;
+  if (!cholmod_l_change_factor(CHOLMOD_REAL, 0, 0, 1, 1, f, &s.common)) {
+    s.check_memory();
+    throw std::runtime_error("the factor could not be turned into LDL' form");
+  }
+  const std::size_t m = f->n;
+  const auto* p = static_cast<const SuiteSparse_long*>(f->p);
+  const auto* row = static_cast<const SuiteSparse_long*>(f->i);
+  const double* x = static_cast<const double*>(f->x);  // d_j first in column j, then L
+  const auto* perm = static_cast<const SuiteSparse_long*>(f->Perm);
+  // Each column: the diagonal, then the rows below it ascending.
+  for (std::size_t j = 0; j < m; ++j)
+    if (!std::is_sorted(row + p[j], row + p[j + 1]) || row[p[j]] != static_cast<SuiteSparse_long>(j))
+      throw std::runtime_error("the factor's columns are not in order");
+  // Z = A^{-1} on the pattern of L, from the last column back:
+  //   Z(i, j) = -sum_k L(k, j) Z(i, k),  Z(j, j) = 1/d_j - sum_k L(k, j) Z(k, j),
+  // k over the rows below j in column j; every Z(i, k) needed lies in the
+  // pattern (the rows of a column of L form a clique of the filled graph).
+  std::vector<double> z(static_cast<std::size_t>(p[m]), 0.0);
+  const auto at = [&](SuiteSparse_long i, SuiteSparse_long k) -> double {
+    if (i == k) return z[p[i]];
+    const SuiteSparse_long c = std::min(i, k), r = std::max(i, k);
+    const SuiteSparse_long* first = row + p[c] + 1;
+    const SuiteSparse_long* found = std::lower_bound(first, row + p[c + 1], r);
+    return z[found - row];
+  };
+  for (std::size_t jj = m; jj-- > 0;) {
+    const SuiteSparse_long begin = p[jj] + 1, end = p[jj + 1];
+    for (SuiteSparse_long a = begin; a < end; ++a) {
+      double sum = 0;
+      for (SuiteSparse_long b = begin; b < end; ++b) sum += x[b] * at(row[a], row[b]);
+      z[a] = -sum;
+    }
+    double sum = 0;
+    for (SuiteSparse_long b = begin; b < end; ++b) sum += x[b] * z[b];
+    z[p[jj]] = 1 / x[p[jj]] - sum;
+  }
+  std::vector<double> diagonal(m);
+  for (std::size_t k = 0; k < m; ++k) diagonal[perm ? perm[k] : k] = z[p[k]];
+  return diagonal;
+}
+
+}  // namespace tarnwick

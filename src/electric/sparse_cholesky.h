@@ -1,0 +1,51 @@
+// A sparse Cholesky factor of a grounded Laplacian (CHOLMOD, fill-reducing
+// ordering, supernodal where that pays). The symbolic analysis predicts the
+// factor's size and work before any numeric work, so that the caller can
+// choose another solver when it would not fit.
+#ifndef TARNWICK_SPARSE_CHOLESKY_H
+#define TARNWICK_SPARSE_CHOLESKY_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "electric/sparse_laplacian.h"
+
+namespace tarnwick {
+
+class sparse_cholesky {
+ public:
+  // Analyses the pattern of `a` (the lower triangle is copied; `a` need not
+  // outlive this object): first with the minimum degree ordering alone,
+  // and where that factor would take at most `retry_bytes`, again with
+  // CHOLMOD's choice among its orderings (nested dissection included),
+  // which costs more time and may find a smaller factor. Throws
+  // std::bad_alloc when CHOLMOD runs out of memory.
+  sparse_cholesky(const grounded_laplacian& a, double retry_bytes);
+  ~sparse_cholesky();
+  sparse_cholesky(const sparse_cholesky&) = delete;
+  sparse_cholesky& operator=(const sparse_cholesky&) = delete;
+
+  // Bytes the numeric factor will take and its floating-point work.
+  double predicted_bytes() const;
+  double predicted_flops() const;
+  // Numeric factorisation; false when the matrix is not positive definite
+  // to working precision.
+  bool factorise();
+  std::int64_t nonzeros() const;
+  // Overwrites the size x columns column-major block b with A^{-1} b.
+  void solve(std::vector<double>& b, int columns);
+  // The diagonal of A^{-1} from the factor alone (the Takahashi recurrence
+  // over the factor's pattern, no solve per unknown). Turns the factor into
+  // its simplicial LDL' form, with which solve() still works.
+  std::vector<double> inverse_diagonal();
+
+ private:
+  void analyse();
+  struct state;
+  std::unique_ptr<state> state_;
+};
+
+}  // namespace tarnwick
+
+#endif

@@ -1,0 +1,42 @@
+// What a pair yields from its solve: the resistance, the fidelity through
+// the signed split over the ties (split_over_ties) and the six current sums,
+// added per slot, in O(ties) (with hostile ties O(n log n + ties)).
+#ifndef TARNWICK_SPARSE_PAIR_CURRENTS_H
+#define TARNWICK_SPARSE_PAIR_CURRENTS_H
+
+#include <vector>
+
+#include "electric/current_sums.h"
+#include "electric/electric_internal.h"
+#include "electric/sparse_laplacian.h"
+#include "electric/sparse_ties.h"
+
+namespace tarnwick {
+
+class sparse_pair_currents {
+ public:
+  sparse_pair_currents(const merged_ties& ties, const grounded_laplacian& laplacian);
+
+  // `x` solves the grounded Laplacian for one unit of current from source
+  // to sink (both in one component); grounds are at 0.
+  void add(const double* x, int source, int sink, double& resistance, double& fidelity);
+
+  // The sum of current_sum index k, per slot.
+  const std::vector<double>& sums(int k) const { return sums_[k]; }
+
+ private:
+  double potential(const double* x, int node) const {
+    const int u = laplacian_.index[node];
+    return u < 0 ? 0.0 : x[u];
+  }
+
+  const merged_ties& ties_;
+  const grounded_laplacian& laplacian_;
+  std::vector<double> sums_[current_sum::count];
+  std::vector<double> volts_, friends_, enemies_;
+  tie_split_scratch split_;
+};
+
+}  // namespace tarnwick
+
+#endif

@@ -1,0 +1,71 @@
+// Resistance sums and Kirchhoff indices from one factor. With G the inverse
+// of the Laplacian grounded at g (zero row and column at g), R(i, j) =
+// G(i, i) + G(j, j) - 2 G(i, j), so over the component C of i
+//   sum_j R(i, j) = |C| G(i, i) + tr_C(G) - 2 (G 1)(i),
+// and the component's index is |C| tr_C(G) - 1' G 1 over C: the diagonal
+// of G and one solve against the vector of ones.
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "electric/sparse_cholesky.h"
+#include "electric/sparse_laplacian.h"
+#include "electric/sparse_ties.h"
+#include "tarnwick/sparse_resistance.h"
+
+namespace tarnwick {
+
+sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& net,
+                                                     const sparse_options& options) {
+  if (!(options.memory_gb >= 0))
+    throw std::invalid_argument("sparse_resistance_sums: memory_gb must be at least 0");
+  const merged_ties ties = merge_ties(net);
+  const tie_graph& g = ties.graph;
+  const grounded_laplacian a = ground_laplacian(g);
+  const int n = g.nodes();
+  sparse_resistance_sums_result out;
+  out.resistance_sum.assign(static_cast<std::size_t>(n), 0.0);
+  out.kirchhoff_index.assign(static_cast<std::size_t>(n), 0.0);
+  if (a.size == 0) return out;
+  const double budget = options.memory_gb * 1e9;
+  sparse_cholesky factor(a, 4 * budget);
+  if (factor.predicted_bytes() > budget)
+    throw std::length_error("sparse_resistance_sums: the factor would take " +
+                            std::to_string(factor.predicted_bytes() / 1e9) +
+                            " GB, more than the budget of " + std::to_string(options.memory_gb) +
+                            " GB");
+  if (!factor.factorise()) {
+    // Numeric trouble (conductances so far apart that the factor breaks
+    // down) is a result: NaN wherever a node has partners.
+    for (int i = 0; i < n; ++i)
+      if (g.member_count(g.component_of(i)) > 1)
+        out.resistance_sum[i] = out.kirchhoff_index[i] = std::nan("");
+    return out;
+  }
+  out.factor_nonzeros = factor.nonzeros();
+  std::vector<double> y(static_cast<std::size_t>(a.size), 1.0);
+  factor.solve(y, 1);
+  const std::vector<double> diagonal = factor.inverse_diagonal();
+  const auto at = [&](const std::vector<double>& v, int node) {
+    const int u = a.index[node];
+    return u < 0 ? 0.0 : v[u];
+  };
+  for (int c = 0; c < g.components(); ++c) {
+    const int* members = g.members(c);
+    const int count = g.member_count(c);
+    double trace = 0, total = 0;
+    for (int k = 0; k < count; ++k) {
+      trace += at(diagonal, members[k]);
+      total += at(y, members[k]);
+    }
+    const double index = count * trace - total;
+    for (int k = 0; k < count; ++k) {
+      const int i = members[k];
+      out.resistance_sum[i] = count * at(diagonal, i) + trace - 2 * at(y, i);
+      out.kirchhoff_index[i] = index;
+    }
+  }
+  return out;
+}
+
+}  // namespace tarnwick

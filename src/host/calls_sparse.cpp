@@ -1,0 +1,79 @@
+#include "host/calls_sparse.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/checks.h"
+#include "tarnwick/sparse_resistance.h"
+
+namespace tarnwick {
+namespace {
+
+sparse_network network_from_host(const int* ends, const edge_list_sizes& sizes,
+                                 const double* conductance, const double* sign) {
+  sparse_network net;
+  net.nodes = sizes.n;
+  const std::size_t E = static_cast<std::size_t>(sizes.E);
+  net.from.assign(ends, ends + E);
+  net.to.assign(ends + E, ends + 2 * E);
+  net.conductance.assign(conductance, conductance + E);
+  net.sign.assign(sign, sign + E);
+  return net;
+}
+
+}  // namespace
+
+void call_sparse_resistances(const int* ends, const int* n_arg, const int* E_arg,
+                             const double* conductance, const double* sign, const int* count_arg,
+                             const int* sources, const int* sinks, const double* memory_gb,
+                             const int* solver, double* resistance, double* fidelity,
+                             double* sums, int* solver_used, double* statistics) {
+  const edge_list_sizes sizes = read_edge_list(ends, n_arg, 2, E_arg, 3);
+  require_product_fits(6LL * sizes.E, "tie sums (6E)");
+  const int count = read_count(count_arg, "count", 6, 0);
+  check_source_sink_pairs(sources, 7, sinks, 8, count, sizes.n, true);
+  if (!(*memory_gb >= 0))
+    fail_input("memory_gb (argument 9) is %g; it must be at least 0", *memory_gb);
+  if (*solver < 0 || *solver > 2)
+    fail_input("solver (argument 10) is %d; it must be 0 (automatic), 1 (Cholesky) or 2 "
+               "(conjugate gradients)", *solver);
+
+  const sparse_network net = network_from_host(ends, sizes, conductance, sign);
+  const std::size_t E = static_cast<std::size_t>(sizes.E);
+  sparse_options options;
+  options.memory_gb = *memory_gb;
+  options.solver = *solver == 1   ? sparse_solver::cholesky
+                   : *solver == 2 ? sparse_solver::conjugate_gradients
+                                  : sparse_solver::automatic;
+  const std::vector<int> from(sources, sources + count), to(sinks, sinks + count);
+  const sparse_result r = sparse_resistances(net, from, to, options);
+
+  std::copy(r.resistance.begin(), r.resistance.end(), resistance);
+  std::copy(r.fidelity.begin(), r.fidelity.end(), fidelity);
+  for (int k = 0; k < 6; ++k) std::copy(r.tie_sums[k].begin(), r.tie_sums[k].end(), sums + E * k);
+  *solver_used = r.solver == sparse_solver::cholesky              ? 1
+                 : r.solver == sparse_solver::conjugate_gradients ? 2
+                                                                  : 0;
+  statistics[0] = static_cast<double>(r.factor_nonzeros);
+  statistics[1] = r.predicted_factor_bytes;
+  statistics[2] = static_cast<double>(r.cg_iterations);
+  statistics[3] = r.unconverged_pairs;
+}
+
+void call_sparse_resistance_sums(const int* ends, const int* n_arg, const int* E_arg,
+                                 const double* conductance, const double* sign,
+                                 const double* memory_gb, double* resistance_sum,
+                                 double* kirchhoff_index, double* factor_nonzeros) {
+  const edge_list_sizes sizes = read_edge_list(ends, n_arg, 2, E_arg, 3);
+  if (!(*memory_gb >= 0))
+    fail_input("memory_gb (argument 6) is %g; it must be at least 0", *memory_gb);
+  sparse_options options;
+  options.memory_gb = *memory_gb;
+  const sparse_resistance_sums_result r =
+      sparse_resistance_sums(network_from_host(ends, sizes, conductance, sign), options);
+  std::copy(r.resistance_sum.begin(), r.resistance_sum.end(), resistance_sum);
+  std::copy(r.kirchhoff_index.begin(), r.kirchhoff_index.end(), kirchhoff_index);
+  *factor_nonzeros = static_cast<double>(r.factor_nonzeros);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,37 @@
+// The sparse electrical engine as the host calls it, minus R: checks the
+// sizes, the edge list and every pair (bad_input before any output is
+// written), runs sparse_resistances and copies the results back.
+//   1 ends        2E node indices, 0-based: the tails, then the heads
+//   2 n, 3 E      nodes and ties
+//   4 conductance, 5 sign   E each
+//   6 count, 7 sources, 8 sinks   the pairs, 0-based
+//   9 memory_gb   the factor's budget
+//   10 solver     0 automatic, 1 Cholesky, 2 conjugate gradients
+//   11 resistance, 12 fidelity   count each
+//   13 sums       6E: the six sums per tie, in the order of current_sum
+//   14 solver_used  1 Cholesky, 2 conjugate gradients (0: nothing solved)
+//   15 statistics   factor nonzeros, predicted factor bytes, iterations,
+//                   pairs that hit the iteration limit
+#ifndef TARNWICK_CALLS_SPARSE_H
+#define TARNWICK_CALLS_SPARSE_H
+
+namespace tarnwick {
+
+void call_sparse_resistances(const int* ends, const int* n, const int* E,
+                             const double* conductance, const double* sign, const int* count,
+                             const int* sources, const int* sinks, const double* memory_gb,
+                             const int* solver, double* resistance, double* fidelity,
+                             double* sums, int* solver_used, double* statistics);
+
+// Resistance sums and Kirchhoff indices from one factor: arguments 1 to 5
+// as above, 6 memory_gb, then per node 7 resistance_sum and 8
+// kirchhoff_index, and 9 the factor's nonzeros. A factor over the budget
+// is refused before any output is written.
+void call_sparse_resistance_sums(const int* ends, const int* n, const int* E,
+                                 const double* conductance, const double* sign,
+                                 const double* memory_gb, double* resistance_sum,
+                                 double* kirchhoff_index, double* factor_nonzeros);
+
+}  // namespace tarnwick
+
+#endif

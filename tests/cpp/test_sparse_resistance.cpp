@@ -1,0 +1,420 @@
+// The sparse electrical engine against the dense general path on small
+// networks of every kind it takes (random, signed, several components,
+// isolates, parallel ties, loops), with each solver forced; its solver
+// choice, its refusals and its checked call.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "electric/current_sums.h"
+#include "expect_rejected.h"
+#include "host/calls_resistance.h"
+#include "host/calls_sparse.h"
+#include "tarnwick/sparse_resistance.h"
+
+using tarnwick::sparse_network;
+using tarnwick::sparse_options;
+using tarnwick::sparse_result;
+using tarnwick::sparse_solver;
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+
+// Lists an undirected tie both ways, as the package's network objects do.
+void add_tie(sparse_network& net, int a, int b, double c, double sign = 1) {
+  for (auto [f, t] : {std::pair{a, b}, std::pair{b, a}}) {
+    net.from.push_back(f);
+    net.to.push_back(t);
+    net.conductance.push_back(c);
+    net.sign.push_back(sign);
+  }
+}
+
+struct network_kind {
+  const char* name;
+  int n, components, isolates, extra;
+  double hostile_share;
+  int parallel, loops;
+};
+
+// `components` random connected groups over the first n - isolates nodes
+// (a random tree in each plus `extra` ties inside groups), then `parallel`
+// ties doubled with another conductance and `loops` self-loops.
+sparse_network make_network(const network_kind& kind, std::mt19937& rng) {
+  sparse_network net;
+  net.nodes = kind.n;
+  std::uniform_real_distribution<double> conductance(0.1, 2.0), unit(0, 1);
+  const int tied = kind.n - kind.isolates;
+  const auto group = [&](int i) { return i % kind.components; };
+  const auto sign = [&] { return unit(rng) < kind.hostile_share ? -1.0 : 1.0; };
+  std::map<std::pair<int, int>, double> signs;
+  const auto tie = [&](int a, int b) {
+    const auto key = std::minmax(a, b);
+    auto at = signs.find(key);
+    const double s = at == signs.end() ? (signs[key] = sign()) : at->second;
+    add_tie(net, a, b, conductance(rng), s);
+  };
+  for (int i = kind.components; i < tied; ++i) {
+    int j;
+    do j = std::uniform_int_distribution<int>(0, i - 1)(rng); while (group(j) != group(i));
+    tie(i, j);
+  }
+  for (int e = 0; e < kind.extra; ++e) {
+    const int a = std::uniform_int_distribution<int>(0, tied - 1)(rng);
+    const int b = std::uniform_int_distribution<int>(0, tied - 1)(rng);
+    if (a != b && group(a) == group(b)) tie(a, b);
+  }
+  const std::size_t listed = net.from.size() / 2;
+  for (int k = 0; k < kind.parallel && listed > 0; ++k) {
+    const std::size_t e = 2 * std::uniform_int_distribution<std::size_t>(0, listed - 1)(rng);
+    add_tie(net, net.from[e], net.to[e], conductance(rng), net.sign[e]);
+  }
+  for (int k = 0; k < kind.loops; ++k) {
+    const int a = std::uniform_int_distribution<int>(0, kind.n - 1)(rng);
+    net.from.push_back(a);
+    net.to.push_back(a);
+    net.conductance.push_back(conductance(rng));
+    net.sign.push_back(1);
+  }
+  return net;
+}
+
+struct dense_reference {
+  std::vector<double> resistance, fidelity;
+  std::vector<double> sums[tarnwick::current_sum::count];  // n x n each
+};
+
+// The general dense path over the sociomatrix of `net`: parallel
+// conductances summed, loops left out, every other sign entry 1.
+dense_reference dense_path(const sparse_network& net, const std::vector<int>& sources,
+                           const std::vector<int>& sinks) {
+  const int n = net.nodes;
+  const std::size_t N = static_cast<std::size_t>(n);
+  std::vector<double> w(N * N, 0.0), s(N * N, 1.0);
+  for (std::size_t k = 0; k < net.from.size(); ++k) {
+    if (net.from[k] == net.to[k]) continue;
+    const std::size_t at = net.from[k] + N * net.to[k];
+    w[at] += net.conductance[k];
+    s[at] = net.sign[k];
+  }
+  dense_reference r;
+  const int count = static_cast<int>(sources.size());
+  r.resistance.resize(sources.size());
+  r.fidelity.resize(sources.size());
+  for (auto& m : r.sums) m.assign(N * N, 0.0);
+  tarnwick::call_get_resistances(w.data(), s.data(), &n, sources.data(), sinks.data(), &count,
+                                 r.resistance.data(), r.fidelity.data(), r.sums[0].data(),
+                                 r.sums[1].data(), r.sums[2].data(), r.sums[3].data(),
+                                 r.sums[4].data(), r.sums[5].data());
+  return r;
+}
+
+bool close(double got, double want, double relative, double absolute = 0) {
+  if (std::isnan(want)) return std::isnan(got);
+  if (std::isinf(want)) return got == want;
+  return std::fabs(got - want) <= relative * std::fabs(want) + absolute;
+}
+
+// Per pair R to 1e-9 relative and the fidelity to 1e-9 (NaN across
+// components); per entry the tie sums (added over parallel ties) to 1e-9
+// relative plus 1e-12 of the largest, and nothing where there is no tie.
+void expect_matches_dense(const sparse_network& net, const std::vector<int>& sources,
+                          const std::vector<int>& sinks, const sparse_result& got,
+                          const std::string& label) {
+  const dense_reference want = dense_path(net, sources, sinks);
+  for (std::size_t p = 0; p < sources.size(); ++p) {
+    EXPECT_TRUE(close(got.resistance[p], want.resistance[p], 1e-9))
+        << label << " pair " << p << ": R " << got.resistance[p] << " vs " << want.resistance[p];
+    if (std::isinf(want.resistance[p]))
+      EXPECT_TRUE(std::isnan(got.fidelity[p])) << label << " pair " << p;
+    else
+      EXPECT_TRUE(close(got.fidelity[p], want.fidelity[p], 0, 1e-9))
+          << label << " pair " << p << ": fidelity " << got.fidelity[p] << " vs "
+          << want.fidelity[p];
+  }
+  const std::size_t N = static_cast<std::size_t>(net.nodes);
+  for (int k = 0; k < tarnwick::current_sum::count; ++k) {
+    std::vector<double> added(N * N, 0.0);
+    std::vector<char> tied(N * N, 0);
+    for (std::size_t t = 0; t < net.from.size(); ++t) {
+      const std::size_t at = net.from[t] + N * net.to[t];
+      added[at] += got.tie_sums[k][t];
+      if (net.from[t] != net.to[t]) tied[at] = 1;
+      if (net.from[t] == net.to[t]) EXPECT_EQ(got.tie_sums[k][t], 0) << label << " loop";
+    }
+    double largest = 0;
+    for (double x : want.sums[k]) largest = std::max(largest, std::fabs(x));
+    for (std::size_t at = 0; at < N * N; ++at) {
+      if (!tied[at]) {
+        EXPECT_LE(std::fabs(want.sums[k][at]), 1e-12 * largest) << label << " untied " << at;
+        continue;
+      }
+      EXPECT_TRUE(close(added[at], want.sums[k][at], 1e-9, 1e-12 * largest))
+          << label << " " << tarnwick::current_sum::names[k] << " entry (" << at % N << ", "
+          << at / N << "): " << added[at] << " vs " << want.sums[k][at];
+    }
+  }
+}
+
+// Random pairs, some across components where there are several.
+void random_pairs(int n, int count, std::mt19937& rng, std::vector<int>& sources,
+                  std::vector<int>& sinks) {
+  std::uniform_int_distribution<int> node(0, n - 1);
+  while (static_cast<int>(sources.size()) < count) {
+    const int a = node(rng), b = node(rng);
+    if (a == b) continue;
+    sources.push_back(a);
+    sinks.push_back(b);
+  }
+}
+
+TEST(SparseResistance, MatchesTheDensePathWithEitherSolver) {
+  const network_kind kinds[] = {
+      // name           n  comp iso extra hostile par loops
+      {"random", 30, 1, 0, 40, 0.0, 0, 0},
+      {"signed", 30, 1, 0, 40, 0.3, 0, 0},
+      {"tree", 25, 1, 0, 0, 0.2, 0, 0},
+      {"disconnected", 36, 3, 0, 30, 0.0, 0, 0},
+      {"signed disconnected", 36, 3, 0, 30, 0.4, 0, 0},
+      {"isolates", 30, 1, 5, 30, 0.2, 0, 0},
+      {"parallel ties", 24, 1, 0, 20, 0.25, 12, 0},
+      {"loops", 24, 2, 2, 20, 0.0, 4, 6},
+      {"dense", 16, 1, 0, 200, 0.5, 0, 0},
+  };
+  std::mt19937 rng(20261222);
+  for (const auto& kind : kinds) {
+    const sparse_network net = make_network(kind, rng);
+    std::vector<int> sources, sinks;
+    random_pairs(kind.n, 40, rng, sources, sinks);
+    for (auto solver : {sparse_solver::cholesky, sparse_solver::conjugate_gradients}) {
+      sparse_options options;
+      options.solver = solver;
+      const sparse_result got = tarnwick::sparse_resistances(net, sources, sinks, options);
+      const std::string label = std::string(kind.name) +
+                                (solver == sparse_solver::cholesky ? " / Cholesky" : " / CG");
+      EXPECT_EQ(got.solver, solver) << label;
+      expect_matches_dense(net, sources, sinks, got, label);
+    }
+  }
+}
+
+TEST(SparseResistance, KnownCircuitsAndPairsAcrossComponents) {
+  // 0 -1- 1 -2- 2 in series (R 1.5 end to end), 3 - 4 apart, 5 alone.
+  sparse_network net;
+  net.nodes = 6;
+  add_tie(net, 0, 1, 1);
+  add_tie(net, 1, 2, 2);
+  add_tie(net, 3, 4, 4);
+  const std::vector<int> sources = {0, 2, 0, 3, 5};
+  const std::vector<int> sinks = {2, 1, 3, 4, 1};
+  for (auto solver : {sparse_solver::cholesky, sparse_solver::conjugate_gradients}) {
+    sparse_options options;
+    options.solver = solver;
+    const sparse_result r = tarnwick::sparse_resistances(net, sources, sinks, options);
+    EXPECT_NEAR(r.resistance[0], 1.5, 1e-14);
+    EXPECT_NEAR(r.resistance[1], 0.5, 1e-14);
+    EXPECT_EQ(r.resistance[2], inf);
+    EXPECT_NEAR(r.resistance[3], 0.25, 1e-14);
+    EXPECT_EQ(r.resistance[4], inf);
+    EXPECT_TRUE(std::isnan(r.fidelity[2]) && std::isnan(r.fidelity[4]));
+    EXPECT_EQ(r.fidelity[0], 1);
+    // One unit of current 0 -> 2 and one 2 -> 1 cross tie 1 - 2 in
+    // opposite directions: slot (1, 2) has 1, slot (2, 1) has 1; tie 0 - 1
+    // carries the first pair's unit from 0 to 1 only.
+    const auto& unit_current = r.tie_sums[tarnwick::current_sum::friend_unit_current];
+    EXPECT_NEAR(unit_current[0], 1, 1e-14);  // 0 -> 1
+    EXPECT_EQ(unit_current[1], 0);           // 1 -> 0
+    EXPECT_NEAR(unit_current[2], 1, 1e-14);  // 1 -> 2
+    EXPECT_NEAR(unit_current[3], 1, 1e-14);  // 2 -> 1
+    // At one unit of voltage the pair 3 - 4 drives 4 units through its tie.
+    EXPECT_NEAR(r.tie_sums[tarnwick::current_sum::friend_unit_voltage][4], 4, 1e-13);
+  }
+}
+
+// A w x h grid of unit ties.
+sparse_network grid(int w, int h) {
+  sparse_network net;
+  net.nodes = w * h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (x + 1 < w) add_tie(net, y * w + x, y * w + x + 1, 1);
+      if (y + 1 < h) add_tie(net, y * w + x, (y + 1) * w + x, 1);
+    }
+  return net;
+}
+
+// A random network of mean degree about 8, which mixes fast.
+sparse_network expander(int n, std::mt19937& rng) {
+  sparse_network net;
+  net.nodes = n;
+  std::uniform_int_distribution<int> node(0, n - 1);
+  for (int i = 1; i < n; ++i) add_tie(net, i, std::uniform_int_distribution<int>(0, i - 1)(rng), 1);
+  for (int e = 0; e < 3 * n; ++e) {
+    const int a = node(rng), b = node(rng);
+    if (a != b) add_tie(net, a, b, 1);
+  }
+  return net;
+}
+
+TEST(SparseResistance, ChoosesTheSolverByFactorSizeAndCost) {
+  std::mt19937 rng(7);
+  std::vector<int> sources, sinks;
+  random_pairs(2500, 50, rng, sources, sinks);
+  // A grid: a small factor, many iterations.
+  const sparse_result on_grid = tarnwick::sparse_resistances(grid(50, 50), sources, sinks);
+  EXPECT_EQ(on_grid.solver, sparse_solver::cholesky);
+  EXPECT_GT(on_grid.factor_nonzeros, 2500);
+  EXPECT_GT(on_grid.predicted_factor_bytes, 0);
+  EXPECT_EQ(on_grid.cg_iterations, 0);
+  // No room for the factor: iterations, to the same resistances.
+  sparse_options no_room;
+  no_room.memory_gb = 0;
+  const sparse_result squeezed = tarnwick::sparse_resistances(grid(50, 50), sources, sinks, no_room);
+  EXPECT_EQ(squeezed.solver, sparse_solver::conjugate_gradients);
+  EXPECT_EQ(squeezed.factor_nonzeros, 0);
+  EXPECT_GT(squeezed.cg_iterations, 50);
+  EXPECT_EQ(squeezed.unconverged_pairs, 0);
+  for (std::size_t p = 0; p < sources.size(); ++p)
+    EXPECT_NEAR(squeezed.resistance[p], on_grid.resistance[p], 1e-10 * on_grid.resistance[p]);
+  // A fast-mixing network whose factor fills: iterations win.
+  const sparse_result mixing =
+      tarnwick::sparse_resistances(expander(2500, rng), sources, sinks);
+  EXPECT_EQ(mixing.solver, sparse_solver::conjugate_gradients);
+  EXPECT_LT(mixing.cg_iterations, 50 * 100);
+}
+
+TEST(SparseResistance, RefusesWhatItCannotTake) {
+  const auto refused = [](sparse_network net, std::vector<int> sources, std::vector<int> sinks,
+                          const std::string& message) {
+    try {
+      tarnwick::sparse_resistances(net, sources, sinks);
+      ADD_FAILURE() << "accepted: " << message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  };
+  sparse_network path;
+  path.nodes = 3;
+  add_tie(path, 0, 1, 1);
+  add_tie(path, 1, 2, 1);
+  sparse_network one_way = path;
+  one_way.conductance[0] = 2;  // 0 -> 1 differs from 1 -> 0
+  sparse_network negative = path;
+  negative.conductance[2] = negative.conductance[3] = -1;
+  sparse_network not_finite = path;
+  not_finite.conductance[0] = not_finite.conductance[1] = inf;
+  sparse_network nan_sign = path;
+  nan_sign.sign[0] = std::nan("");
+  sparse_network mixed = path;
+  add_tie(mixed, 0, 1, 1, -1);
+  sparse_network out_of_range = path;
+  out_of_range.to[3] = 3;
+  refused(one_way, {0}, {2}, "directed networks need the dense path");
+  refused(negative, {0}, {2}, "tie 3 has conductance -1");
+  refused(not_finite, {0}, {2}, "finite and at least 0");
+  refused(nan_sign, {0}, {2}, "tie 1 has a sign that is not finite");
+  refused(mixed, {0}, {2}, "parallel with different signs");
+  refused(out_of_range, {0}, {2}, "tie 4 runs from node 2 to node 3");
+  refused(path, {0, 1}, {2}, "same length");
+  refused(path, {1}, {1}, "pair 1: source and sink are both node 1");
+  refused(path, {0}, {5}, "pair 1 names node 5");
+}
+
+TEST(SparseResistance, CheckedCallRunsTheEngineAndChecksItsArguments) {
+  // The path 0 - 1 - 2 of unit ties, listed both ways.
+  const std::vector<int> ends = {0, 1, 1, 2, 1, 0, 2, 1};
+  const std::vector<double> conductance(4, 1.0), sign(4, 1.0);
+  int n = 3, E = 4, count = 2, solver = 0;
+  const std::vector<int> sources = {0, 0}, sinks = {2, 1};
+  double memory = 1;
+  std::vector<double> resistance(2), fidelity(2), sums(6 * 4), statistics(4);
+  int used = -1;
+  tarnwick::call_sparse_resistances(ends.data(), &n, &E, conductance.data(), sign.data(), &count,
+                                    sources.data(), sinks.data(), &memory, &solver,
+                                    resistance.data(), fidelity.data(), sums.data(), &used,
+                                    statistics.data());
+  EXPECT_NEAR(resistance[0], 2, 1e-14);
+  EXPECT_NEAR(resistance[1], 1, 1e-14);
+  EXPECT_EQ(fidelity[0], 1);
+  EXPECT_EQ(used, 1);
+  EXPECT_GT(statistics[0], 0);
+  // friend_unit_current (block 0): tie 0 -> 1 carries both pairs' unit.
+  EXPECT_NEAR(sums[0], 2, 1e-14);
+
+  const auto call = [&](std::vector<int> e, int nodes, std::vector<int> from,
+                        std::vector<int> to, double budget, int choice) {
+    return [=]() mutable {
+      int k = static_cast<int>(from.size());
+      std::vector<double> r(k), f(k), s(6 * 4), st(4);
+      int u = 0;
+      tarnwick::call_sparse_resistances(e.data(), &nodes, &E, conductance.data(), sign.data(),
+                                        &k, from.data(), to.data(), &budget, &choice, r.data(),
+                                        f.data(), s.data(), &u, st.data());
+    };
+  };
+  expect_rejected(call({0, 1, 1, 7, 1, 0, 2, 1}, 3, {0}, {2}, 1, 0), "edge 3 (row 4) has tail 7");
+  expect_rejected(call(ends, 3, {0}, {0}, 1, 0), "pair 1");
+  expect_rejected(call(ends, 3, {0}, {2}, -1, 0), "memory_gb (argument 9)");
+  expect_rejected(call(ends, 3, {0}, {2}, 1, 3), "solver (argument 10)");
+}
+
+}  // namespace
+
+namespace {
+
+// Resistance sums and Kirchhoff indices from the factor's inverse diagonal
+// against the sums of all pairs' resistances by iterations (no factor).
+TEST(SparseResistanceSums, MatchThePairResistancesSummed) {
+  const network_kind kinds[] = {
+      {"random", 40, 1, 0, 60, 0.0, 0, 0},
+      {"tree", 30, 1, 0, 0, 0.0, 0, 0},
+      {"components and isolates", 45, 3, 4, 50, 0.3, 6, 3},
+      {"dense", 18, 1, 0, 300, 0.0, 0, 0},
+  };
+  std::mt19937 rng(99);
+  for (const auto& kind : kinds) {
+    const sparse_network net = make_network(kind, rng);
+    std::vector<int> sources, sinks;
+    for (int i = 0; i < kind.n; ++i)
+      for (int j = 0; j < kind.n; ++j)
+        if (i != j) {
+          sources.push_back(i);
+          sinks.push_back(j);
+        }
+    sparse_options by_iterations;
+    by_iterations.solver = sparse_solver::conjugate_gradients;
+    const sparse_result pairs = tarnwick::sparse_resistances(net, sources, sinks, by_iterations);
+    const std::size_t N = static_cast<std::size_t>(kind.n);
+    std::vector<double> want(N, 0.0), r(N * N, 0.0);
+    for (std::size_t p = 0; p < sources.size(); ++p) {
+      r[sources[p] + N * sinks[p]] = pairs.resistance[p];
+      if (std::isfinite(pairs.resistance[p])) want[sources[p]] += pairs.resistance[p];
+    }
+    const auto got = tarnwick::sparse_resistance_sums(net);
+    EXPECT_GT(got.factor_nonzeros, 0) << kind.name;
+    for (std::size_t i = 0; i < N; ++i) {
+      EXPECT_NEAR(got.resistance_sum[i], want[i], 1e-9 * std::max(1.0, want[i]))
+          << kind.name << " node " << i;
+      // The index: half the resistance sums over the node's component.
+      double index = want[i];
+      for (std::size_t j = 0; j < N; ++j)
+        if (j != i && std::isfinite(r[i + N * j])) index += want[j];
+      index /= 2;
+      EXPECT_NEAR(got.kirchhoff_index[i], index, 1e-9 * std::max(1.0, index))
+          << kind.name << " node " << i;
+    }
+  }
+  // Too small a budget for the factor is refused.
+  sparse_options no_room;
+  no_room.memory_gb = 0;
+  EXPECT_THROW(tarnwick::sparse_resistance_sums(grid(10, 10), no_room), std::length_error);
+}
+
+}  // namespace
