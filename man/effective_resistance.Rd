@@ -10,10 +10,11 @@ effective_resistance(
   signs = NULL,
   weights = NULL,
   progress = interactive(),
-  chunk_size = 2000L,
+  chunk_size = NULL,
   cl = NULL,
   directed = NULL,
   vertices = NULL,
+  currents = c("ties", "matrix"),
   engine = c("auto", "dense", "sparse")
 )
 }
@@ -38,13 +39,20 @@ column, or the igraph edge attribute `sign`). `NULL`: every tie friendly.}
 least 0 (default: the `weight` or third column, or the igraph attribute
 `weight`, or 1). A hostile tie has a positive weight and the sign -1.}
 
-\item{progress}{show a progress bar while the chunks of a long list run.}
+\item{progress}{`TRUE` shows progress per chunk (through progressr, see
+[tarnwick-parallel]); `FALSE` leaves it to progressr's handlers, if
+enabled. Default: `interactive()`.}
 
-\item{chunk_size}{pairs per call into the library; the progress bar and
-interrupts advance between chunks.}
+\item{chunk_size}{pairs per call into the library; progress advances
+between chunks, and the chunks are what workers run. `NULL` (the
+default): chosen from the node count, n^2 / 2 but at least 2000, so that
+the factorisation each call repeats is a small part of the work. The
+results do not depend on it, nor on where the chunks run: each chunk's
+current sums are added to the running sums in chunk order.}
 
 \item{cl}{a cluster from [parallel::makeCluster()] over which the chunks
-are spread; `NULL` runs them in this process.}
+are spread; `NULL` runs them where `future::plan()` says (this process
+by default). See [tarnwick-parallel].}
 
 \item{directed}{how the ties are read. `NULL` (the default): an edge list
 lists each tie once and every row is a tie both ways; every other form
@@ -58,31 +66,68 @@ ties.}
 ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
 
-\item{engine}{`"dense"`: the paths above; `"sparse"`: a sparse solve per
-pair (symmetric networks only, any size); `"auto"` takes the sparse one
-for symmetric networks of finite strengths whose dense matrices exceed
-the memory budget (option `tarnwick.memory_gb`, default 2) or that have
-more than 3000 nodes and few ties per node. The sparse engine returns
-`currents` as a data frame of the ties (`from`, `to` and the six sums).}
+\item{currents}{the form of the current sums: `"ties"` (the default), a
+data frame with one row per tie of the input, in the network's order
+(an edge list's rows, an igraph graph's edges, the non-zero entries of
+a sociomatrix or sparse matrix column by column, only the upper
+triangle, diagonal included, when the network is undirected); or
+`"matrix"`, six n x n matrices.}
+
+\item{engine}{`"dense"`: the factorised path over the n x n tie matrix;
+`"sparse"`: a sparse solve per pair (symmetric networks of finite
+strengths only, any size; current sums per tie); `"auto"` (the default)
+takes the sparse one for symmetric networks of finite strengths whose
+dense matrices exceed the memory limit ([memory_limit_gb()]) or that
+have more than 3000 nodes and few ties per node, when the sums are asked
+for per tie.}
 }
 \value{
 A list of class `tarnwick_resistance`: `pairs`, a data frame of
   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
-  pair in two components, on either path); `currents`, six n x n
-  matrices of tie currents summed over the pairs (`friend`, `enemy`: plain;
-  `friend_weighted`, `enemy_weighted`: weighted by resistance;
-  `friend_root`, `enemy_root`: weighted by its square root); `method`,
-  `"fast symmetric"`, `"general"`, `"sparse cholesky"` or
-  `"sparse conjugate gradients"`.
+  pair in two components; `NA` and `NA`, with a warning naming the first
+  such pair, for a directed pair whose current directions do not settle
+  within the solver's pass limit, or whose solve is singular to rounding,
+  as when part of the network hangs on a tie below the rounding of its
+  own ties: its voltages are not all finite, and its currents are left
+  out of the sums); `currents`, the tie currents summed
+  over the pairs: `friend`, `enemy` (plain, at 1 volt), `friend_weighted`,
+  `enemy_weighted` (weighted by resistance: the currents of one unit of
+  current), `friend_root`, `enemy_root` (weighted by its square root). In
+  the per-tie form the columns `from` and `to` come first and each tie
+  holds its share (its strength over the strength between its ends) of
+  the current between its ends, both directions added when the network
+  is undirected; in the matrix form entry `[i, j]` is the current from
+  i to j. `method`, the path that solved the pairs (`"general"`,
+  `"sparse cholesky"` or `"sparse conjugate gradients"`).
 }
 \description{
 For every pair, holds the source at 1 volt and the sink at 0 volts and
 returns the effective resistance between them and the fidelity of the
 current that reaches the sink, together with the tie currents summed over
-all pairs. Symmetric networks without hostile ties take the fast path
-(three matrix inversions per call); all others the general path (one
-solve per pair, directed networks included).
+all pairs. Every network takes the factorised general path: one
+factorisation of the Laplacian per call, then each pair in time linear in
+the ties (directed networks: one such solve per pass of the current
+directions).
 }
+\details{
+The results do not depend on the unit of the tie strengths: they are
+divided internally by a power of two near the largest finite strength
+(exactly) and the results scaled back, so that strengths of 1e308 or
+1e-310 give the resistances of strength 1 scaled by the unit (beyond the
+largest double a resistance is `Inf`, its fidelity still defined).
+}
+\section{Infinite ties}{
+
+Nodes joined by a tie of infinite strength (in either direction) are one
+node electrically: they are resistance 0 apart (fidelity `NA`: a voltage
+between them cannot be held), and the other ties conduct as in the
+network with those nodes merged, parallel ties between merged nodes
+adding their strengths. The current on an infinite tie is not determined
+by the network: it is `NA`, in the per-tie and the matrix form. The same
+holds in [voltages()] (a node on an infinite tie has current `NA`),
+[resistance_matrix()], [kirchhoff_index()] and the current-flow measures.
+}
+
 \section{Input forms}{
 
 \describe{
@@ -121,4 +166,5 @@ w <- matrix(c(0, 1, 1, 0,
               1, 1, 0, 1,
               0, 0, 1, 0), 4, dimnames = list(LETTERS[1:4], LETTERS[1:4]))
 effective_resistance(w)$pairs
+effective_resistance(w)$currents
 }
