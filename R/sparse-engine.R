@@ -79,15 +79,33 @@ sparse_effective_resistance <- function(net, pairs) {
   check_memory(sparse_memory_gb(net$n, 2 * nrow(net$ties)) * 1e9, "effective_resistance()")
   p <- resolve_pairs(pairs, net, directed = FALSE)
   r <- sparse_resistances(net, p$source, p$sink)
-  ties <- r$ties
-  ties$from <- node_labels(net, ties$from)
-  ties$to <- node_labels(net, ties$to)
   structure(list(pairs = data.frame(source = node_labels(net, p$source),
                                     sink = node_labels(net, p$sink),
                                     resistance = r$resistance, fidelity = r$fidelity,
                                     stringsAsFactors = FALSE),
-                 currents = ties, method = paste0("sparse ", r$solver)),
+                 currents = input_tie_sums(net, r$ties), method = paste0("sparse ", r$solver)),
             class = "tarnwick_resistance")
+}
+
+# The sparse engine's sums, one row per listed direction (as_edges()), as
+# the dense path gives them: one row per tie of the input, holding the sums
+# of both its directions (a self-loop 0).
+input_tie_sums <- function(net, sums) {
+  rows <- edge_rows(net)
+  along <- match(input_tie_rows(net), rows)
+  listed <- if (net$form == "sociomatrix") NA else two_way_listed(net$ties)
+  # The reversal of each: listed after the input's ties, or found by its ends.
+  back <- if (!is.na(listed)) along + listed
+    else match((sums$from[along] - 1) * net$n + sums$to[along], tie_keys(sums, net$n))
+  loop <- sums$from[along] == sums$to[along]
+  out <- data.frame(from = node_labels(net, sums$from[along]),
+                    to = node_labels(net, sums$to[along]), stringsAsFactors = FALSE)
+  for (name in current_sum_names) {
+    reverse <- sums[[name]][back]
+    reverse[is.na(back)] <- 0
+    out[[name]] <- ifelse(loop, 0, sums[[name]][along] + reverse)
+  }
+  out
 }
 
 # Per node of the symmetric network `net`: the sum of its effective

@@ -61,7 +61,12 @@ test_that("the sparse engine gives the dense path's resistances, fidelities and 
   for (name in names(cases)) {
     net <- cases[[name]]
     pairs <- random_pairs(net$n, 40, 10)
-    dense <- effective_resistance(net, pairs, engine = "dense", progress = FALSE)
+    dense <- effective_resistance(net, pairs, engine = "dense", progress = FALSE,
+                                  currents = "matrix")
+    # One shape from both engines: the same ties, in the same order.
+    dense_ties <- effective_resistance(net, pairs, engine = "dense", progress = FALSE)$currents
+    expect_equal(effective_resistance(net, pairs, engine = "sparse", progress = FALSE)$currents,
+                 dense_ties, tolerance = 1e-9, info = name)
     for (solver in c("cholesky", "cg")) {
       info <- paste(name, solver)
       r <- tarnwick:::sparse_resistances(net, pairs[, 1], pairs[, 2], solver = solver)
