@@ -76,7 +76,7 @@ betweenness_geodesic_full_socio_impl <- function(w, k, tolerance = "total") {
 # 0 for "total", 1 for "relative"): they give Inf where no detour exists.
 recourse_call <- function(name, tolerance, ...) {
   rule <- if (match.arg(tolerance, c("total", "relative")) == "total") 0L else 1L
-  .C(paste0(name, "_tol"), ..., rule, PACKAGE = "tarnwick", NAOK = TRUE)
+  call_entry(paste0(name, "_tol"), ..., rule)
 }
 
 recourse_betweenness_full_impl <- function(edges, n, k, penalty, tolerance = "total") {

@@ -28,7 +28,7 @@
 #'   1 / C) or `"force"` (attraction by C, repulsion 1 / r).
 #' @param floor projection only: added to every off-diagonal connectivity.
 #'   Stress mode needs a positive connectivity between every pair, so its
-#'   default is 5% of the mean positive tie strength; force mode's is 0.
+#'   default is 5 percent of the mean positive tie strength; force mode's is 0.
 #' @param sweeps the most sweeps over all nodes, a finite number, at least 0.
 #' @param method `"stress"` (the stress layout), or a variant of the
 #'   projection: `"projection"` or `"all"` (every pair acts), `"neighbours"`

@@ -42,7 +42,7 @@ same); the projection starts from random coordinates when `NULL` (use
 
 \item{floor}{projection only: added to every off-diagonal connectivity.
 Stress mode needs a positive connectivity between every pair, so its
-default is 5% of the mean positive tie strength; force mode's is 0.}
+default is 5 percent of the mean positive tie strength; force mode's is 0.}
 
 \item{sweeps}{the most sweeps over all nodes, a finite number, at least 0.}
 

@@ -26,11 +26,13 @@ test_that("the setting is read back, validated and restored", {
   old <- get_tarnwick_threads()
   on.exit(set_tarnwick_threads(old))
   expect_true(is.integer(old) && old >= 1L)
+  # Never above the limits (2 under R CMD check).
+  want <- min(3L, as.integer(tarnwick:::thread_limit()))
   expect_identical(set_tarnwick_threads(3), old)
-  expect_identical(get_tarnwick_threads(), 3L)
+  expect_identical(get_tarnwick_threads(), want)
   for (bad in list(0, -1, 2.5, NA, "2", c(1, 2)))
     expect_error(set_tarnwick_threads(bad), "whole number of at least 1", info = format(bad))
-  expect_identical(get_tarnwick_threads(), 3L)
+  expect_identical(get_tarnwick_threads(), want)
   expect_error(.C("tarnwick_threads_c", 1L, 0L, PACKAGE = "tarnwick"),
                "^tarnwick_threads_c: thread count \\(argument 2\\) is 0")
 })
@@ -58,12 +60,12 @@ test_that("the default comes from the option, the environment and the limits", {
     expect_identical(got, r$want, info = paste(names(r), unlist(lapply(r, format)), collapse = " "))
   }
   # Without any of them: half the cores, at least 1.
-  cores <- if (requireNamespace("parallelly", quietly = TRUE))
-    parallelly::availableCores() else parallel::detectCores()
   old_opt <- options(tarnwick.threads = NULL)
   saved <- Sys.getenv(c("TARNWICK_THREADS", "OMP_THREAD_LIMIT", "_R_CHECK_LIMIT_CORES_"),
                       unset = NA)
   Sys.unsetenv(names(saved))
+  cores <- if (requireNamespace("parallelly", quietly = TRUE))
+    parallelly::availableCores() else parallel::detectCores()
   got <- tarnwick:::default_threads()
   options(old_opt)
   for (v in names(saved)) if (!is.na(saved[[v]])) do.call(Sys.setenv, as.list(saved[v]))
