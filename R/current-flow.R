@@ -1,7 +1,7 @@
 # Current-flow (random-walk) betweenness and closeness of nodes, from the
 # all-pairs resistances and tie currents of effective_resistance().
 
-#' Current-flow betweenness of nodes
+#' Current-flow betweenness of nodes and ties
 #'
 #' Random-walk betweenness: for every unordered pair (s, t) of other nodes, a
 #' unit current enters at s and leaves at t, each tie conducting its
@@ -17,24 +17,36 @@
 #'
 #' Nodes joined by an infinite tie are one node electrically (see
 #' [effective_resistance()]); the current on the infinite tie is not
-#' determined, so the betweenness of its ends is `NA`.
+#' determined, so the betweenness of its ends and its own is `NA`.
 #'
 #' On a disconnected network, pairs in different components carry no current
 #' (networkx refuses such networks; its values on each component, before
 #' normalisation, are the ones returned here).
+#'
+#' A tie's betweenness is half the current over it summed over all pairs,
+#' networkx's `edge_current_flow_betweenness_centrality()`; parallel ties
+#' share their pair's current in proportion to their strengths, as the tie
+#' currents of [effective_resistance()] do, and a self-loop carries 0.
 #'
 #' @inheritParams voltages
 #' @inheritParams geodesic_betweenness
 #' @param network an undirected network (a symmetric sociomatrix, an edge list
 #'   read undirected, an undirected igraph graph or a symmetric sparse
 #'   matrix); see [voltages()] for the forms. On fewer than 3 nodes no
-#'   current passes through a node: every betweenness is 0.
-#' @param normalized divide by the number of pairs of other nodes,
-#'   (n - 1)(n - 2) / 2, so that a node every current passes through scores 1.
-#' @return A numeric vector, one value per node, named by node.
+#'   current passes through a node: every node's betweenness is 0.
+#' @param normalized divide node and tie values by the number of pairs of
+#'   other nodes, (n - 1)(n - 2) / 2, so that a node every current passes
+#'   through scores 1 (as networkx normalises both).
+#' @return A list, as [geodesic_betweenness()] returns: `node`, one value
+#'   per node, named by node; `edge`, a data frame with one row per tie of
+#'   the input in its order (an edge list's rows, an igraph graph's edges,
+#'   the non-zero entries of a sociomatrix column by column, only its upper
+#'   triangle when undirected) and the columns `from`, `to`, `weight` and
+#'   `betweenness`.
 #' @examples
 #' b <- current_flow_betweenness(friendship$ties)
-#' round(sort(b, decreasing = TRUE)[1:5], 3)
+#' round(sort(b$node, decreasing = TRUE)[1:5], 3)
+#' head(b$edge)
 #' @export
 current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
                                      directed = NULL, vertices = NULL, progress = FALSE,
@@ -47,9 +59,26 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
   incident <- rowSums(abs(flow)) + colSums(abs(flow))
   own_pairs <- rowSums(is.finite(p$resistance)) - 1
   b <- (incident - own_pairs) / 2
-  # With fewer than 3 nodes there is no pair of other nodes: 0 throughout.
-  if (normalized && n >= 3) b <- b / ((n - 1) * (n - 2) / 2)
-  stats::setNames(unname(b), p$net$names)
+  scale <- flow_scale(n, normalized)
+  # Each unordered pair was solved once: a tie carries half of |flow| either way.
+  edge <- tie_table(p$net, list(betweenness = abs(flow) / 2 / scale))
+  list(node = stats::setNames(unname(b) / scale, p$net$names), edge = edge)
+}
+
+# What node and tie values are divided by: the number of pairs of other
+# nodes when normalised, which fewer than 3 nodes do not have (their
+# values are 0 throughout).
+flow_scale <- function(n, normalized) {
+  if (normalized && n >= 3) (n - 1) * (n - 2) / 2 else 1
+}
+
+# One row per tie of the input: from, to, weight and one column per element
+# of `values`, an n x n matrix whose entries [a, b] and [b, a] add up to
+# the value of the pair (a, b), split over parallel ties by tie_currents().
+tie_table <- function(net, values) {
+  split <- tie_currents(net, as_sociomatrix(net, loops = FALSE), values, names(values))
+  weight <- net$ties$weight[input_tie_rows(net)]
+  cbind(split[c("from", "to")], weight = weight, split[names(values)])
 }
 
 #' Current-flow closeness of nodes (information centrality)
@@ -107,12 +136,15 @@ check_flag <- function(x, what) {
 #' @param normalized divide by the number of pairs of other nodes,
 #'   (n - 1)(n - 2) / 2, as networkx normalises node and tie values.
 #' @return A list: `node`, a data frame with one row per node (named by
-#'   node) of the `friendly` and `hostile` current through the node; `tie`,
-#'   a list of two symmetric n x n matrices, `friendly` and `hostile`, of the
-#'   current over each tie.
+#'   node) of the `friendly` and `hostile` current through the node; `edge`,
+#'   a data frame with one row per tie of the input, in the order
+#'   [current_flow_betweenness()] gives, and the columns `from`, `to`,
+#'   `weight`, `friendly` and `hostile` (parallel ties share their pair's
+#'   current in proportion to their strengths; a self-loop carries 0).
 #' @examples
 #' b <- signed_current_flow_betweenness(friendship$ties, signs = friendship$signs)
 #' head(b$node)
+#' head(b$edge)
 #' @export
 signed_current_flow_betweenness <- function(network, signs = NULL, normalized = TRUE,
                                             weights = NULL, directed = NULL, vertices = NULL) {
@@ -125,24 +157,21 @@ signed_current_flow_betweenness <- function(network, signs = NULL, normalized = 
   at <- which(row(w) != col(w), arr.ind = TRUE)
   r <- effective_resistance(net, pairs = at, progress = FALSE, currents = "matrix")
   flow <- signed_unit_flow(r, at[, 2], net$n)
-  n <- net$n
-  # Fewer than 3 nodes have no pairs of other nodes to divide by.
-  scale <- if (normalized && n >= 3) (n - 1) * (n - 2) / 2 else 1
-  labels <- net$names
-  named <- function(m) { dimnames(m) <- if (!is.null(labels)) list(labels, labels); m }
+  scale <- flow_scale(net$n, normalized)
   node <- data.frame(friendly = flow$node_friend / scale, hostile = flow$node_enemy / scale,
-                     row.names = labels)
-  list(node = node, tie = list(friendly = named(flow$tie_friend / scale),
-                               hostile = named(flow$tie_enemy / scale)))
+                     row.names = net$names)
+  edge <- tie_table(net, list(friendly = flow$tie_friend / scale,
+                              hostile = flow$tie_enemy / scale))
+  list(node = node, edge = edge)
 }
 
 # From the current sums of every ordered pair (`sinks` their sinks) driven
 # by a unit current: per node, the friendly and hostile current arriving at
 # it from pairs of other nodes (a sink receives its pair's current split as
 # its fidelity says, (1 + f) / 2 friendly, which is taken off; a source
-# receives none); per tie, half the current over it either way. All halved
-# again, so that each unordered pair counts as the mean of its two
-# directions.
+# receives none); per tie, half the current over it, as n x n matrices
+# whose [a, b] and [b, a] add up to the tie's value. All halved again, so
+# that each unordered pair counts as the mean of its two directions.
 signed_unit_flow <- function(result, sinks, n) {
   friend <- result$currents$friend_weighted
   enemy <- result$currents$enemy_weighted
@@ -151,6 +180,6 @@ signed_unit_flow <- function(result, sinks, n) {
   at_sink <- function(part) sum_at(part[reached], sinks[reached], n)
   list(node_friend = unname(colSums(friend) - at_sink((1 + fidelity) / 2)) / 2,
        node_enemy = unname(colSums(enemy) - at_sink((1 - fidelity) / 2)) / 2,
-       tie_friend = unname(friend + t(friend)) / 4,
-       tie_enemy = unname(enemy + t(enemy)) / 4)
+       tie_friend = unname(friend) / 4,
+       tie_enemy = unname(enemy) / 4)
 }

@@ -37,11 +37,11 @@ two_way_listed <- function(ties) {
     m else NA_integer_
 }
 
-# data.frame(from, to, and the six sums): each tie takes its share (its
-# weight over the summed weight `w` between its ends) of the current
-# between its ends, in both directions when the network is undirected;
-# a self-loop carries nothing, an infinite tie NA.
-tie_currents <- function(net, w, sums) {
+# data.frame(from, to, and the sums named in `columns`, by default the six):
+# each tie takes its share (its weight over the summed weight `w` between
+# its ends) of the current between its ends, in both directions when the
+# network is undirected; a self-loop carries nothing, an infinite tie NA.
+tie_currents <- function(net, w, sums, columns = current_sum_names) {
   ties <- net$ties[input_tie_rows(net), ]
   from <- ties$from
   to <- ties$to
@@ -52,7 +52,7 @@ tie_currents <- function(net, w, sums) {
   share[is.infinite(ties$weight)] <- 1
   out <- data.frame(from = node_labels(net, from), to = node_labels(net, to),
                     stringsAsFactors = FALSE)
-  for (name in current_sum_names) {
+  for (name in columns) {
     m <- sums[[name]]
     flow <- if (net$directed) m[along] else m[along] + m[back]
     out[[name]] <- ifelse(from == to, 0, flow * share)

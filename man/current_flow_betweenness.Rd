@@ -2,7 +2,7 @@
 % Please edit documentation in R/current-flow.R
 \name{current_flow_betweenness}
 \alias{current_flow_betweenness}
-\title{Current-flow betweenness of nodes}
+\title{Current-flow betweenness of nodes and ties}
 \usage{
 current_flow_betweenness(
   network,
@@ -18,10 +18,11 @@ current_flow_betweenness(
 \item{network}{an undirected network (a symmetric sociomatrix, an edge list
 read undirected, an undirected igraph graph or a symmetric sparse
 matrix); see [voltages()] for the forms. On fewer than 3 nodes no
-current passes through a node: every betweenness is 0.}
+current passes through a node: every node's betweenness is 0.}
 
-\item{normalized}{divide by the number of pairs of other nodes,
-(n - 1)(n - 2) / 2, so that a node every current passes through scores 1.}
+\item{normalized}{divide node and tie values by the number of pairs of
+other nodes, (n - 1)(n - 2) / 2, so that a node every current passes
+through scores 1 (as networkx normalises both).}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
 least 0 (default: the `weight` or third column, or the igraph attribute
@@ -47,7 +48,12 @@ progressr's handlers, if enabled.}
 `NULL` runs them where `future::plan()` says (this process by default).}
 }
 \value{
-A numeric vector, one value per node, named by node.
+A list, as [geodesic_betweenness()] returns: `node`, one value
+  per node, named by node; `edge`, a data frame with one row per tie of
+  the input in its order (an edge list's rows, an igraph graph's edges,
+  the non-zero entries of a sociomatrix column by column, only its upper
+  triangle when undirected) and the columns `from`, `to`, `weight` and
+  `betweenness`.
 }
 \description{
 Random-walk betweenness: for every unordered pair (s, t) of other nodes, a
@@ -65,13 +71,19 @@ it is source or sink, contribute exactly 1/2 each and are taken off.
 
 Nodes joined by an infinite tie are one node electrically (see
 [effective_resistance()]); the current on the infinite tie is not
-determined, so the betweenness of its ends is `NA`.
+determined, so the betweenness of its ends and its own is `NA`.
 
 On a disconnected network, pairs in different components carry no current
 (networkx refuses such networks; its values on each component, before
 normalisation, are the ones returned here).
+
+A tie's betweenness is half the current over it summed over all pairs,
+networkx's `edge_current_flow_betweenness_centrality()`; parallel ties
+share their pair's current in proportion to their strengths, as the tie
+currents of [effective_resistance()] do, and a self-loop carries 0.
 }
 \examples{
 b <- current_flow_betweenness(friendship$ties)
-round(sort(b, decreasing = TRUE)[1:5], 3)
+round(sort(b$node, decreasing = TRUE)[1:5], 3)
+head(b$edge)
 }

@@ -17,7 +17,7 @@ current_flow_closeness(
 \item{network}{an undirected network (a symmetric sociomatrix, an edge list
 read undirected, an undirected igraph graph or a symmetric sparse
 matrix); see [voltages()] for the forms. On fewer than 3 nodes no
-current passes through a node: every betweenness is 0.}
+current passes through a node: every node's betweenness is 0.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
 least 0 (default: the `weight` or third column, or the igraph attribute

@@ -17,7 +17,7 @@ signed_current_flow_betweenness(
 \item{network}{an undirected network (a symmetric sociomatrix, an edge list
 read undirected, an undirected igraph graph or a symmetric sparse
 matrix); see [voltages()] for the forms. On fewer than 3 nodes no
-current passes through a node: every betweenness is 0.}
+current passes through a node: every node's betweenness is 0.}
 
 \item{signs}{a sign matrix, or one sign per edge of an edge list or graph
 (1 friendly, -1 hostile); see [voltages()].}
@@ -43,9 +43,11 @@ holds them, or (numbered nodes) the node count.}
 }
 \value{
 A list: `node`, a data frame with one row per node (named by
-  node) of the `friendly` and `hostile` current through the node; `tie`,
-  a list of two symmetric n x n matrices, `friendly` and `hostile`, of the
-  current over each tie.
+  node) of the `friendly` and `hostile` current through the node; `edge`,
+  a data frame with one row per tie of the input, in the order
+  [current_flow_betweenness()] gives, and the columns `from`, `to`,
+  `weight`, `friendly` and `hostile` (parallel ties share their pair's
+  current in proportion to their strengths; a self-loop carries 0).
 }
 \description{
 The friendly and hostile counterparts of [current_flow_betweenness()]:
@@ -64,4 +66,5 @@ hostile ties the friendly values are those and the hostile ones 0.
 \examples{
 b <- signed_current_flow_betweenness(friendship$ties, signs = friendship$signs)
 head(b$node)
+head(b$edge)
 }

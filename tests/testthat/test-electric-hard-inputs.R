@@ -104,7 +104,9 @@ test_that("an infinite tie merges its ends in every electrical function", {
   expect_equal(rm, resistance_matrix(merged)[node, node])
   expect_equal(kirchhoff_index(w), sum(rm[upper.tri(rm)]))
   expect_equal(current_flow_closeness(w), 1 / rowSums(rm))
-  expect_identical(is.na(current_flow_betweenness(w)), c(TRUE, TRUE, FALSE, FALSE))
+  b <- current_flow_betweenness(w)
+  expect_identical(is.na(b$node), c(TRUE, TRUE, FALSE, FALSE))
+  expect_identical(is.na(b$edge$betweenness), b$edge$from == 1 & b$edge$to == 2)
 })
 
 test_that("two-node and one-node networks", {

@@ -4,7 +4,7 @@
 measures <- list(
   resistance_matrix = function(x, ...) resistance_matrix(x, ...),
   kirchhoff_index = function(x, ...) kirchhoff_index(x, ...),
-  current_flow_betweenness = function(x, ...) current_flow_betweenness(x, ...),
+  current_flow_betweenness = function(x, ...) current_flow_betweenness(x, ...)$node,
   current_flow_closeness = function(x, ...) current_flow_closeness(x, ...),
   geodesic_closeness = function(x, ...) geodesic_closeness(x, ...),
   harmonic_closeness = function(x, ...) harmonic_closeness(x, ...))
@@ -44,7 +44,7 @@ test_that("every form of one network gives the same values, named by node", {
       expect_equal(got, want, info = paste(measure, form))
     }
   }
-  expect_named(current_flow_betweenness(w), people)
+  expect_named(current_flow_betweenness(w)$node, people)
   expect_equal(dimnames(resistance_matrix(w)), dimnames(w))
   expect_null(names(geodesic_closeness(unname(w))))
 })

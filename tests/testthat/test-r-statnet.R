@@ -33,7 +33,7 @@ test_that("a network object gives the results of its sociomatrix", {
   x <- statnet_of(connected, FALSE)
   expect_equal(resistance_matrix(x), resistance_matrix(connected))
   expect_equal(clustering_coefficients(x, "barrat"), clustering_coefficients(connected, "barrat"))
-  expect_named(current_flow_betweenness(x), people[1:7])
+  expect_named(current_flow_betweenness(x)$node, people[1:7])
   expect_equal(nrow(geodesic_betweenness(x)$edge), sum(connected > 0) / 2)
 })
 
