@@ -5,10 +5,12 @@
 // Loops are dropped and a pair of nodes tied more than once keeps the weight
 // of its first-listed tie. Each node's values are its own sums, over its
 // neighbours in ascending order, so they do not depend on the thread count.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "core/threads.h"
@@ -30,46 +32,43 @@ struct neighbour_lists {
   }
 };
 
-// The positions of `arcs` stably ordered by key[arc] (a node number).
-std::vector<std::size_t> stably_by(const std::vector<int>& key, const std::vector<std::size_t>& arcs,
-                                   int n) {
-  std::vector<std::size_t> next(static_cast<std::size_t>(n) + 1, 0);
-  for (std::size_t a : arcs) ++next[static_cast<std::size_t>(key[a]) + 1];
-  std::partial_sum(next.begin(), next.end(), next.begin());
-  std::vector<std::size_t> sorted(arcs.size());
-  for (std::size_t a : arcs) sorted[next[static_cast<std::size_t>(key[a])]++] = a;
-  return sorted;
-}
-
-// Every tie k gives the arcs 2k (tail to head) and 2k + 1 (back). Ordered by
-// node, then neighbour, then listing, the first arc of each run of equal
-// ends is the first-listed tie of its pair.
+// Each node's ties are laid out in listing order, then ordered stably by
+// neighbour, so the first of each run of equal neighbours is the
+// first-listed tie of that pair: it alone is kept.
 neighbour_lists simple_neighbours(const int* edges, const double* weights, int n, int E) {
-  const std::size_t arcs_total = 2 * static_cast<std::size_t>(E);
-  std::vector<int> from(arcs_total), to(arcs_total);
-  std::vector<std::size_t> arcs;
-  arcs.reserve(arcs_total);
-  for (std::size_t k = 0; k < static_cast<std::size_t>(E); ++k) {
-    const int t = edges[k], h = edges[static_cast<std::size_t>(E) + k];
-    from[2 * k] = to[2 * k + 1] = t;
-    to[2 * k] = from[2 * k + 1] = h;
-    if (t == h) continue;
-    arcs.push_back(2 * k);
-    arcs.push_back(2 * k + 1);
-  }
-  const std::vector<std::size_t> sorted = stably_by(from, stably_by(to, arcs, n), n);
+  const int* tails = edges;
+  const int* heads = edges + E;
+  std::vector<std::size_t> start(static_cast<std::size_t>(n) + 1, 0);
+  for (int k = 0; k < E; ++k)
+    if (tails[k] != heads[k]) {
+      ++start[static_cast<std::size_t>(tails[k]) + 1];
+      ++start[static_cast<std::size_t>(heads[k]) + 1];
+    }
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  // (neighbour, tie) per arc, by node.
+  std::vector<std::pair<int, int>> arcs(start.back());
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  for (int k = 0; k < E; ++k)
+    if (tails[k] != heads[k]) {
+      arcs[next[static_cast<std::size_t>(tails[k])]++] = {heads[k], k};
+      arcs[next[static_cast<std::size_t>(heads[k])]++] = {tails[k], k};
+    }
   neighbour_lists lists;
   lists.start.assign(static_cast<std::size_t>(n) + 1, 0);
-  lists.node.reserve(sorted.size());
-  lists.weight.reserve(sorted.size());
-  for (std::size_t r = 0; r < sorted.size(); ++r) {
-    const std::size_t a = sorted[r];
-    if (r > 0 && from[sorted[r - 1]] == from[a] && to[sorted[r - 1]] == to[a]) continue;
-    lists.node.push_back(to[a]);
-    lists.weight.push_back(weights[a / 2]);
-    ++lists.start[static_cast<std::size_t>(from[a]) + 1];
+  lists.node.reserve(arcs.size());
+  lists.weight.reserve(arcs.size());
+  for (std::size_t a = 0; a < static_cast<std::size_t>(n); ++a) {
+    const auto first = arcs.begin() + static_cast<std::ptrdiff_t>(start[a]);
+    const auto last = arcs.begin() + static_cast<std::ptrdiff_t>(start[a + 1]);
+    // Ties k ascend within a list, so ordering the pairs orders stably.
+    std::sort(first, last);
+    for (auto p = first; p != last; ++p) {
+      if (p != first && p[-1].first == p->first) continue;
+      lists.node.push_back(p->first);
+      lists.weight.push_back(weights[p->second]);
+    }
+    lists.start[a + 1] = lists.node.size();
   }
-  std::partial_sum(lists.start.begin(), lists.start.end(), lists.start.begin());
   return lists;
 }
 
