@@ -36,3 +36,12 @@ pair_sequence_straight_impl <- function(n) {
   matrix(.C("pair_sequence_straight", as.integer(n), pairs = integer(2 * p),
             PACKAGE = "tarnwick")$pairs, ncol = 2)
 }
+
+# Per node, the local (or Barrat's) clustering coefficient of the ties
+# lo[k] - hi[k] (1-based, positive weights), each pair taken once with its
+# first-listed weight; NaN below two neighbours.
+local_transitivity_impl <- function(lo, hi, weight, n, type = c("local", "barrat")) {
+  .C("local_transitivity", c(as.integer(lo - 1L), as.integer(hi - 1L)), as.double(weight),
+     as.integer(n), as.integer(length(lo)), as.integer(match.arg(type) == "barrat"),
+     values = double(n), PACKAGE = "tarnwick", NAOK = TRUE)$values
+}

@@ -437,8 +437,8 @@ finish_network <- function(x) {
   }
   symmetric <- x$two_way || is_symmetric_ties(ties)
   listed <- if (x$two_way) nrow(ties)
+  rownames(ties) <- NULL  # before rbind: row names made unique cost seconds per million ties
   if (x$two_way) ties <- rbind(ties, reversed_ties(ties))
-  rownames(ties) <- NULL
   parallel <- anyDuplicated(tie_keys(ties, x$n)) > 0
   new_network(x$n, x$names, ties$from, ties$to, ties$weight, ties$sign,
               form = if (x$form == "sociomatrix" && !parallel) "sociomatrix" else "edges",
@@ -469,7 +469,8 @@ two_way <- function(net) {
 
 # The ties run the other way, self-loops left out.
 reversed_ties <- function(e) {
-  data.frame(from = e$to, to = e$from, weight = e$weight, sign = e$sign)[e$from != e$to, ]
+  keep <- e$from != e$to
+  data.frame(from = e$to[keep], to = e$from[keep], weight = e$weight[keep], sign = e$sign[keep])
 }
 
 # One value per edge from `v` (NULL: `default`; one value: for every edge).

@@ -147,41 +147,8 @@ clustering_coefficients <- function(network, type = c("local", "barrat"), weight
       stop("the Barrat coefficient needs one tie per pair of nodes: this network has ",
            "parallel ties or ties both ways", call. = FALSE)
   }
-  once <- !duplicated(key)
-  c_ties <- closed_wedges(lo[once], hi[once], ties$weight[once], n)
-  d <- c_ties$degree
-  value <- if (type == "local") c_ties$closed / (d * (d - 1))
-    else c_ties$weighted / (c_ties$strength * (d - 1))
-  value[d < 2] <- NaN
+  value <- local_transitivity_impl(lo, hi, ties$weight, n, type)
   stats::setNames(value, net$names)
-}
-
-# For the simple undirected network of the ties u[k] - v[k] (u < v, each
-# pair once) of strengths w: per node, its degree and strength, the number
-# of ordered pairs (j, h) of its neighbours tied to each other (twice its
-# triangles), and the same pairs each weighted by w[i, j]: Barrat's
-# numerator, as the mean of w[i, j] and w[i, h] over both orders is w[i, j].
-# Each tie i - j, seen from i, is paired with every other tie of i.
-closed_wedges <- function(u, v, w, n) {
-  from <- c(u, v)
-  to <- c(v, u)
-  arc_w <- c(w, w)
-  o <- order(from)
-  from <- from[o]
-  to <- to[o]
-  arc_w <- arc_w[o]
-  degree <- tabulate(from, n)
-  start <- cumsum(c(0, degree))[from] + 1
-  arc <- rep(seq_along(from), times = degree[from])
-  partner <- start[arc] + sequence(degree[from]) - 1
-  # Each unordered pair of neighbours once (j < h), credited to both ties.
-  j <- to[arc]
-  h <- to[partner]
-  pair <- which(j < h)
-  closed <- pair[((h[pair] - 1) * n + j[pair]) %in% ((v - 1) * n + u)]
-  per_arc <- tabulate(c(arc[closed], partner[closed]), length(from))
-  list(degree = degree, strength = sum_at(arc_w, from, n),
-       closed = sum_at(per_arc, from, n), weighted = sum_at(per_arc * arc_w, from, n))
 }
 
 #' Is an edge list symmetric?

@@ -1,8 +1,9 @@
 # clustering_coefficients(), local and Barrat's, beside igraph's
 # transitivity() on sparse random networks of about five ties a node, given
-# as an edge list (igraph gets its graph built beforehand).
+# as an edge list (igraph gets its graph built beforehand; ours includes
+# reading the edge list).
 if (requireNamespace("igraph", quietly = TRUE)) {
-  for (n in c(2000L, 20000L)) {
+  for (n in c(4000L, 100000L)) {
     set.seed(n)
     el <- data.frame(from = sample.int(n, 5 * n, TRUE), to = sample.int(n, 5 * n, TRUE))
     el <- el[el$from != el$to, ]

@@ -88,6 +88,12 @@ void clustering_statistics_socio(const double* ties, int n, double* in_clusterin
 void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
                              double* in_strength, double* out_strength, double* in_clustering,
                              double* cycle_clustering, int threads = 0);
+// Per node, the local clustering coefficient (barrat: Barrat's weighted
+// one) of the simple undirected network of the edges: loops dropped, a pair
+// tied more than once taken once with the weight of its first-listed edge;
+// NaN for a node of fewer than two neighbours. Weights must be positive.
+void local_transitivity(const int* edges, const double* weights, int n, int edge_count,
+                        bool barrat, double* values, int threads = 0);
 int sym_test(const int* edges, const double* weights, int edge_count);
 void pair_sequence_straight(int n, int* pairs);
 

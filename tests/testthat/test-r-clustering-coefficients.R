@@ -55,3 +55,32 @@ test_that("Barrat's coefficient refuses more than one tie per pair", {
   expect_error(clustering_coefficients(el, "global"), "should be one of")
   expect_identical(clustering_coefficients(matrix(0, 0, 0)), numeric(0))
 })
+
+test_that("a larger random network gives igraph's values on 1, 2 and 7 threads", {
+  skip_if_not_installed("igraph")
+  old <- get_tarnwick_threads()
+  on.exit(set_tarnwick_threads(old))
+  # About ten neighbours a node: several chunks of nodes. Loops and pairs
+  # listed again (either way) for the local coefficient; Barrat's on the
+  # simple network.
+  set.seed(11)
+  n <- 20000
+  el <- data.frame(from = sample.int(n, 5 * n, TRUE), to = sample.int(n, 5 * n, TRUE))
+  el$weight <- runif(nrow(el), 0.5, 2)
+  g <- igraph::graph_from_data_frame(el, directed = FALSE,
+                                     vertices = data.frame(name = seq_len(n)))
+  simple <- el[el$from != el$to & !duplicated(cbind(pmin(el$from, el$to), pmax(el$from, el$to))), ]
+  gs <- igraph::graph_from_data_frame(simple, directed = FALSE,
+                                      vertices = data.frame(name = seq_len(n)))
+  ref <- list(local = igraph::transitivity(igraph::simplify(g), "local"),
+              barrat = igraph::transitivity(gs, "barrat"))
+  for (threads in c(1, 2, 7)) {
+    set_tarnwick_threads(threads)
+    got <- list(local = clustering_coefficients(el, vertices = n),
+                barrat = clustering_coefficients(simple, "barrat", vertices = n))
+    for (type in names(ref))
+      expect_equal(unname(got[[type]]), ref[[type]], tolerance = 1e-12,
+                   info = paste(type, threads, "threads"))
+    if (threads == 1) first <- got else expect_identical(got, first, info = paste(threads, "threads"))
+  }
+})

@@ -15,6 +15,7 @@
 #include "host/calls_sparse.h"
 #include "host/calls_structure.h"
 #include "host/calls_threads.h"
+#include "host/calls_transitivity.h"
 #include "host/r/routine_table.h"
 #include "host/r/staged_projection.h"
 
@@ -81,6 +82,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(clustering_statistics_socio, call_clustering_statistics_socio),
       TARNWICK_ROUTINE(short_length_statistics, call_short_length_statistics),
       TARNWICK_ROUTINE(sym_test, sym_test_call),
+      TARNWICK_ROUTINE(local_transitivity, call_local_transitivity),
       TARNWICK_ROUTINE(pair_sequence_straight, call_pair_sequence_straight),
       // Connectivity projection.
       TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity, staged_projection_all_pairs),
