@@ -27,7 +27,7 @@ test_that("the setting is read back, validated and restored", {
   on.exit(set_tarnwick_threads(old))
   expect_true(is.integer(old) && old >= 1L)
   # Never above the limits (2 under R CMD check).
-  want <- min(3L, as.integer(tarnwick:::thread_limit()))
+  want <- as.integer(min(3, tarnwick:::thread_limit()))
   expect_identical(set_tarnwick_threads(3), old)
   expect_identical(get_tarnwick_threads(), want)
   for (bad in list(0, -1, 2.5, NA, "2", c(1, 2)))
