@@ -5,15 +5,16 @@
 # ("out"), towards it ("in"), or over the ties taken as undirected ("all").
 # The distances to the other nodes, Inf on the diagonal so that a node does
 # not count itself; the mode and the flag checked first.
-mode_distances <- function(network, mode, normalized, weights, lengths, directed, vertices) {
+mode_distances <- function(network, mode, normalized, weights, lengths, directed, vertices,
+                           progress, cl) {
   mode <- check_mode(mode)
   check_flag(normalized, "normalized")
   check_memory(estimate_dense(network, vertices, 3), "geodesic_closeness() and harmonic_closeness()")
   net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
                       vertices = vertices)
-  d <- if (mode == "out") shortest_distances(net)
-    else if (mode == "in") t(shortest_distances(net))
-    else shortest_distances(undirected_strengths(net))
+  d <- if (mode == "out") shortest_distances(net, progress = progress, cl = cl)
+    else if (mode == "in") t(shortest_distances(net, progress = progress, cl = cl))
+    else shortest_distances(undirected_strengths(net), progress = progress, cl = cl)
   diag(d) <- Inf
   d
 }
@@ -64,8 +65,10 @@ check_mode <- function(mode) {
 #' @export
 geodesic_closeness <- function(network, mode = c("out", "in", "all", "total"),
                                normalized = FALSE, lengths = NULL, weights = NULL,
-                               directed = NULL, vertices = NULL) {
-  d <- mode_distances(network, mode, normalized, weights, lengths, directed, vertices)
+                               directed = NULL, vertices = NULL, progress = FALSE,
+                               cl = NULL) {
+  d <- mode_distances(network, mode, normalized, weights, lengths, directed, vertices, progress,
+                      cl)
   reached <- rowSums(is.finite(d))
   d[!is.finite(d)] <- 0
   cl <- 1 / rowSums(d)
@@ -89,8 +92,10 @@ geodesic_closeness <- function(network, mode = c("out", "in", "all", "total"),
 #' @export
 harmonic_closeness <- function(network, mode = c("out", "in", "all", "total"),
                                normalized = FALSE, lengths = NULL, weights = NULL,
-                               directed = NULL, vertices = NULL) {
-  d <- mode_distances(network, mode, normalized, weights, lengths, directed, vertices)
+                               directed = NULL, vertices = NULL, progress = FALSE,
+                               cl = NULL) {
+  d <- mode_distances(network, mode, normalized, weights, lengths, directed, vertices, progress,
+                      cl)
   h <- rowSums(1 / d)
   if (normalized) h <- h / (nrow(d) - 1)
   stats::setNames(unname(h), rownames(d))

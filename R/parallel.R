@@ -290,3 +290,38 @@ user_call <- function() {
   }
   sys.call(-1L)
 }
+
+# The reporter of the routines that tell their progress from inside the
+# library: they call native_progress(done) on the calling thread with the
+# steps done so far.
+native_progress_hook <- new.env(parent = emptyenv())
+
+native_progress <- function(done) {
+  report <- native_progress_hook$report
+  if (is.function(report)) report(done)
+  invisible(NULL)
+}
+
+# Runs run() with the library's progress reports (`steps` steps in all,
+# reported in fractions) going to progressr in hundredths of a step, shown
+# as run_chunks() shows its chunks.
+with_native_progress <- function(steps, progress, run) {
+  if (isTRUE(progress) && !isTRUE(progressr::handlers(global = NA)))
+    return(progressr::with_progress(with_native_progress(steps, NA, run), enable = TRUE))
+  total <- round(100 * steps)
+  p <- progressr::progressor(steps = max(1, total),
+                             enable = !isFALSE(progress) ||
+                               isTRUE(getOption("progressr.enable", TRUE)))
+  last <- 0
+  native_progress_hook$report <- function(done) {
+    done <- min(floor(100 * done), total)
+    if (done > last) {
+      p(amount = done - last)
+      last <<- done
+    }
+  }
+  on.exit(native_progress_hook$report <- NULL, add = TRUE)
+  out <- run()
+  if (last < total) p(amount = total - last)
+  out
+}

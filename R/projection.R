@@ -42,6 +42,9 @@
 #'   `"weights"` (length 1 / weight; the weights must be finite).
 #' @param tolerance stress layout: stop once a sweep lowers the stress by
 #'   less than this fraction.
+#' @param progress stress layout: `TRUE` shows progress per sweep (through
+#'   progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
+#'   progressr's handlers, if enabled.
 #' @return An n x `dim` matrix of coordinates, named by node, usable as
 #'   `plot(g, layout = xy)` for igraph or `coord` of `sna::gplot`; the
 #'   attribute `converged` tells whether the sweeps met their convergence
@@ -59,7 +62,8 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
                             floor = NULL, sweeps = 500L,
                             method = c("stress", "projection", "all", "neighbours", "fine"),
                             threshold = 0, weights = NULL, verbose = FALSE, directed = NULL,
-                            vertices = NULL, lengths = c("hops", "weights"), tolerance = 3e-5) {
+                            vertices = NULL, lengths = c("hops", "weights"), tolerance = 3e-5,
+                            progress = FALSE) {
   mode <- match.arg(mode)
   method <- match.arg(method)
   check_memory(estimate_dense(network, vertices, 4), "project_network()")
@@ -82,7 +86,7 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
     if (anyNA(start)) stop("start contains NA", call. = FALSE)
   }
   r <- if (method == "stress") {
-    stress_layout_of(net, dim, start, sweeps, lengths, tolerance, verbose)
+    stress_layout_of(net, dim, start, sweeps, lengths, tolerance, verbose, progress)
   } else {
     projection_of(net, dim, start, mode, floor, sweeps, method, threshold, verbose)
   }
@@ -92,7 +96,7 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
 }
 
 # The stress layout of project_network(): one tie per pair of nodes.
-stress_layout_of <- function(net, dim, start, sweeps, lengths, tolerance, verbose) {
+stress_layout_of <- function(net, dim, start, sweeps, lengths, tolerance, verbose, progress) {
   ties <- positive_ties(net)
   ties <- ties[ties$from != ties$to, ]
   if (lengths == "weights" && any(!is.finite(ties$weight)))
@@ -100,7 +104,10 @@ stress_layout_of <- function(net, dim, start, sweeps, lengths, tolerance, verbos
   len <- if (lengths == "hops") rep(1, nrow(ties)) else 1 / ties$weight
   if (!is.null(start) && any(!is.finite(start)))
     stop("start must be finite", call. = FALSE)
-  r <- network_layout_stress_impl(net$n, ties$from, ties$to, len, dim, sweeps, tolerance, start)
+  # Progress in components laid out, each sweep a share of its component.
+  components <- if (net$n > 0) network_components(net)$no else 0
+  r <- with_native_progress(components, progress, function()
+    network_layout_stress_impl(net$n, ties$from, ties$to, len, dim, sweeps, tolerance, start))
   if (verbose)
     cat(sprintf("stress layout: %d component%s, at most %d sweeps, %s\n", r$components,
                 if (r$components == 1L) "" else "s", r$sweeps,

@@ -11,7 +11,9 @@ geodesic_closeness(
   lengths = NULL,
   weights = NULL,
   directed = NULL,
-  vertices = NULL
+  vertices = NULL,
+  progress = FALSE,
+  cl = NULL
 )
 }
 \arguments{
@@ -47,6 +49,13 @@ ties.}
 \item{vertices}{the nodes of an edge list in their order, nodes without
 ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
+
+\item{progress}{`TRUE` shows progress per chunk of sources (through
+progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
+progressr's handlers, if enabled.}
+
+\item{cl}{a cluster from [parallel::makeCluster()] to run the chunks on;
+`NULL` runs them where `future::plan()` says (this process by default).}
 }
 \value{
 A numeric vector, one value per node, named by node.

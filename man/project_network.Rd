@@ -18,7 +18,8 @@ project_network(
   directed = NULL,
   vertices = NULL,
   lengths = c("hops", "weights"),
-  tolerance = 3e-05
+  tolerance = 3e-05,
+  progress = FALSE
 )
 }
 \arguments{
@@ -78,6 +79,10 @@ holds them, or (numbered nodes) the node count.}
 
 \item{tolerance}{stress layout: stop once a sweep lowers the stress by
 less than this fraction.}
+
+\item{progress}{stress layout: `TRUE` shows progress per sweep (through
+progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
+progressr's handlers, if enabled.}
 }
 \value{
 An n x `dim` matrix of coordinates, named by node, usable as

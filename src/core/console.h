@@ -38,6 +38,12 @@ struct interrupted : std::runtime_error {
 // Returns when no interrupt is pending; throws `interrupted` otherwise.
 void poll_interrupt();
 
+// Tells the host how far a long call has come (`done` steps, rising): inside
+// R, to the progress reporter the calling R function set up, if any;
+// nothing stand-alone. From the calling thread only; throws `interrupted`
+// if the user stops the call while the reporter runs.
+void report_progress(double done);
+
 }  // namespace tarnwick
 
 #endif

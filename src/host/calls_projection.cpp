@@ -1,8 +1,10 @@
 #include "host/calls_projection.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "core/console.h"
 #include "host/checks.h"
 #include "tarnwick/host.h"
 #include "tarnwick/stress_layout.h"
@@ -130,6 +132,13 @@ void call_network_layout_stress(const int* edges, const double* lengths, const i
       if (!std::isfinite(x[i]))
         fail_input("the start layout (argument 9) has %g at element %lld; it must be finite", x[i],
                    i + 1);
+  // Progress in components laid out: each sweep (counted from 1) a share of
+  // its component.
+  const int limit = options.sweep_limit;
+  options.after_sweep = [limit](int component, int sweep, double) {
+    report_progress(component + (limit > 0 ? std::min(1.0, static_cast<double>(sweep) / limit)
+                                           : 1.0));
+  };
   const int* tails = edges;
   const int* heads = edges + sizes.E;
   const stress_layout_result r =

@@ -102,6 +102,8 @@ test_that("each heavy function reports progress once per chunk", {
     list(quote(geodesic_betweenness(f$w)), 3),
     list(quote(shortest_distances(f$el)), 3),
     list(quote(shortest_distances(f$el, from = 1:3)), 1),
+    list(quote(geodesic_closeness(f$el)), 3),
+    list(quote(harmonic_closeness(f$el, mode = "in")), 3),
     list(quote(recourse_betweenness(f$el, penalty = 1)), 1))
   for (case in cases)
     expect_identical(progressed(eval(case[[1]])), as.double(seq_len(case[[2]])), label = deparse(case[[1]]))
@@ -150,4 +152,29 @@ test_that("a worker's thread share counts its machine's cores, not the 1 futures
                                             packages = "tarnwick"))
   expect_identical(on_worker, max(1L, as.integer(parallelly::availableCores() %/% 2)))
   expect_identical(tarnwick:::worker_thread_share(1e6), 1L)
+})
+
+test_that("the stress layout reports its progress from the library, per sweep", {
+  old <- options(progressr.enable = TRUE)
+  on.exit(options(old), add = TRUE)
+  steps <- double(0)
+  record <- progressr::make_progression_handler("record", reporter = list(
+    update = function(config, state, progression, ...) steps <<- c(steps, state$step)))
+  # Two components that no plane layout fits exactly (all their distances
+  # 1), and an isolated node.
+  w <- matrix(0, 10, 10)
+  w[1:5, 1:5] <- 1
+  w[6:9, 6:9] <- 1
+  diag(w) <- 0
+  xy <- progressr::with_progress(project_network(w, sweeps = 40, tolerance = 0),
+                                 handlers = record)
+  expect_identical(dim(xy), c(10L, 2L))
+  # Rising in hundredths of a component, sweep by sweep, to all three.
+  expect_gt(length(steps), 40)
+  expect_true(all(diff(steps) > 0))
+  expect_equal(tail(steps, 1), 300)
+  # The same layout with progress off; afterwards the reports go nowhere.
+  expect_identical(project_network(w, sweeps = 40, tolerance = 0), xy)
+  expect_null(tarnwick:::native_progress_hook$report)
+  expect_silent(tarnwick:::native_progress(1))
 })

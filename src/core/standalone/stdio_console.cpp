@@ -12,4 +12,6 @@ void console_write(const std::string& text) {
 
 void poll_interrupt() {}
 
+void report_progress(double) {}
+
 }  // namespace tarnwick
