@@ -305,7 +305,7 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   b <- sys$group[p$sink]
   # Pairs an infinite tie joins are 0 apart and solve nothing.
   solved <- which(a != b)
-  if (is.null(chunk_size)) chunk_size <- default_chunk_size(sys$n, length(solved))
+  if (is.null(chunk_size)) chunk_size <- default_chunk_size(sys$n)
   done <- run_chunks(consecutive_chunks(length(solved), chunk_size), "resistance_chunk",
                      list(impl = engine$impl, w = sys$w, s = sys$s, sources = a[solved],
                           sinks = b[solved]),
@@ -357,7 +357,7 @@ resistance_engine <- function(sys) {
 # n x n sums, while a pair costs about n + ties, so a chunk of n^2 / 2
 # pairs keeps the per-call work a small part of the whole. Never fewer
 # than 2000.
-default_chunk_size <- function(n, pair_count) {
+default_chunk_size <- function(n) {
   max(2000, ceiling(as.double(n)^2 / 2))
 }
 

@@ -9,7 +9,7 @@ sparse_memory_budget <- function() memory_limit_gb()
 
 # Memory of the dense general path: its six n x n current sums on both sides
 # of the call, the sociomatrix and sign matrix and their copies.
-dense_memory_gb <- function(n) 16 * 8 * as.double(n)^2 / 1e9
+dense_memory_gb <- function(n) dense_bytes(n, 16) / 1e9
 
 # Memory of the sparse engine beside its factor, for n nodes and `ties`
 # listed ties (each direction of a two-way tie counts): per listed tie the

@@ -84,14 +84,6 @@ test_that("each heavy function reports progress once per chunk", {
   f <- parallel_fixture()
   old <- options(progressr.enable = TRUE)
   on.exit(options(old), add = TRUE)
-  steps <- integer(0)
-  record <- progressr::make_progression_handler("record", reporter = list(
-    update = function(config, state, progression, ...) steps <<- c(steps, state$step)))
-  progressed <- function(expr) {
-    steps <<- integer(0)
-    progressr::with_progress(expr, handlers = record)
-    steps
-  }
   # 780 pairs in chunks of 100; 40 sources in chunks of 16; 3 sources;
   # recourse over all pairs runs its sources together.
   cases <- list(
@@ -106,18 +98,15 @@ test_that("each heavy function reports progress once per chunk", {
     list(quote(harmonic_closeness(f$el, mode = "in")), 3),
     list(quote(recourse_betweenness(f$el, penalty = 1)), 1))
   for (case in cases)
-    expect_identical(progressed(eval(case[[1]])), as.double(seq_len(case[[2]])), label = deparse(case[[1]]))
+    expect_identical(progress_steps(eval(case[[1]])), as.double(seq_len(case[[2]])), label = deparse(case[[1]]))
   # Under multisession the workers' updates reach this session too.
   future::plan(future::multisession, workers = 2)
   on.exit(future::plan(future::sequential), add = TRUE)
-  expect_setequal(progressed(geodesic_betweenness(f$el)), 1:3)
+  expect_setequal(progress_steps(geodesic_betweenness(f$el)), 1:3)
   future::plan(future::sequential)
   # progress = TRUE shows them with the registered handlers.
-  old_handlers <- options(progressr.handlers = list(record))
-  on.exit(options(old_handlers), add = TRUE)
-  steps <- integer(0)
-  shortest_distances(f$el, progress = TRUE)
-  expect_equal(steps, 1:3)
+  expect_equal(progress_steps(shortest_distances(f$el, progress = TRUE), registered = TRUE),
+               1:3)
 })
 
 test_that("a failed chunk names the function called and leaves the cluster usable", {
@@ -157,17 +146,13 @@ test_that("a worker's thread share counts its machine's cores, not the 1 futures
 test_that("the stress layout reports its progress from the library, per sweep", {
   old <- options(progressr.enable = TRUE)
   on.exit(options(old), add = TRUE)
-  steps <- double(0)
-  record <- progressr::make_progression_handler("record", reporter = list(
-    update = function(config, state, progression, ...) steps <<- c(steps, state$step)))
   # Two components that no plane layout fits exactly (all their distances
   # 1), and an isolated node.
   w <- matrix(0, 10, 10)
   w[1:5, 1:5] <- 1
   w[6:9, 6:9] <- 1
   diag(w) <- 0
-  xy <- progressr::with_progress(project_network(w, sweeps = 40, tolerance = 0),
-                                 handlers = record)
+  steps <- progress_steps(xy <- project_network(w, sweeps = 40, tolerance = 0))
   expect_identical(dim(xy), c(10L, 2L))
   # Rising in hundredths of a component, sweep by sweep, to all three.
   expect_gt(length(steps), 40)
