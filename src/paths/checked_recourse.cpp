@@ -32,10 +32,10 @@ void recourse_betweenness_one_source(const int* edges, double* weights, double* 
 
 void recourse_betweenness_full(const int* edges, double* weights, double* recourse, int n, int E,
                                int k, double penalty, path_tolerance tolerance,
-                               no_detour_value no_detour) {
+                               no_detour_value no_detour, int threads) {
   paths::require_edge_list("recourse_betweenness_full", edges, n, E);
   paths::recourse_full(edges, weights, recourse, n, E, k, penalty, paths::default_recourse_poll(),
-                       tolerance, no_detour);
+                       tolerance, no_detour, threads);
 }
 
 }  // namespace tarnwick

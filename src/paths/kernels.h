@@ -57,9 +57,9 @@ void dijkstra_sources(const int* edges, const double* weights, double* dist, int
 
 // The recourse routines take their interrupt poll explicitly, so that a
 // test can stop a call in the middle of its searches: `poll` runs after
-// every `poll_every` recourse searches, while the searched edge is still
-// penalised; whatever it throws leaves the call with the weight vector
-// restored. default_recourse_poll() polls for an interrupt every 256.
+// every `poll_every` recourse searches (in the single-pair and one-source
+// routines while the searched edge is still penalised); whatever it throws
+// leaves the call with the weight vector restored. default_recourse_poll() polls for an interrupt every 256.
 struct recourse_poll {
   std::function<void()> poll;
   int poll_every = 256;
@@ -76,10 +76,14 @@ void recourse_one_source(const int* edges, double* weights, double* table, doubl
                          int E, int source, double penalty, const recourse_poll& poll,
                          path_tolerance tolerance = path_tolerance::total,
                          no_detour_value no_detour = no_detour_value::unreached_mark);
+// The all-pairs sums run on `threads` threads (0: the setting), each
+// search on a copy of the network: the caller's weights are never changed,
+// and the poll runs on the calling thread between searches.
 void recourse_full(const int* edges, double* weights, double* recourse, int n, int E, int k,
                    double penalty, const recourse_poll& poll,
                    path_tolerance tolerance = path_tolerance::total,
-                   no_detour_value no_detour = no_detour_value::unreached_mark);
+                   no_detour_value no_detour = no_detour_value::unreached_mark,
+                   int threads = 0);
 
 void network_components_edges(const int* edges, int* labels, int n, int edge_count);
 void network_components_socio(const double* socio, int n, int* labels);

@@ -45,6 +45,25 @@ class penalised_edge {
   std::uint64_t saved_;
 };
 
+// Distances from u into `into` with edge l penalised (in `weights` and
+// `g`, which must be built from them), until `stop` ends the search; nodes
+// the search has not settled get +Inf, which a settled node never has. A
+// settled distance is final, so a stopped search gives each settled node
+// the double a complete one gives it. `during()` runs once the search is
+// done, the edge still penalised; the weights are back when this returns.
+template <class Stop, class During>
+void detour_search(double* weights, network& g, double penalty, int l, int u, Stop stop,
+                   double* into, search_scratch& scratch, During during) {
+  {
+    const penalised_edge change(weights, g, l, penalty);
+    paths::search(g, u, stop, into, scratch);
+    during();
+  }
+  const unsigned char* settled = scratch.visited.data();
+  for (int v = 0; v < g.n; ++v)
+    if (!settled[v]) into[v] = std::numeric_limits<double>::infinity();
+}
+
 // Everything one call needs, allocated once: searches and counting passes
 // reuse their scratch, so no search allocates.
 struct recourse_call {
@@ -63,7 +82,7 @@ struct recourse_call {
   const double penalty;
   const recourse_poll& poll;
   const no_detour_value no_detour;
-  search_scratch search, detour_search;
+  search_scratch search, detour_search_scratch;
   geodesic_counts counts;
   std::vector<double> table;   // edge-path table of the current source (E by n), if used
   std::vector<double> detour;  // distances from a near endpoint, one edge penalised
@@ -110,21 +129,13 @@ struct recourse_call {
     return dist[head] > dist[tail] ? tail : head;
   }
 
-  // Distances from u into `into` with edge l penalised, until `stop` ends
-  // the search; nodes the search has not settled get +Inf, which a settled
-  // node never has. A settled distance is final, so a stopped search gives
-  // each settled node the double a complete one gives it. The weights are
-  // back when this returns.
+  // detour_search on the call's own network and weights, the poll run
+  // after every poll_every searches while the edge is still penalised.
   template <class Stop>
   void recourse_search(int l, int u, Stop stop, double* into) {
-    {
-      const penalised_edge change(weights, g, l, penalty);
-      paths::search(g, u, stop, into, detour_search);
+    detour_search(weights, g, penalty, l, u, stop, into, detour_search_scratch, [&] {
       if (++searches % poll.poll_every == 0) poll.poll();
-    }
-    const unsigned char* settled = detour_search.visited.data();
-    for (int v = 0; v < g.n; ++v)
-      if (!settled[v]) into[v] = std::numeric_limits<double>::infinity();
+    });
   }
 
   // recourse_search into `detour` for every destination t != source whose

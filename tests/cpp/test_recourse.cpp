@@ -257,7 +257,9 @@ TEST(RecourseWeights, ComeBackBitForBitAfterSuccess) {
 }
 
 // An interrupt or any other exception in the middle of the searches, while
-// an edge is penalised: the call ends and the weights are as passed.
+// an edge is penalised: the call ends and the weights are as passed. The
+// all-pairs routine penalises copies of its own (on 1 or several threads),
+// so the caller's weights are as passed at every poll too.
 TEST(RecourseWeights, ComeBackBitForBitWhenACallIsStopped) {
   std::mt19937 rng(11);
   edge_list g = random_edges(10, 35, rng, false, 0);
@@ -272,9 +274,10 @@ TEST(RecourseWeights, ComeBackBitForBitWhenACallIsStopped) {
   for (int v = 0; v < g.n; ++v)
     if (d[v] < DBL_MAX && d[v] > d[far]) far = v;
 
-  for (int routine = 0; routine < 3; ++routine)
+  for (int routine = 0; routine < 5; ++routine)
     for (bool as_interrupt : {true, false}) {
       SCOPED_TRACE("routine " + std::to_string(routine));
+      const bool all_pairs = routine >= 2;
       int polls = 0;
       bool changed_when_stopped = false;
       tarnwick::paths::recourse_poll poll;
@@ -294,14 +297,19 @@ TEST(RecourseWeights, ComeBackBitForBitWhenACallIsStopped) {
                                                g.E(), 0, 0.7, poll);
         else
           tarnwick::paths::recourse_full(g.data(), g.w.data(), out.data(), g.n, g.E(), 0, 0.7,
-                                         poll);
+                                         poll, tarnwick::path_tolerance::total,
+                                         tarnwick::no_detour_value::unreached_mark,
+                                         routine == 2 ? 1 : routine == 3 ? 2 : 7);
       };
       if (as_interrupt)
         EXPECT_THROW(run(), tarnwick::interrupted);
       else
         EXPECT_THROW(run(), std::runtime_error);
       EXPECT_EQ(polls, 3);
-      EXPECT_TRUE(changed_when_stopped) << "no edge was penalised when the call was stopped";
+      if (all_pairs)
+        EXPECT_FALSE(changed_when_stopped) << "the caller's weights were changed";
+      else
+        EXPECT_TRUE(changed_when_stopped) << "no edge was penalised when the call was stopped";
       EXPECT_TRUE(same_bits(g.w.data(), before.data(), before.size()));
     }
 }

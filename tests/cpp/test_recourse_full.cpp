@@ -252,3 +252,37 @@ TEST(RecourseFull, PathTableColumnsAreTheDenseTable) {
     }
   EXPECT_TRUE(beyond_exact) << "no count beyond 2^53";
 }
+
+// On 1, 2 and 7 threads the same bits, and the transcription's under the
+// total rule: networks with many chunks of sources and of searches, of the
+// kinds above (zero-length ties with k = 1 give pairs with q = 0, whose
+// NaN reaches every edge), with the caller's weights untouched.
+TEST(RecourseFull, IsTheSameOnAnyThreadCount) {
+  std::mt19937 rng(1226);
+  for (const network_kind& kind : kinds) {
+    const edge_list g = kind.make(70, rng);
+    for (int k : {0, 1})
+      for (double p : {inf, 0.8})
+        for (path_tolerance rule : {path_tolerance::total, path_tolerance::relative}) {
+          SCOPED_TRACE(std::string(kind.name) + ", k " + std::to_string(k) + ", p " +
+                       std::to_string(p) + (rule == path_tolerance::relative ? ", relative" : ""));
+          std::vector<double> want(g.E(), -7);
+          if (rule == path_tolerance::total) {
+            edge_list copy = g;
+            recourse_transcription::full(copy.data(), copy.w.data(), want.data(), g.n, g.E(), k,
+                                         p);
+          }
+          std::vector<double> first;
+          for (int threads : {1, 2, 7}) {
+            std::vector<double> w = g.w, got(g.E(), -7);
+            tarnwick::recourse_betweenness_full(g.data(), w.data(), got.data(), g.n, g.E(), k, p,
+                                                rule, no_detour_value::unreached_mark, threads);
+            EXPECT_TRUE(same_bits(w.data(), g.w.data(), w.size())) << threads << " threads";
+            if (rule == path_tolerance::total)
+              EXPECT_TRUE(same_values(got, want)) << threads << " threads";
+            if (first.empty()) first = got;
+            EXPECT_TRUE(same_bits(got.data(), first.data(), got.size())) << threads << " threads";
+          }
+        }
+  }
+}

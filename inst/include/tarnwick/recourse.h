@@ -12,9 +12,10 @@
 // so the value is of that order (and finite: the share T/sigma <= 1 is
 // formed first), and with no_detour_value::infinity the value is +Inf.
 //
-// Layouts as in paths.h. The weight vector is changed one entry at a time
-// while a call runs and is bit for bit what the caller passed once the call
-// returns or throws. Every function checks its caller: n and E must not be
+// Layouts as in paths.h. The single-pair and one-source functions change
+// the weight vector one entry at a time while a call runs, and it is bit for
+// bit what the caller passed once the call returns or throws; the all-pairs
+// function penalises copies and leaves it as it is. Every function checks its caller: n and E must not be
 // negative, every tail, head, source and target must be a node number in
 // 0..n-1; otherwise it throws std::invalid_argument, naming the routine,
 // before writing anything or touching a weight. With n = 0 nothing is
@@ -67,10 +68,14 @@ void recourse_betweenness_one_source(const int* edges, double* weights, double* 
 // Over all ordered pairs (s, t), s != t, with pair divisor
 // q = k*d(s, t) + (1 - k): `recourse` (E) receives the sum of the values
 // divided by q, normalised by N = sum of 1/q (NaN everywhere when n < 2).
+// Runs on `threads` threads (0: the setting of tarnwick/threads.h) with the
+// same doubles on any count; each thread keeps a copy of the network and
+// O(n + E) scratch, and the values of one source until they are added.
 void recourse_betweenness_full(const int* edges, double* weights, double* recourse, int n, int E,
                                int k, double penalty,
                                path_tolerance tolerance = path_tolerance::total,
-                               no_detour_value no_detour = no_detour_value::unreached_mark);
+                               no_detour_value no_detour = no_detour_value::unreached_mark,
+                               int threads = 0);
 
 }  // namespace tarnwick
 
