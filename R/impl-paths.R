@@ -135,14 +135,3 @@ dijkstra_sources_impl <- function(edges, n, sources) {
             as.integer(sources - 1L), as.integer(length(sources)), PACKAGE = "tarnwick",
             NAOK = TRUE)$dist, n, length(sources))
 }
-
-# The recourse sums over a list of sources (1-based) and the normaliser they
-# add; always with the rule argument.
-recourse_betweenness_sources_impl <- function(edges, n, k, penalty, sources,
-                                              tolerance = "total") {
-  .C("recourse_betweenness_sources", edge_ends0(edges), as.double(edges$weight),
-     sums = double(nrow(edges)), normaliser = double(1), as.integer(n),
-     as.integer(nrow(edges)), as.integer(k), as.double(penalty), as.integer(sources - 1L),
-     as.integer(length(sources)), rule_code(tolerance), PACKAGE = "tarnwick",
-     NAOK = TRUE)[c("sums", "normaliser")]
-}

@@ -6,6 +6,9 @@
 # 200, 400, 600 and 800, the first registered entry point (the finite mark
 # where no detour exists) beside the *_tol routine R calls (+Inf there,
 # relative rule), and the growth exponent of each fitted to those times.
+# Last, the *_tol routine at n = 600, 1,200 and 2,000 on BENCH_THREADS
+# threads (default 8) beside one thread, the values checked identical, and
+# the growth exponent of each.
 source("bench/peers/peers.R")
 so <- load_transcription_peer("recourse_transcription.cpp")
 network <- function(n, E = 4L * n) {
@@ -55,3 +58,23 @@ times <- t(vapply(sizes, function(n) {
 slope <- function(t) unname(coef(lm(log(t) ~ log(sizes)))[2])
 cat(sprintf("growth exponent over n = %s: first entry point %.2f, *_tol routine %.2f\n",
             paste(sizes, collapse = ", "), slope(times[, 1]), slope(times[, 2])))
+
+all_threads <- as.integer(Sys.getenv("BENCH_THREADS", "8"))
+sizes <- c(600L, 1200L, 2000L)
+old <- set_tarnwick_threads(1)
+times <- t(vapply(sizes, function(n) {
+  g <- network(n)
+  set_tarnwick_threads(1)
+  one <- tol_routine(g, Inf)$values
+  t_one <- time_median(function() tol_routine(g, Inf), 3)
+  set_tarnwick_threads(all_threads)
+  stopifnot(identical(tol_routine(g, Inf)$values, one))
+  t_many <- time_median(function() tol_routine(g, Inf), 3)
+  cat(sprintf("%-58s tarnwick %9.4f s | %-26s %9.4f s | ratio %7.3f\n",
+              sprintf("recourse_betweenness_full_tol, n = %d, %d threads", n, all_threads),
+              t_many, "1 thread", t_one, t_many / t_one))
+  c(t_one, t_many)
+}, numeric(2)))
+set_tarnwick_threads(old)
+cat(sprintf("growth exponent over n = %s: 1 thread %.2f, %d threads %.2f\n",
+            paste(sizes, collapse = ", "), slope(times[, 1]), all_threads, slope(times[, 2])))

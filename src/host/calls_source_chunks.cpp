@@ -1,9 +1,5 @@
 #include "host/calls_source_chunks.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <vector>
-
 #include "host/calls_paths.h"
 #include "host/checks.h"
 #include "paths/kernels.h"
@@ -53,37 +49,6 @@ void call_betweenness_geodesic_sources_socio(const double* socio, double* tie_su
   check_sources(sources, count, 7, n);
   *normaliser = paths::betweenness_geodesic_sources_socio(socio, tie_sums, node_sums, n, k,
                                                           sources, count, rule);
-}
-
-void call_recourse_betweenness_sources(const int* edges, double* weights, double* sums,
-                                       double* normaliser, const int* n_arg, const int* E_arg,
-                                       const int* k_arg, const double* penalty,
-                                       const int* sources, const int* count_arg,
-                                       const int* tolerance) {
-  const edge_list_sizes z = read_edge_sizes(n_arg, 5, E_arg, 6);
-  require_product_fits(static_cast<long long>(z.E) * z.n, "recourse table (E*n)");
-  check_edge_nodes(edges, z);
-  const int k = read_switch(k_arg, 7);
-  const int count = read_count(count_arg, "count", 10, 0);
-  const path_tolerance rule = read_tolerance(tolerance, 11);
-  check_sources(sources, count, 9, z.n);
-  const std::size_t E = static_cast<std::size_t>(z.E);
-  std::fill(sums, sums + E, 0.0);
-  double N = 0;
-  std::vector<double> table(E * z.n), dist(z.n);
-  for (int i = 0; i < count; ++i) {
-    const int s = sources[i];
-    paths::recourse_one_source(edges, weights, table.data(), dist.data(), z.n, z.E, s, *penalty,
-                               paths::default_recourse_poll(), rule);
-    for (int t = 0; t < z.n; ++t) {
-      if (t == s) continue;
-      const double q = k * dist[t] + (1.0 - k);
-      N += 1.0 / q;
-      const double* column = table.data() + E * t;
-      for (std::size_t l = 0; l < E; ++l) sums[l] += column[l] / q;
-    }
-  }
-  *normaliser = N;
 }
 
 void call_dijkstra_sources(const int* edges, const double* weights, double* dist,

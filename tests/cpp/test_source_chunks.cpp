@@ -171,39 +171,3 @@ TEST(SourceChunks, BadSourceListsAreRefused) {
                                     &two);
   }, "source 2 (argument 6) is 5");
 }
-
-TEST(SourceChunks, RecourseOverAllSourcesIsTheAllPairsRoutineBitForBit) {
-  std::mt19937 rng(13);
-  for (int trial = 0; trial < 40; ++trial) {
-    const int n = 2 + trial % 12;
-    edge_list g = random_edges(n, (trial * 4) % 40, rng, trial % 2 == 0);
-    const int E = g.E();
-    for (int k : {0, 1})
-      for (int rule : {0, 1})
-        for (double penalty : {0.5, inf}) {
-          std::vector<double> full(E), sums(E, -7);
-          std::vector<double> w = g.w;
-          tarnwick::paths::recourse_full(g.data(), w.data(), full.data(), n, E, k, penalty,
-                                         tarnwick::paths::default_recourse_poll(),
-                                         static_cast<path_tolerance>(rule));
-          const std::vector<int> all = all_nodes(n);
-          double normaliser = 0;
-          tarnwick::call_recourse_betweenness_sources(g.data(), w.data(), sums.data(),
-                                                      &normaliser, &n, &E, &k, &penalty,
-                                                      all.data(), &n, &rule);
-          for (double& x : sums) x /= normaliser;
-          ASSERT_TRUE(same_bits(sums.data(), full.data(), E)) << trial;
-          ASSERT_TRUE(same_bits(w.data(), g.w.data(), E)) << "weights restored, " << trial;
-        }
-  }
-  const edge_list g = undirected_unit(3, {{0, 1}, {1, 2}});
-  std::vector<double> w = g.w, sums(g.E());
-  const int n = 3, E = g.E(), k = 0, rule = 1, two = 2;
-  const double penalty = 1;
-  double normaliser = 0;
-  const std::vector<int> outside{2, 3};
-  expect_rejected([&] {
-    tarnwick::call_recourse_betweenness_sources(g.data(), w.data(), sums.data(), &normaliser, &n,
-                                                &E, &k, &penalty, outside.data(), &two, &rule);
-  }, "source 2 (argument 9) is 3");
-}

@@ -67,7 +67,6 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(betweenness_geodesic_sources_socio,
                        call_betweenness_geodesic_sources_socio),
       TARNWICK_ROUTINE(dijkstra_sources, call_dijkstra_sources),
-      TARNWICK_ROUTINE(recourse_betweenness_sources, call_recourse_betweenness_sources),
       // Recourse betweenness.
       TARNWICK_ROUTINE(recourse_betweenness_single_sd, call_recourse_betweenness_single_sd),
       TARNWICK_ROUTINE(recourse_betweenness_one_source, call_recourse_betweenness_one_source),
