@@ -6,8 +6,8 @@
 # Self-loops are left out: they carry no current between nodes. Parallel ties
 # add their conductances. `what` names the caller in a memory refusal.
 electrical_network <- function(network, weights, signs, directed, vertices, what,
-                               matrices = 4) {
-  check_memory(dense_bytes(node_count_estimate(network, vertices), matrices), what)
+                               matrices = 4, scratch = 0) {
+  check_memory(dense_bytes(node_count_estimate(network, vertices), matrices), what, scratch)
   net <- read_network(network, weights, signs, directed, vertices)
   list(net = net, w = as_sociomatrix(net, loops = FALSE), s = as_sign_matrix(net))
 }
@@ -293,7 +293,8 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   engine <- match.arg(engine)
   net <- read_network(network, weights, signs, directed, vertices)
   if (use_sparse_engine(net, engine, currents)) return(sparse_effective_resistance(net, pairs))
-  e <- electrical_network(net, NULL, NULL, NULL, NULL, "effective_resistance()", 20)
+  e <- electrical_network(net, NULL, NULL, NULL, NULL, "effective_resistance()", 20,
+                          estimate_scratch("pair_loops", net))
   net <- e$net
   p <- resolve_pairs(pairs, net, directed = !exactly_symmetric(e$w))
   if (!is.null(chunk_size) &&

@@ -79,7 +79,10 @@ test_that("threaded routines give identical results on 1, 2 and 7 threads", {
     betweenness = function(net) geodesic_betweenness(net),
     betweenness_total = function(net) geodesic_betweenness(net, tolerance = "total"),
     betweenness_weighted = function(net) geodesic_betweenness(net, weighting = "inverse distance"),
-    clustering = function(net) clustering_ratios(net))
+    clustering = function(net) clustering_ratios(net),
+    recourse = function(net) recourse_betweenness(net),
+    recourse_penalised = function(net) recourse_betweenness(net, penalty = 0.5, tolerance = "total",
+                                                            weighting = "inverse distance"))
   for (net_name in names(nets)) for (call_name in names(calls)) {
     f <- calls[[call_name]]
     one <- with_threads(1, f(nets[[net_name]]))
