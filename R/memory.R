@@ -11,7 +11,10 @@
 #' estimate exceeds `getOption("tarnwick.memory_gb")`. By default that limit
 #' is 75% of the machine's physical memory as `/proc/meminfo` reports it, or
 #' 8 GB where that file cannot be read. Raise the option to go ahead anyway,
-#' e.g. `options(tarnwick.memory_gb = 64)`.
+#' e.g. `options(tarnwick.memory_gb = 64)`. The routines that run on several
+#' threads (see [set_tarnwick_threads()]) keep up to two partial buffers per
+#' thread, and the estimate counts them at the thread count in force; fewer
+#' threads need less memory.
 #'
 #' @return `memory_limit_gb()` returns the limit in GB that is in force.
 #' @examples
@@ -98,16 +101,20 @@ thread_scratch <- list(
   pair_loops = function(n, ties) 5 * 8 * (n + 2 * as.double(ties))
 )
 
-# Ties of a network in any accepted form, without reading it: the rows of
-# an edge list or of the ties of a network object, twice (ties given once
-# may be read both ways); the ties of a sociomatrix (its non-zero entries
-# off the diagonal).
-tie_count_estimate <- function(network) {
-  if (inherits(network, "tarnwick_network")) return(2 * as.double(nrow(network$ties)))
-  if (inherits(network, "igraph") && requireNamespace("igraph", quietly = TRUE))
-    return(2 * as.double(igraph::ecount(network)))
+# Ties of a network in any accepted form as the routines list them,
+# without reading it: the ties of a network object; the rows of an edge
+# list, twice unless `directed` is TRUE (undirected ties are listed both
+# ways), and the edges of a graph, twice when it is undirected or
+# `directed` is FALSE; the ties of a sociomatrix (its non-zero entries off
+# the diagonal).
+tie_count_estimate <- function(network, directed = NULL) {
+  if (inherits(network, "tarnwick_network")) return(as.double(nrow(network$ties)))
+  if (inherits(network, "igraph") && requireNamespace("igraph", quietly = TRUE)) {
+    one_way <- igraph::is_directed(network) && !isFALSE(directed)
+    return((if (one_way) 1 else 2) * as.double(igraph::ecount(network)))
+  }
   if (is.data.frame(network) || (is.matrix(network) && is_edge_list(network)))
-    return(2 * as.double(NROW(network)))
+    return((if (isTRUE(directed)) 1 else 2) * as.double(NROW(network)))
   if (is.matrix(network) && nrow(network) == ncol(network)) {
     off <- network
     diag(off) <- 0
@@ -118,8 +125,9 @@ tie_count_estimate <- function(network) {
 
 # Per-buffer scratch bytes of the kernel `kernel` (a name of
 # thread_scratch) on the network, from its sizes alone.
-estimate_scratch <- function(kernel, network, vertices = NULL) {
-  thread_scratch[[kernel]](node_count_estimate(network, vertices), tie_count_estimate(network))
+estimate_scratch <- function(kernel, network, vertices = NULL, directed = NULL) {
+  thread_scratch[[kernel]](node_count_estimate(network, vertices),
+                           tie_count_estimate(network, directed))
 }
 
 # Bytes of `count` dense n x n double matrices (n as a double: no overflow).
@@ -164,9 +172,9 @@ estimate_dense <- function(network, vertices = NULL, count = 1) {
 # routine's, the one passed to it and the one returned), for one pair the
 # routine's edge-path table of that size; over all pairs the distances of
 # every searched (edge, end), at most 2E rows of n doubles.
-estimate_recourse <- function(network, source, target, vertices = NULL) {
+estimate_recourse <- function(network, source, target, vertices = NULL, directed = NULL) {
   copies <- if (is.null(source)) 2 else if (is.null(target)) 3 else 1
-  8 * node_count_estimate(network, vertices) * tie_count_estimate(network) * copies
+  8 * node_count_estimate(network, vertices) * tie_count_estimate(network, directed) * copies
 }
 
 # Bytes of `count` matrices of one row per source (all nodes when `from` is

@@ -41,7 +41,8 @@ distance_chunk <- function(job, chunk) t(dijkstra_sources_impl(job$edges, job$n,
 # Recourse betweenness summed over all pairs and normalised, as
 # recourse_betweenness_full_impl() returns it. The all-pairs routine runs
 # each penalised edge's search once for every source, so all sources are
-# one chunk (run where the plan says, with its progress and interrupts).
+# one chunk (run where the plan says, with its progress and interrupts),
+# which the routine spreads over the threads itself.
 recourse_sums_by_sources <- function(edges, n, k, penalty, tolerance, progress, cl, caller) {
   if (n == 0) return(double(nrow(edges)))
   run_chunks(list(seq_len(n)), "recourse_chunk",

@@ -33,7 +33,7 @@ shortest_distances <- function(network, from = NULL, to = NULL, weights = NULL,
                                progress = FALSE, cl = NULL) {
   match.arg(tolerance)
   check_memory(estimate_by_source(network, from, vertices, 3), "shortest_distances()",
-               estimate_scratch("distances", network, vertices))
+               estimate_scratch("distances", network, vertices, directed))
   net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
                       vertices = vertices)
   n <- net$n
@@ -139,7 +139,7 @@ geodesic_betweenness <- function(network, directed = NULL, normalized = FALSE, l
          "already shares of all traffic", call. = FALSE)
   k <- if (weighting == "none") 0L else 1L
   check_memory(estimate_dense(network, vertices, 4), "geodesic_betweenness()",
-               estimate_scratch("betweenness", network, vertices))
+               estimate_scratch("betweenness", network, vertices, directed))
   net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
                       vertices = vertices)
   if (pairs == "ordered") return(ordered_pair_betweenness(net, k, tolerance, progress, cl))
@@ -248,8 +248,9 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
   tolerance <- match.arg(tolerance)
   if (!is.numeric(penalty) || length(penalty) != 1L || is.na(penalty) || penalty < 0)
     stop("penalty must be one number, at least 0", call. = FALSE)
-  check_memory(estimate_recourse(network, source, target, vertices), "recourse_betweenness()",
-               if (is.null(source)) estimate_scratch("recourse", network, vertices) else 0)
+  check_memory(estimate_recourse(network, source, target, vertices, directed),
+               "recourse_betweenness()",
+               if (is.null(source)) estimate_scratch("recourse", network, vertices, directed) else 0)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   edges <- as_edges(net, keep = "positive")
   n <- net$n

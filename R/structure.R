@@ -72,7 +72,7 @@ clustering_ratios <- function(network, weights = NULL, type = c("local", "global
                               directed = NULL, vertices = NULL) {
   type <- match.arg(type)
   check_memory(estimate_dense(network, vertices, 2), "clustering_ratios()",
-               estimate_scratch("clustering", network, vertices))
+               estimate_scratch("clustering", network, vertices, directed))
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   if (net$form == "sociomatrix") {
     r <- clustering_statistics_socio_impl(as_sociomatrix(net))

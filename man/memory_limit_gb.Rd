@@ -15,7 +15,10 @@ input alone, the memory it will need and refuses to start when the
 estimate exceeds `getOption("tarnwick.memory_gb")`. By default that limit
 is 75% of the machine's physical memory as `/proc/meminfo` reports it, or
 8 GB where that file cannot be read. Raise the option to go ahead anyway,
-e.g. `options(tarnwick.memory_gb = 64)`.
+e.g. `options(tarnwick.memory_gb = 64)`. The routines that run on several
+threads (see [set_tarnwick_threads()]) keep up to two partial buffers per
+thread, and the estimate counts them at the thread count in force; fewer
+threads need less memory.
 }
 \examples{
 memory_limit_gb()

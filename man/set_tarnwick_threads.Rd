@@ -19,8 +19,9 @@ back to the default described above.}
 }
 \description{
 The all-sources and all-pairs routines (all shortest distances, geodesic
-betweenness, the clustering ratios and the pair loops of the resistance
-calls on symmetric networks) split their work over this many threads. Results do not depend on
+and recourse betweenness, the clustering ratios and the pair loops of the
+resistance calls on symmetric networks) split their work over this many
+threads. Results do not depend on
 the count: the work is cut into chunks fixed by the size of the problem
 and partial sums are combined in chunk order, so the same call returns
 identical numbers on 1 thread or 15.
