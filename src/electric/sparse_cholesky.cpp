@@ -99,9 +99,34 @@ std::int64_t sparse_cholesky::nonzeros() const {
   return static_cast<std::int64_t>(f->is_super ? f->xsize : state_->common.lnz);
 }
 
+struct sparse_cholesky::workspace::state {
+  cholmod_common common;
+  cholmod_dense *x = nullptr, *y = nullptr, *e = nullptr;  // reused by cholmod_l_solve2
+  state() {
+    cholmod_l_start(&common);
+    common.print = 0;
+  }
+  ~state() {
+    for (cholmod_dense** d : {&x, &y, &e})
+      if (*d) cholmod_l_free_dense(d, &common);
+    cholmod_l_finish(&common);
+  }
+};
+
+sparse_cholesky::workspace::workspace() : state_(new state) {}
+sparse_cholesky::workspace::~workspace() = default;
+sparse_cholesky::workspace::workspace(workspace&&) noexcept = default;
+sparse_cholesky::workspace& sparse_cholesky::workspace::operator=(workspace&&) noexcept = default;
+
 void sparse_cholesky::solve(std::vector<double>& b, int columns) {
-  state& s = *state_;
+  if (!own_workspace_) own_workspace_ = std::make_unique<workspace>();
+  solve(b, columns, *own_workspace_);
+}
+
+void sparse_cholesky::solve(std::vector<double>& b, int columns, workspace& scratch) const {
+  const state& s = *state_;
   if (s.size == 0 || columns == 0) return;
+  workspace::state& w = *scratch.state_;
   cholmod_dense rhs;
   std::memset(&rhs, 0, sizeof rhs);
   rhs.nrow = static_cast<std::size_t>(s.size);
@@ -111,12 +136,13 @@ void sparse_cholesky::solve(std::vector<double>& b, int columns) {
   rhs.x = b.data();
   rhs.xtype = CHOLMOD_REAL;
   rhs.dtype = CHOLMOD_DOUBLE;
-  cholmod_dense* solution = cholmod_l_solve(CHOLMOD_A, s.factor, &rhs, &s.common);
-  s.check_memory();
-  if (!solution) throw std::bad_alloc();
-  const double* x = static_cast<const double*>(solution->x);
+  // A solve of A x = b only reads the factor; everything it writes lies in
+  // this thread's workspace.
+  const int ok = cholmod_l_solve2(CHOLMOD_A, s.factor, &rhs, nullptr, &w.x, nullptr, &w.y,
+                                  &w.e, &w.common);
+  if (w.common.status == CHOLMOD_OUT_OF_MEMORY || !ok || !w.x) throw std::bad_alloc();
+  const double* x = static_cast<const double*>(w.x->x);
   std::copy(x, x + rhs.nzmax, b.begin());
-  cholmod_l_free_dense(&solution, &s.common);
 }
 
 std::vector<double> sparse_cholesky::inverse_diagonal() {

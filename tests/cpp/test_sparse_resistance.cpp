@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <random>
@@ -288,6 +289,41 @@ TEST(SparseResistance, ChoosesTheSolverByFactorSizeAndCost) {
       tarnwick::sparse_resistances(expander(2500, rng), sources, sinks);
   EXPECT_EQ(mixing.solver, sparse_solver::conjugate_gradients);
   EXPECT_LT(mixing.cg_iterations, 50 * 100);
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// The pairs run in chunks on the threads; every chunk's partial sums are
+// added in chunk order, so 1, 2 and 7 threads give the same bits, with
+// either solver, hostile and parallel ties, and pairs across components.
+TEST(SparseResistance, SameBitsOnAnyNumberOfThreads) {
+  std::mt19937 rng(31);
+  const network_kind kind = {"threads", 600, 2, 3, 900, 0.3, 40, 5};
+  const sparse_network net = make_network(kind, rng);
+  std::vector<int> sources, sinks;
+  random_pairs(kind.n, 150, rng, sources, sinks);
+  for (auto solver : {sparse_solver::cholesky, sparse_solver::conjugate_gradients}) {
+    sparse_options options;
+    options.solver = solver;
+    options.threads = 1;
+    const sparse_result one = tarnwick::sparse_resistances(net, sources, sinks, options);
+    ASSERT_EQ(one.solver, solver);
+    for (int threads : {2, 7}) {
+      options.threads = threads;
+      const sparse_result got = tarnwick::sparse_resistances(net, sources, sinks, options);
+      const std::string label = std::to_string(threads) + " threads, " +
+                                (solver == sparse_solver::cholesky ? "Cholesky" : "CG");
+      EXPECT_TRUE(same_bits(got.resistance, one.resistance)) << label;
+      EXPECT_TRUE(same_bits(got.fidelity, one.fidelity)) << label;
+      for (int k = 0; k < tarnwick::current_sum::count; ++k)
+        EXPECT_TRUE(same_bits(got.tie_sums[k], one.tie_sums[k]))
+            << label << " " << tarnwick::current_sum::names[k];
+      EXPECT_EQ(got.cg_iterations, one.cg_iterations) << label;
+    }
+  }
 }
 
 TEST(SparseResistance, RefusesWhatItCannotTake) {

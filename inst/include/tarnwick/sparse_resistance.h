@@ -39,6 +39,10 @@ struct sparse_options {
   // hand side's; the resistance, a quadratic form, is then far more
   // accurate than the residual.
   double tolerance = 1e-12;
+  // Threads for the pairs (0: the library's setting). Fewer run where
+  // their scratch would not fit beside the factor in memory_gb; the results
+  // are the same on any number.
+  int threads = 0;
 };
 
 struct sparse_result {
