@@ -93,14 +93,18 @@ tie_table <- function(net, values) {
 #' node gets `NaN`.
 #'
 #' @inheritParams current_flow_betweenness
+#' @inheritParams kirchhoff_index
 #' @return A numeric vector, one value per node, named by node.
 #' @examples
 #' round(current_flow_closeness(friendship$ties)[1:5], 4)
 #' @export
 current_flow_closeness <- function(network, weights = NULL, directed = NULL, vertices = NULL,
-                                   progress = FALSE, cl = NULL) {
-  p <- undirected_resistances(network, weights, "current_flow_closeness()", directed,
-                              vertices, progress, cl)
+                                   progress = FALSE, cl = NULL,
+                                   engine = c("auto", "dense", "sparse")) {
+  engine <- match.arg(engine)
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
+  if (use_sparse_engine(net, engine)) return(sparse_current_flow_closeness(net))
+  p <- undirected_resistances(net, NULL, "current_flow_closeness()", NULL, NULL, progress, cl)
   r <- p$resistance
   reached <- rowSums(is.finite(r)) - 1
   r[!is.finite(r)] <- 0

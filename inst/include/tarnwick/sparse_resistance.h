@@ -70,6 +70,26 @@ sparse_result sparse_resistances(const sparse_network& network, const std::vecto
                                  const std::vector<int>& sinks,
                                  const sparse_options& options = {});
 
+// One source-sink pair with the source held at 1 volt and the sink at 0:
+// the voltage of every node (the source's component outside the pair's
+// reach: nodes in other components sit at 0, and with source and sink in
+// two components the source's component at 1), the current leaving each
+// node over its downhill ties, the effective resistance and the fidelity,
+// from one sparse solve chosen as sparse_resistances chooses it.
+struct sparse_voltages_result {
+  std::vector<double> volts, currents;  // per node
+  double resistance = 0, fidelity = 0;  // +Inf and NaN across components
+  sparse_solver solver = sparse_solver::automatic;
+  std::int64_t factor_nonzeros = 0;
+  double predicted_factor_bytes = 0;
+  std::int64_t cg_iterations = 0;
+  bool converged = true;  // false when the iterations hit their limit
+};
+
+// Throws std::invalid_argument as sparse_resistances does.
+sparse_voltages_result sparse_voltages(const sparse_network& network, int source, int sink,
+                                       const sparse_options& options = {});
+
 // Per node, the sum of its effective resistances to the other nodes of its
 // component, and the Kirchhoff index of its component (the sum over its
 // pairs), from one sparse Cholesky factor: the diagonal of the grounded
