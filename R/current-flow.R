@@ -52,6 +52,7 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
                                      directed = NULL, vertices = NULL, progress = FALSE,
                                      cl = NULL) {
   check_flag(normalized, "normalized")
+  refuse_large_flow_betweenness(network, vertices)
   p <- undirected_resistances(network, weights, "current_flow_betweenness()", directed,
                               vertices, progress, cl)
   n <- p$net$n
@@ -63,6 +64,24 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
   # Each unordered pair was solved once: a tie carries half of |flow| either way.
   edge <- tie_table(p$net, list(betweenness = abs(flow) / 2 / scale))
   list(node = stats::setNames(unname(b) / scale, p$net$names), edge = edge)
+}
+
+# current_flow_betweenness() sums the tie currents of all pairs, by the
+# dense path; where its matrices would not fit, it stops before reading the
+# network, with the estimate and what the sparse engine offers instead (an
+# exact sparse form needs one solve and one sort over the nodes per tie:
+# hours at 100,000 nodes).
+refuse_large_flow_betweenness <- function(network, vertices) {
+  n <- node_count_estimate(network, vertices)
+  gb <- dense_bytes(n, 22) / 1024^3
+  limit <- memory_limit_gb()
+  if (is.na(gb) || gb <= limit) return(invisible())
+  stop(sprintf(paste("current_flow_betweenness() sums the currents of all %.4g pairs of %.0f",
+                     "nodes over dense matrices of about %.3g GB, more than the %.3g GB limit",
+                     "(options(tarnwick.memory_gb = ...)); for large networks,",
+                     "effective_resistance(network, pairs = <a sample of pairs>, engine =",
+                     "\"sparse\") gives the tie currents summed over those pairs"),
+               n * (n - 1) / 2, n, gb, limit), call. = FALSE)
 }
 
 # What node and tie values are divided by: the number of pairs of other

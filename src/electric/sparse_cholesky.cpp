@@ -165,24 +165,35 @@ std::vector<double> sparse_cholesky::inverse_diagonal() {
   //   Z(i, j) = -sum_k L(k, j) Z(i, k),  Z(j, j) = 1/d_j - sum_k L(k, j) Z(k, j),
   // k over the rows below j in column j; every Z(i, k) needed lies in the
   // pattern (the rows of a column of L form a clique of the filled graph).
-  std::vector<double> z(static_cast<std::size_t>(p[m]), 0.0);
-  const auto at = [&](SuiteSparse_long i, SuiteSparse_long k) -> double {
-    if (i == k) return z[p[i]];
-    const SuiteSparse_long c = std::min(i, k), r = std::max(i, k);
-    const SuiteSparse_long* first = row + p[c] + 1;
-    const SuiteSparse_long* found = std::lower_bound(first, row + p[c + 1], r);
-    return z[found - row];
-  };
+  // Z is symmetric: each Z(r_b, r_a), a < b, of column j's rows r_1 < r_2 <
+  // ... is read once, from column r_a, whose rows below r_a include every
+  // r_b in order, so one forward scan of that column finds them all.
+  std::vector<double> z(static_cast<std::size_t>(p[m]), 0.0), sum;
   for (std::size_t jj = m; jj-- > 0;) {
     const SuiteSparse_long begin = p[jj] + 1, end = p[jj + 1];
-    for (SuiteSparse_long a = begin; a < end; ++a) {
-      double sum = 0;
-      for (SuiteSparse_long b = begin; b < end; ++b) sum += x[b] * at(row[a], row[b]);
-      z[a] = -sum;
+    const SuiteSparse_long count = end - begin;
+    sum.assign(static_cast<std::size_t>(count), 0.0);
+    for (SuiteSparse_long a = 0; a < count; ++a) {
+      const SuiteSparse_long ra = row[begin + a];
+      const double la = x[begin + a];
+      sum[a] += la * z[p[ra]];
+      SuiteSparse_long q = p[ra] + 1;
+      const SuiteSparse_long last = p[ra + 1];
+      for (SuiteSparse_long b = a + 1; b < count; ++b) {
+        const SuiteSparse_long rb = row[begin + b];
+        while (q < last && row[q] < rb) ++q;
+        if (q == last || row[q] != rb)
+          throw std::runtime_error("the factor's pattern is not closed under elimination");
+        sum[a] += x[begin + b] * z[q];
+        sum[b] += la * z[q];
+      }
     }
-    double sum = 0;
-    for (SuiteSparse_long b = begin; b < end; ++b) sum += x[b] * z[b];
-    z[p[jj]] = 1 / x[p[jj]] - sum;
+    double diagonal_sum = 0;
+    for (SuiteSparse_long a = 0; a < count; ++a) {
+      z[begin + a] = -sum[a];
+      diagonal_sum += x[begin + a] * z[begin + a];
+    }
+    z[p[jj]] = 1 / x[p[jj]] - diagonal_sum;
   }
   std::vector<double> diagonal(m);
   for (std::size_t k = 0; k < m; ++k) diagonal[perm ? perm[k] : k] = z[p[k]];
