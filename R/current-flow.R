@@ -73,15 +73,12 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
 # hours at 100,000 nodes).
 refuse_large_flow_betweenness <- function(network, vertices) {
   n <- node_count_estimate(network, vertices)
-  gb <- dense_bytes(n, 22) / 1024^3
-  limit <- memory_limit_gb()
-  if (is.na(gb) || gb <= limit) return(invisible())
-  stop(sprintf(paste("current_flow_betweenness() sums the currents of all %.4g pairs of %.0f",
-                     "nodes over dense matrices of about %.3g GB, more than the %.3g GB limit",
-                     "(options(tarnwick.memory_gb = ...)); for large networks,",
-                     "effective_resistance(network, pairs = <a sample of pairs>, engine =",
-                     "\"sparse\") gives the tie currents summed over those pairs"),
-               n * (n - 1) / 2, n, gb, limit), call. = FALSE)
+  tryCatch(check_memory(dense_bytes(n, 22), "current_flow_betweenness()"), error = function(e)
+    stop(conditionMessage(e), sprintf(paste(
+      "; it sums the currents of all %.4g pairs: for large networks,",
+      "effective_resistance(network, pairs = <a sample of pairs>, engine = \"sparse\")",
+      "sums the tie currents over those pairs"), n * (n - 1) / 2), call. = FALSE))
+  invisible()
 }
 
 # What node and tie values are divided by: the number of pairs of other
