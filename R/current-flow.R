@@ -52,6 +52,7 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
                                      directed = NULL, vertices = NULL, progress = FALSE,
                                      cl = NULL) {
   check_flag(normalized, "normalized")
+  refuse_large_flow_betweenness(network, vertices)
   p <- undirected_resistances(network, weights, "current_flow_betweenness()", directed,
                               vertices, progress, cl)
   n <- p$net$n
@@ -63,6 +64,21 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
   # Each unordered pair was solved once: a tie carries half of |flow| either way.
   edge <- tie_table(p$net, list(betweenness = abs(flow) / 2 / scale))
   list(node = stats::setNames(unname(b) / scale, p$net$names), edge = edge)
+}
+
+# current_flow_betweenness() sums the tie currents of all pairs, by the
+# dense path; where its matrices would not fit, it stops before reading the
+# network, with the estimate and what the sparse engine offers instead (an
+# exact sparse form needs one solve and one sort over the nodes per tie:
+# hours at 100,000 nodes).
+refuse_large_flow_betweenness <- function(network, vertices) {
+  n <- node_count_estimate(network, vertices)
+  tryCatch(check_memory(dense_bytes(n, 22), "current_flow_betweenness()"), error = function(e)
+    stop(conditionMessage(e), sprintf(paste(
+      "; it sums the currents of all %.4g pairs: for large networks,",
+      "effective_resistance(network, pairs = <a sample of pairs>, engine = \"sparse\")",
+      "sums the tie currents over those pairs"), n * (n - 1) / 2), call. = FALSE))
+  invisible()
 }
 
 # What node and tie values are divided by: the number of pairs of other
@@ -93,14 +109,18 @@ tie_table <- function(net, values) {
 #' node gets `NaN`.
 #'
 #' @inheritParams current_flow_betweenness
+#' @inheritParams kirchhoff_index
 #' @return A numeric vector, one value per node, named by node.
 #' @examples
 #' round(current_flow_closeness(friendship$ties)[1:5], 4)
 #' @export
 current_flow_closeness <- function(network, weights = NULL, directed = NULL, vertices = NULL,
-                                   progress = FALSE, cl = NULL) {
-  p <- undirected_resistances(network, weights, "current_flow_closeness()", directed,
-                              vertices, progress, cl)
+                                   progress = FALSE, cl = NULL,
+                                   engine = c("auto", "dense", "sparse")) {
+  engine <- match.arg(engine)
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
+  if (use_sparse_engine(net, engine)) return(sparse_current_flow_closeness(net))
+  p <- undirected_resistances(net, NULL, "current_flow_closeness()", NULL, NULL, progress, cl)
   r <- p$resistance
   reached <- rowSums(is.finite(r)) - 1
   r[!is.finite(r)] <- 0

@@ -56,6 +56,10 @@ fidelity_of_reached <- function(resistance, fidelity) {
 #' @param weights tie strengths of an edge list or graph, one per edge, at
 #'   least 0 (default: the `weight` or third column, or the igraph attribute
 #'   `weight`, or 1). A hostile tie has a positive weight and the sign -1.
+#' @param engine `"dense"`: the solve over the n x n tie matrix; `"sparse"`:
+#'   one sparse solve (symmetric networks of finite strengths only, any
+#'   size); `"auto"` (the default) chooses as [effective_resistance()] does.
+#'   Both give the same object.
 #' @section Input forms:
 #' \describe{
 #'   \item{Sociomatrix}{A square numeric or logical matrix: entry `[i, j]` is
@@ -107,15 +111,17 @@ fidelity_of_reached <- function(resistance, fidelity) {
 #' voltages(w, "a", "d", signs = s)
 #' @export
 voltages <- function(network, source, sink, signs = NULL, weights = NULL, directed = NULL,
-                     vertices = NULL) {
-  e <- electrical_network(network, weights, signs, directed, vertices, "voltages()", 8)
-  net <- e$net
+                     vertices = NULL, engine = c("auto", "dense", "sparse")) {
+  engine <- match.arg(engine)
+  net <- read_network(network, weights, signs, directed, vertices)
   if (length(source) != 1L || length(sink) != 1L)
     stop("source and sink must each be one node", call. = FALSE)
   a <- resolve_nodes(source, net$n, net$names, "source")
   b <- resolve_nodes(sink, net$n, net$names, "sink")
   if (a == b) stop(sprintf("source and sink are the same node (%s)", node_labels(net, a)),
                    call. = FALSE)
+  if (use_sparse_engine(net, engine)) return(sparse_voltages(net, a, b))
+  e <- electrical_network(net, NULL, NULL, NULL, NULL, "voltages()", 8)
   sys <- electric_system(e$w, e$s)
   r <- solve_system_pair(sys, sys$group[a], sys$group[b])
   if (r$status != "ok")

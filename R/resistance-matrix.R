@@ -64,13 +64,22 @@ resistance_matrix <- function(network, signs = NULL, weights = NULL, directed = 
 #'
 #' @inheritParams voltages
 #' @inheritParams geodesic_betweenness
+#' @param engine `"dense"`: from all pairs' resistances; `"sparse"`: from
+#'   one sparse Cholesky factor (the diagonal of the grounded Laplacian's
+#'   inverse and one solve), holding no n x n matrix, for symmetric networks
+#'   of finite strengths whose factor fits the memory limit; `"auto"` (the
+#'   default) chooses as [effective_resistance()] does. Resistances are over
+#'   the tie strengths alone, so signs (hostile ties) play no part in either.
 #' @return One number.
 #' @examples
 #' kirchhoff_index(friendship$ties)
 #' @export
 kirchhoff_index <- function(network, weights = NULL, directed = NULL, vertices = NULL,
-                            progress = FALSE, cl = NULL) {
-  r <- undirected_resistances(network, weights, "kirchhoff_index()", directed,
-                              vertices, progress, cl)$resistance
+                            progress = FALSE, cl = NULL, engine = c("auto", "dense", "sparse")) {
+  engine <- match.arg(engine)
+  net <- read_network(network, weights, directed = directed, vertices = vertices)
+  if (use_sparse_engine(net, engine)) return(sparse_kirchhoff_index(net))
+  r <- undirected_resistances(net, NULL, "kirchhoff_index()", NULL, NULL, progress,
+                              cl)$resistance
   sum(r[upper.tri(r)])
 }

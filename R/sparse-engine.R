@@ -21,6 +21,26 @@ sparse_memory_gb <- function(n, ties) (200 * as.double(ties) + 120 * as.double(n
 solver_codes <- c(auto = 0L, cholesky = 1L, cg = 2L)
 solver_names <- c("none", "cholesky", "conjugate gradients")
 
+# The ties of `net` (as_edges()) for the sparse engine, which takes
+# symmetric networks of finite strengths only.
+sparse_engine_ties <- function(net) {
+  if (net$directed)
+    stop("the sparse engine takes symmetric networks only (every tie both ways with one ",
+         "strength); directed networks need the dense path (engine = \"dense\")", call. = FALSE)
+  ties <- as_edges(net)
+  bad <- !is.finite(ties$weight)
+  if (any(bad))
+    stop(sprintf(paste("the sparse engine takes finite tie strengths only; this network has",
+                       "%s strengths (use the dense path, engine = \"dense\")"),
+                 if (anyNA(ties$weight[bad])) "NaN" else "infinite"), call. = FALSE)
+  ties
+}
+
+check_budget <- function(memory_gb) {
+  if (!is.numeric(memory_gb) || length(memory_gb) != 1L || is.na(memory_gb) || memory_gb < 0)
+    stop("memory_gb must be one number of at least 0", call. = FALSE)
+}
+
 # Resistances and fidelities of the pairs (1-based `sources`, `sinks`) of
 # the network object `net`, and its ties (as_edges() order) with the six
 # current sums named as current_sums() names them. `solver` forces a solver
@@ -30,15 +50,8 @@ solver_names <- c("none", "cholesky", "conjugate gradients")
 sparse_resistances <- function(net, sources, sinks, memory_gb = sparse_memory_budget(),
                                solver = c("auto", "cholesky", "cg")) {
   solver <- match.arg(solver)
-  if (net$directed)
-    stop("the sparse engine takes symmetric networks only (every tie both ways with one ",
-         "strength); directed networks need the dense path (engine = \"dense\")", call. = FALSE)
-  if (!is.numeric(memory_gb) || length(memory_gb) != 1L || is.na(memory_gb) || memory_gb < 0)
-    stop("memory_gb must be one number of at least 0", call. = FALSE)
-  ties <- as_edges(net)
-  if (anyNA(ties$weight))
-    stop("the sparse engine takes finite tie strengths only; this network has NaN strengths ",
-         "(use the dense path, engine = \"dense\")", call. = FALSE)
+  check_budget(memory_gb)
+  ties <- sparse_engine_ties(net)
   m <- nrow(ties); p <- length(sources)
   r <- .C("sparse_resistances_c", edge_ends0(ties), as.integer(net$n), as.integer(m),
           as.double(ties$weight), as.double(ties$sign), as.integer(p),
@@ -59,10 +72,11 @@ sparse_resistances <- function(net, sources, sinks, memory_gb = sparse_memory_bu
        cg_iterations = r$statistics[3], unconverged_pairs = r$statistics[4])
 }
 
-# Whether effective_resistance() takes the sparse engine: asked for, or
-# "auto" on a symmetric network of finite strengths, its sums asked for per
-# tie, whose dense matrices would exceed the memory limit or that has more
-# than 3000 nodes and few ties per node.
+# Whether a function with an `engine` argument (effective_resistance(),
+# voltages(), kirchhoff_index(), current_flow_closeness()) takes the sparse
+# engine: asked for, or "auto" on a symmetric network of finite strengths
+# (its sums asked for per tie), whose dense matrices would exceed the
+# memory limit or that has more than 3000 nodes and few ties per node.
 use_sparse_engine <- function(net, engine, currents = "ties") {
   if (engine == "sparse" && currents == "matrix")
     stop("currents = \"matrix\" needs engine = \"dense\": the sparse engine gives the ",
@@ -115,21 +129,72 @@ input_tie_sums <- function(net, sums) {
 # Cholesky factor (the diagonal of the grounded Laplacian's inverse, no
 # solve per node). Refused when the factor would take more than `memory_gb`
 # beside the engine's own memory.
-sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget()) {
-  if (net$directed)
-    stop("the sparse engine takes symmetric networks only; directed networks need the ",
-         "dense path", call. = FALSE)
-  ties <- as_edges(net)
-  if (anyNA(ties$weight))
-    stop("the sparse engine takes finite tie strengths only; this network has NaN strengths",
-         call. = FALSE)
+sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget(),
+                                   what = "sparse_resistance_sums()") {
+  ties <- sparse_engine_ties(net)
   m <- nrow(ties); n <- net$n
-  r <- .C("sparse_resistance_sums_c", edge_ends0(ties), as.integer(n), as.integer(m),
-          as.double(ties$weight), as.double(ties$sign),
-          max(0, memory_gb - sparse_memory_gb(n, m)), resistance_sum = double(n),
-          kirchhoff_index = double(n), factor_nonzeros = double(1), PACKAGE = "tarnwick")
+  check_memory(sparse_memory_gb(n, m) * 1e9, what)
+  # Resistances are over conductances: the signs play no part (all 1 here,
+  # so that parallel ties of opposite signs are taken too).
+  r <- tryCatch(
+    .C("sparse_resistance_sums_c", edge_ends0(ties), as.integer(n), as.integer(m),
+       as.double(ties$weight), rep(1, m),
+       max(0, memory_gb - sparse_memory_gb(n, m)), resistance_sum = double(n),
+       kirchhoff_index = double(n), factor_nonzeros = double(1), PACKAGE = "tarnwick"),
+    error = function(e) {
+      if (!grepl("the factor would take", conditionMessage(e), fixed = TRUE)) stop(e)
+      stop(sprintf(paste("%s by the sparse engine: %s; raise the limit with",
+                         "options(tarnwick.memory_gb = ...)"),
+                   what, sub("^.*sparse_resistance_sums: ", "", conditionMessage(e))),
+           call. = FALSE)
+    })
   closeness <- 1 / r$resistance_sum
   closeness[r$resistance_sum == 0] <- NaN
   data.frame(resistance_sum = r$resistance_sum, kirchhoff_index = r$kirchhoff_index,
              closeness = closeness)
+}
+
+# voltages() by the sparse engine for the nodes `a` and `b` (1-based): the
+# same object as the dense path's. Iterations that hit their limit give NA
+# throughout, with a warning, as a dense solve that fails does.
+sparse_voltages <- function(net, a, b, memory_gb = sparse_memory_budget(),
+                            solver = c("auto", "cholesky", "cg")) {
+  solver <- match.arg(solver)
+  check_budget(memory_gb)
+  ties <- sparse_engine_ties(net)
+  m <- nrow(ties); n <- net$n
+  check_memory(sparse_memory_gb(n, m) * 1e9, "voltages()")
+  r <- .C("sparse_voltages_c", edge_ends0(ties), as.integer(n), as.integer(m),
+          as.double(ties$weight), as.double(ties$sign), as.integer(a - 1L), as.integer(b - 1L),
+          max(0, memory_gb - sparse_memory_gb(n, m)), solver_codes[[solver]],
+          volts = double(n), currents = double(n), resistance = double(1), fidelity = double(1),
+          solver = integer(1), statistics = double(4), PACKAGE = "tarnwick")
+  if (r$statistics[4] > 0) {
+    warning(sprintf(paste("the iterations from %s to %s did not converge; voltages, currents,",
+                          "resistance and fidelity are NA"),
+                    node_labels(net, a), node_labels(net, b)), call. = FALSE)
+    r$volts[] <- r$currents[] <- r$resistance <- r$fidelity <- NA_real_
+  }
+  structure(list(voltage = stats::setNames(r$volts, net$names),
+                 current = stats::setNames(r$currents, net$names),
+                 resistance = r$resistance,
+                 fidelity = fidelity_of_reached(r$resistance, r$fidelity),
+                 source = node_labels(net, a), sink = node_labels(net, b)),
+            class = "tarnwick_voltages")
+}
+
+# kirchhoff_index() by the sparse engine: the components' indices from one
+# factor; Inf when the network has more than one component, as the dense
+# path sums an infinite resistance.
+sparse_kirchhoff_index <- function(net) {
+  if (net$n < 2) return(0)
+  s <- sparse_resistance_sums(net, what = "kirchhoff_index()")
+  labels <- network_components_edges_impl(positive_ties(net), net$n)
+  if (length(unique(labels)) > 1L) Inf else s$kirchhoff_index[1]
+}
+
+# current_flow_closeness() by the sparse engine, named by node.
+sparse_current_flow_closeness <- function(net) {
+  stats::setNames(sparse_resistance_sums(net, what = "current_flow_closeness()")$closeness,
+                  net$names)
 }

@@ -10,7 +10,8 @@ kirchhoff_index(
   directed = NULL,
   vertices = NULL,
   progress = FALSE,
-  cl = NULL
+  cl = NULL,
+  engine = c("auto", "dense", "sparse")
 )
 }
 \arguments{
@@ -43,6 +44,13 @@ progressr's handlers, if enabled.}
 
 \item{cl}{a cluster from [parallel::makeCluster()] to run the chunks on;
 `NULL` runs them where `future::plan()` says (this process by default).}
+
+\item{engine}{`"dense"`: from all pairs' resistances; `"sparse"`: from
+one sparse Cholesky factor (the diagonal of the grounded Laplacian's
+inverse and one solve), holding no n x n matrix, for symmetric networks
+of finite strengths whose factor fits the memory limit; `"auto"` (the
+default) chooses as [effective_resistance()] does. Resistances are over
+the tie strengths alone, so signs (hostile ties) play no part in either.}
 }
 \value{
 One number.

@@ -11,7 +11,8 @@ voltages(
   signs = NULL,
   weights = NULL,
   directed = NULL,
-  vertices = NULL
+  vertices = NULL,
+  engine = c("auto", "dense", "sparse")
 )
 }
 \arguments{
@@ -45,6 +46,11 @@ ties.}
 \item{vertices}{the nodes of an edge list in their order, nodes without
 ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
+
+\item{engine}{`"dense"`: the solve over the n x n tie matrix; `"sparse"`:
+one sparse solve (symmetric networks of finite strengths only, any
+size); `"auto"` (the default) chooses as [effective_resistance()] does.
+Both give the same object.}
 }
 \value{
 A list of class `tarnwick_voltages`: `voltage` and `current` (the

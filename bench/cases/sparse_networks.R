@@ -53,23 +53,35 @@ matrix_cholesky_resistances <- function(e, n, pairs) {
 }
 
 # Time (s) and peak resident memory (MB) of the sparse engine on a network
-# built in a fresh R process, with its solver, iterations and factor size.
-sparse_bench_fresh <- function(kind, n, count) {
+# built in a fresh R process, on `threads` threads, with its solver,
+# iterations and factor size. `what`: "pairs" (the pairs' resistances and
+# tie sums), "voltages" (one voltages() call) or "kirchhoff" (the Kirchhoff
+# index and, from the same factor, every node's resistance sum).
+sparse_bench_fresh <- function(kind, n, count, threads = 1, what = "pairs", memory_gb = NULL) {
   script <- tempfile(fileext = ".R")
+  run <- switch(what,
+    pairs = "r <- tarnwick:::sparse_resistances(net, p[, 1], p[, 2])",
+    voltages = paste("v <- voltages(net, p[1, 1], p[1, 2]);",
+                     "r <- list(cg_iterations = NA, factor_nonzeros = NA, solver = 'auto')"),
+    kirchhoff = paste("s <- tarnwick:::sparse_resistance_sums(net);",
+                      "r <- list(cg_iterations = 0, factor_nonzeros = NA, solver = 'cholesky')"))
   writeLines(c(
     sprintf('.libPaths(c("%s", .libPaths()))', file.path(getwd(), "lib")),
     "suppressPackageStartupMessages(library(tarnwick))",
+    if (!is.null(memory_gb)) sprintf("options(tarnwick.memory_gb = %g)", memory_gb),
+    sprintf("invisible(set_tarnwick_threads(%d))", as.integer(threads)),
     sprintf('source("%s")', normalizePath("bench/cases/sparse_networks.R")),
     sprintf('net <- sparse_bench_network("%s", %d)', kind, as.integer(n)),
     sprintf("p <- sparse_bench_pairs(net$n, %d)", as.integer(count)),
     "gc(FALSE)",
-    "t <- system.time(r <- tarnwick:::sparse_resistances(net, p[, 1], p[, 2]))[['elapsed']]",
+    sprintf("t <- system.time({%s})[['elapsed']]", run),
     "peak <- as.numeric(sub('.*:\\\\s*(\\\\d+).*', '\\\\1', grep('VmHWM', readLines('/proc/self/status'), value = TRUE))) / 1024",
     "cat(t, peak, net$n, nrow(net$ties) / 2, r$cg_iterations, r$factor_nonzeros, r$solver, '\\n')"),
     script)
   out <- system2(file.path(R.home("bin"), "Rscript"), script, stdout = TRUE)
-  v <- strsplit(trimws(out[length(out)]), " +")[[1]]
-  list(time = as.numeric(v[1]), peak_mb = as.numeric(v[2]), n = as.numeric(v[3]),
-       ties = as.numeric(v[4]), iterations = as.numeric(v[5]), factor = as.numeric(v[6]),
-       solver = paste(v[-(1:6)], collapse = " "))
+  # A run that stopped (a refusal) leaves no numbers: NA throughout.
+  v <- strsplit(trimws(c("", out)[length(out) + 1L]), " +")[[1]]
+  num <- function(k) suppressWarnings(as.numeric(v[k]))
+  list(time = num(1), peak_mb = num(2), n = num(3), ties = num(4), iterations = num(5),
+       factor = num(6), solver = paste(v[-(1:6)], collapse = " "))
 }

@@ -26,7 +26,7 @@ void multiply_block(const grounded_laplacian& a, const double* p, double* q) {
 
 }  // namespace
 
-jacobi_cg::jacobi_cg(const grounded_laplacian& a) : a_(a) {
+jacobi_cg::jacobi_cg(const grounded_laplacian& a) : a_(&a) {
   const std::size_t m = static_cast<std::size_t>(a.size);
   inverse_diagonal_.resize(m);
   for (std::size_t i = 0; i < m; ++i) inverse_diagonal_[i] = 1 / a.diagonal[i];
@@ -38,7 +38,7 @@ void jacobi_cg::solve(const double* b, double* x, int columns, double tolerance,
   // has a trip count the compiler knows; padding columns are zero and
   // converged from the start.
   constexpr std::size_t K = block_width;
-  const std::size_t m = static_cast<std::size_t>(a_.size), used = static_cast<std::size_t>(columns);
+  const std::size_t m = static_cast<std::size_t>(a_->size), used = static_cast<std::size_t>(columns);
   r_.assign(m * K, 0.0);
   z_.assign(m * K, 0.0);
   p_.assign(m * K, 0.0);
@@ -64,7 +64,7 @@ void jacobi_cg::solve(const double* b, double* x, int columns, double tolerance,
     if (c < used) outcomes[c] = cg_outcome{0, !active[c]};
   }
   for (int iteration = 1; running > 0 && iteration <= limit; ++iteration) {
-    multiply_block<K>(a_, p_.data(), q_.data());
+    multiply_block<K>(*a_, p_.data(), q_.data());
     for (std::size_t c = 0; c < K; ++c) pq[c] = next_rz[c] = rr[c] = 0;
     for (std::size_t at = 0; at < m * K; at += K)
       for (std::size_t c = 0; c < K; ++c) pq[c] += p_[at + c] * q_[at + c];

@@ -7,6 +7,7 @@
 #ifndef TARNWICK_CONJUGATE_GRADIENTS_H
 #define TARNWICK_CONJUGATE_GRADIENTS_H
 
+#include <algorithm>
 #include <vector>
 
 #include "electric/sparse_laplacian.h"
@@ -24,6 +25,10 @@ class jacobi_cg {
   static constexpr int block_width = 4;
 
   explicit jacobi_cg(const grounded_laplacian& a);
+  // The iterations a solve of `a` is allowed at most: 10 per unknown, plus 100.
+  static int iteration_limit(const grounded_laplacian& a) {
+    return static_cast<int>(std::min<long long>(10LL * a.size + 100, 1LL << 30));
+  }
   // Solves A X = B for `columns` (at most block_width) right-hand sides from X = 0, each until
   // its residual norm is at most `tolerance` times that of its right-hand
   // side or `limit` iterations have run. B and X are node-major: entry
@@ -32,7 +37,7 @@ class jacobi_cg {
              cg_outcome* outcomes);
 
  private:
-  const grounded_laplacian& a_;
+  const grounded_laplacian* a_;
   std::vector<double> inverse_diagonal_, r_, z_, p_, q_, x_;
 };
 

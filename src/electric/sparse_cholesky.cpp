@@ -99,9 +99,34 @@ std::int64_t sparse_cholesky::nonzeros() const {
   return static_cast<std::int64_t>(f->is_super ? f->xsize : state_->common.lnz);
 }
 
+struct sparse_cholesky::workspace::state {
+  cholmod_common common;
+  cholmod_dense *x = nullptr, *y = nullptr, *e = nullptr;  // reused by cholmod_l_solve2
+  state() {
+    cholmod_l_start(&common);
+    common.print = 0;
+  }
+  ~state() {
+    for (cholmod_dense** d : {&x, &y, &e})
+      if (*d) cholmod_l_free_dense(d, &common);
+    cholmod_l_finish(&common);
+  }
+};
+
+sparse_cholesky::workspace::workspace() : state_(new state) {}
+sparse_cholesky::workspace::~workspace() = default;
+sparse_cholesky::workspace::workspace(workspace&&) noexcept = default;
+sparse_cholesky::workspace& sparse_cholesky::workspace::operator=(workspace&&) noexcept = default;
+
 void sparse_cholesky::solve(std::vector<double>& b, int columns) {
-  state& s = *state_;
+  if (!own_workspace_) own_workspace_ = std::make_unique<workspace>();
+  solve(b, columns, *own_workspace_);
+}
+
+void sparse_cholesky::solve(std::vector<double>& b, int columns, workspace& scratch) const {
+  const state& s = *state_;
   if (s.size == 0 || columns == 0) return;
+  workspace::state& w = *scratch.state_;
   cholmod_dense rhs;
   std::memset(&rhs, 0, sizeof rhs);
   rhs.nrow = static_cast<std::size_t>(s.size);
@@ -111,12 +136,13 @@ void sparse_cholesky::solve(std::vector<double>& b, int columns) {
   rhs.x = b.data();
   rhs.xtype = CHOLMOD_REAL;
   rhs.dtype = CHOLMOD_DOUBLE;
-  cholmod_dense* solution = cholmod_l_solve(CHOLMOD_A, s.factor, &rhs, &s.common);
-  s.check_memory();
-  if (!solution) throw std::bad_alloc();
-  const double* x = static_cast<const double*>(solution->x);
+  // A solve of A x = b only reads the factor; everything it writes lies in
+  // this thread's workspace.
+  const int ok = cholmod_l_solve2(CHOLMOD_A, s.factor, &rhs, nullptr, &w.x, nullptr, &w.y,
+                                  &w.e, &w.common);
+  if (w.common.status == CHOLMOD_OUT_OF_MEMORY || !ok || !w.x) throw std::bad_alloc();
+  const double* x = static_cast<const double*>(w.x->x);
   std::copy(x, x + rhs.nzmax, b.begin());
-  cholmod_l_free_dense(&solution, &s.common);
 }
 
 std::vector<double> sparse_cholesky::inverse_diagonal() {
@@ -139,24 +165,35 @@ std::vector<double> sparse_cholesky::inverse_diagonal() {
   //   Z(i, j) = -sum_k L(k, j) Z(i, k),  Z(j, j) = 1/d_j - sum_k L(k, j) Z(k, j),
   // k over the rows below j in column j; every Z(i, k) needed lies in the
   // pattern (the rows of a column of L form a clique of the filled graph).
-  std::vector<double> z(static_cast<std::size_t>(p[m]), 0.0);
-  const auto at = [&](SuiteSparse_long i, SuiteSparse_long k) -> double {
-    if (i == k) return z[p[i]];
-    const SuiteSparse_long c = std::min(i, k), r = std::max(i, k);
-    const SuiteSparse_long* first = row + p[c] + 1;
-    const SuiteSparse_long* found = std::lower_bound(first, row + p[c + 1], r);
-    return z[found - row];
-  };
+  // Z is symmetric: each Z(r_b, r_a), a < b, of column j's rows r_1 < r_2 <
+  // ... is read once, from column r_a, whose rows below r_a include every
+  // r_b in order, so one forward scan of that column finds them all.
+  std::vector<double> z(static_cast<std::size_t>(p[m]), 0.0), sum;
   for (std::size_t jj = m; jj-- > 0;) {
     const SuiteSparse_long begin = p[jj] + 1, end = p[jj + 1];
-    for (SuiteSparse_long a = begin; a < end; ++a) {
-      double sum = 0;
-      for (SuiteSparse_long b = begin; b < end; ++b) sum += x[b] * at(row[a], row[b]);
-      z[a] = -sum;
+    const SuiteSparse_long count = end - begin;
+    sum.assign(static_cast<std::size_t>(count), 0.0);
+    for (SuiteSparse_long a = 0; a < count; ++a) {
+      const SuiteSparse_long ra = row[begin + a];
+      const double la = x[begin + a];
+      sum[a] += la * z[p[ra]];
+      SuiteSparse_long q = p[ra] + 1;
+      const SuiteSparse_long last = p[ra + 1];
+      for (SuiteSparse_long b = a + 1; b < count; ++b) {
+        const SuiteSparse_long rb = row[begin + b];
+        while (q < last && row[q] < rb) ++q;
+        if (q == last || row[q] != rb)
+          throw std::runtime_error("the factor's pattern is not closed under elimination");
+        sum[a] += x[begin + b] * z[q];
+        sum[b] += la * z[q];
+      }
     }
-    double sum = 0;
-    for (SuiteSparse_long b = begin; b < end; ++b) sum += x[b] * z[b];
-    z[p[jj]] = 1 / x[p[jj]] - sum;
+    double diagonal_sum = 0;
+    for (SuiteSparse_long a = 0; a < count; ++a) {
+      z[begin + a] = -sum[a];
+      diagonal_sum += x[begin + a] * z[begin + a];
+    }
+    z[p[jj]] = 1 / x[p[jj]] - diagonal_sum;
   }
   std::vector<double> diagonal(m);
   for (std::size_t k = 0; k < m; ++k) diagonal[perm ? perm[k] : k] = z[p[k]];

@@ -15,6 +15,22 @@ namespace tarnwick {
 
 class sparse_cholesky {
  public:
+  // What one thread's solves need of their own: a CHOLMOD workspace and
+  // status (a solve only reads the factor, so threads may solve with one
+  // factor at once, each with its own workspace).
+  class workspace {
+   public:
+    workspace();
+    ~workspace();
+    workspace(workspace&&) noexcept;
+    workspace& operator=(workspace&&) noexcept;
+
+   private:
+    friend class sparse_cholesky;
+    struct state;
+    std::unique_ptr<state> state_;
+  };
+
   // Analyses the pattern of `a` (the lower triangle is copied; `a` need not
   // outlive this object): first with the minimum degree ordering alone,
   // and where that factor would take at most `retry_bytes`, again with
@@ -33,8 +49,10 @@ class sparse_cholesky {
   // to working precision.
   bool factorise();
   std::int64_t nonzeros() const;
-  // Overwrites the size x columns column-major block b with A^{-1} b.
+  // Overwrites the size x columns column-major block b with A^{-1} b;
+  // after factorise(). The first form uses the factor's own workspace.
   void solve(std::vector<double>& b, int columns);
+  void solve(std::vector<double>& b, int columns, workspace& scratch) const;
   // The diagonal of A^{-1} from the factor alone (the Takahashi recurrence
   // over the factor's pattern, no solve per unknown). Turns the factor into
   // its simplicial LDL' form, with which solve() still works.
@@ -43,6 +61,7 @@ class sparse_cholesky {
  private:
   void analyse();
   struct state;
+  std::unique_ptr<workspace> own_workspace_;
   std::unique_ptr<state> state_;
 };
 

@@ -1,15 +1,16 @@
-// What a pair yields from its solve: the resistance, the fidelity through
-// the signed split over the ties (split_over_ties) and the six current sums,
-// added per slot, in O(ties) (with hostile ties O(n log n + ties)).
+// What a pair yields from its solve: the resistance, the fidelity and the
+// six current sums per slot (add_tie_current_sums), in O(ties) (with
+// hostile ties O(n log n + ties)). One object per thread: its sums are the
+// partial sums of the pairs it was given since the last clear().
 #ifndef TARNWICK_SPARSE_PAIR_CURRENTS_H
 #define TARNWICK_SPARSE_PAIR_CURRENTS_H
 
 #include <vector>
 
 #include "electric/current_sums.h"
-#include "electric/electric_internal.h"
 #include "electric/sparse_laplacian.h"
 #include "electric/sparse_ties.h"
+#include "electric/tie_current_sums.h"
 
 namespace tarnwick {
 
@@ -21,20 +22,25 @@ class sparse_pair_currents {
   // to sink (both in one component); grounds are at 0.
   void add(const double* x, int source, int sink, double& resistance, double& fidelity);
 
+  // The sums back to 0.
+  void clear();
+  // Adds this object's sums into `total`'s, slot by slot.
+  void add_to(sparse_pair_currents& total) const;
+
   // The sum of current_sum index k, per slot.
   const std::vector<double>& sums(int k) const { return sums_[k]; }
 
  private:
   double potential(const double* x, int node) const {
-    const int u = laplacian_.index[node];
+    const int u = laplacian_->index[node];
     return u < 0 ? 0.0 : x[u];
   }
 
-  const merged_ties& ties_;
-  const grounded_laplacian& laplacian_;
+  const merged_ties* ties_;
+  const grounded_laplacian* laplacian_;
   std::vector<double> sums_[current_sum::count];
-  std::vector<double> volts_, friends_, enemies_;
-  tie_split_scratch split_;
+  std::vector<double> volts_;
+  tie_current_scratch scratch_;
 };
 
 }  // namespace tarnwick

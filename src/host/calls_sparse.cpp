@@ -21,6 +21,27 @@ sparse_network network_from_host(const int* ends, const edge_list_sizes& sizes,
   return net;
 }
 
+sparse_solver solver_from_host(int code) {
+  return code == 1   ? sparse_solver::cholesky
+         : code == 2 ? sparse_solver::conjugate_gradients
+                     : sparse_solver::automatic;
+}
+
+int solver_to_host(sparse_solver solver) {
+  return solver == sparse_solver::cholesky              ? 1
+         : solver == sparse_solver::conjugate_gradients ? 2
+                                                        : 0;
+}
+
+void check_budget_and_solver(const double* memory_gb, int memory_argument, const int* solver) {
+  if (!(*memory_gb >= 0))
+    fail_input("memory_gb (argument %d) is %g; it must be at least 0", memory_argument,
+               *memory_gb);
+  if (*solver < 0 || *solver > 2)
+    fail_input("solver (argument %d) is %d; it must be 0 (automatic), 1 (Cholesky) or 2 "
+               "(conjugate gradients)", memory_argument + 1, *solver);
+}
+
 }  // namespace
 
 void call_sparse_resistances(const int* ends, const int* n_arg, const int* E_arg,
@@ -32,28 +53,20 @@ void call_sparse_resistances(const int* ends, const int* n_arg, const int* E_arg
   require_product_fits(6LL * sizes.E, "tie sums (6E)");
   const int count = read_count(count_arg, "count", 6, 0);
   check_source_sink_pairs(sources, 7, sinks, 8, count, sizes.n, true);
-  if (!(*memory_gb >= 0))
-    fail_input("memory_gb (argument 9) is %g; it must be at least 0", *memory_gb);
-  if (*solver < 0 || *solver > 2)
-    fail_input("solver (argument 10) is %d; it must be 0 (automatic), 1 (Cholesky) or 2 "
-               "(conjugate gradients)", *solver);
+  check_budget_and_solver(memory_gb, 9, solver);
 
   const sparse_network net = network_from_host(ends, sizes, conductance, sign);
   const std::size_t E = static_cast<std::size_t>(sizes.E);
   sparse_options options;
   options.memory_gb = *memory_gb;
-  options.solver = *solver == 1   ? sparse_solver::cholesky
-                   : *solver == 2 ? sparse_solver::conjugate_gradients
-                                  : sparse_solver::automatic;
+  options.solver = solver_from_host(*solver);
   const std::vector<int> from(sources, sources + count), to(sinks, sinks + count);
   const sparse_result r = sparse_resistances(net, from, to, options);
 
   std::copy(r.resistance.begin(), r.resistance.end(), resistance);
   std::copy(r.fidelity.begin(), r.fidelity.end(), fidelity);
   for (int k = 0; k < 6; ++k) std::copy(r.tie_sums[k].begin(), r.tie_sums[k].end(), sums + E * k);
-  *solver_used = r.solver == sparse_solver::cholesky              ? 1
-                 : r.solver == sparse_solver::conjugate_gradients ? 2
-                                                                  : 0;
+  *solver_used = solver_to_host(r.solver);
   statistics[0] = static_cast<double>(r.factor_nonzeros);
   statistics[1] = r.predicted_factor_bytes;
   statistics[2] = static_cast<double>(r.cg_iterations);
@@ -74,6 +87,30 @@ void call_sparse_resistance_sums(const int* ends, const int* n_arg, const int* E
   std::copy(r.resistance_sum.begin(), r.resistance_sum.end(), resistance_sum);
   std::copy(r.kirchhoff_index.begin(), r.kirchhoff_index.end(), kirchhoff_index);
   *factor_nonzeros = static_cast<double>(r.factor_nonzeros);
+}
+
+void call_sparse_voltages(const int* ends, const int* n_arg, const int* E_arg,
+                          const double* conductance, const double* sign, const int* source,
+                          const int* sink, const double* memory_gb, const int* solver,
+                          double* volts, double* currents, double* resistance, double* fidelity,
+                          int* solver_used, double* statistics) {
+  const edge_list_sizes sizes = read_edge_list(ends, n_arg, 2, E_arg, 3);
+  check_source_sink_pairs(source, 6, sink, 7, 1, sizes.n, true);
+  check_budget_and_solver(memory_gb, 8, solver);
+  sparse_options options;
+  options.memory_gb = *memory_gb;
+  options.solver = solver_from_host(*solver);
+  const sparse_voltages_result r = sparse_voltages(
+      network_from_host(ends, sizes, conductance, sign), *source, *sink, options);
+  std::copy(r.volts.begin(), r.volts.end(), volts);
+  std::copy(r.currents.begin(), r.currents.end(), currents);
+  *resistance = r.resistance;
+  *fidelity = r.fidelity;
+  *solver_used = solver_to_host(r.solver);
+  statistics[0] = static_cast<double>(r.factor_nonzeros);
+  statistics[1] = r.predicted_factor_bytes;
+  statistics[2] = static_cast<double>(r.cg_iterations);
+  statistics[3] = r.converged ? 0 : 1;
 }
 
 }  // namespace tarnwick

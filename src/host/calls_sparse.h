@@ -32,6 +32,17 @@ void call_sparse_resistance_sums(const int* ends, const int* n, const int* E,
                                  const double* memory_gb, double* resistance_sum,
                                  double* kirchhoff_index, double* factor_nonzeros);
 
+// One pair's voltages: arguments 1 to 5 as above, 6 source, 7 sink
+// (0-based), 8 memory_gb, 9 solver (as above), then 10 volts and 11
+// currents (n each), 12 resistance, 13 fidelity, 14 solver_used and 15
+// statistics (factor nonzeros, predicted factor bytes, iterations, 1 when
+// the iterations hit their limit).
+void call_sparse_voltages(const int* ends, const int* n, const int* E, const double* conductance,
+                          const double* sign, const int* source, const int* sink,
+                          const double* memory_gb, const int* solver, double* volts,
+                          double* currents, double* resistance, double* fidelity,
+                          int* solver_used, double* statistics);
+
 }  // namespace tarnwick
 
 #endif

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <random>
@@ -290,6 +291,41 @@ TEST(SparseResistance, ChoosesTheSolverByFactorSizeAndCost) {
   EXPECT_LT(mixing.cg_iterations, 50 * 100);
 }
 
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// The pairs run in chunks on the threads; every chunk's partial sums are
+// added in chunk order, so 1, 2 and 7 threads give the same bits, with
+// either solver, hostile and parallel ties, and pairs across components.
+TEST(SparseResistance, SameBitsOnAnyNumberOfThreads) {
+  std::mt19937 rng(31);
+  const network_kind kind = {"threads", 600, 2, 3, 900, 0.3, 40, 5};
+  const sparse_network net = make_network(kind, rng);
+  std::vector<int> sources, sinks;
+  random_pairs(kind.n, 150, rng, sources, sinks);
+  for (auto solver : {sparse_solver::cholesky, sparse_solver::conjugate_gradients}) {
+    sparse_options options;
+    options.solver = solver;
+    options.threads = 1;
+    const sparse_result one = tarnwick::sparse_resistances(net, sources, sinks, options);
+    ASSERT_EQ(one.solver, solver);
+    for (int threads : {2, 7}) {
+      options.threads = threads;
+      const sparse_result got = tarnwick::sparse_resistances(net, sources, sinks, options);
+      const std::string label = std::to_string(threads) + " threads, " +
+                                (solver == sparse_solver::cholesky ? "Cholesky" : "CG");
+      EXPECT_TRUE(same_bits(got.resistance, one.resistance)) << label;
+      EXPECT_TRUE(same_bits(got.fidelity, one.fidelity)) << label;
+      for (int k = 0; k < tarnwick::current_sum::count; ++k)
+        EXPECT_TRUE(same_bits(got.tie_sums[k], one.tie_sums[k]))
+            << label << " " << tarnwick::current_sum::names[k];
+      EXPECT_EQ(got.cg_iterations, one.cg_iterations) << label;
+    }
+  }
+}
+
 TEST(SparseResistance, RefusesWhatItCannotTake) {
   const auto refused = [](sparse_network net, std::vector<int> sources, std::vector<int> sinks,
                           const std::string& message) {
@@ -415,6 +451,62 @@ TEST(SparseResistanceSums, MatchThePairResistancesSummed) {
   sparse_options no_room;
   no_room.memory_gb = 0;
   EXPECT_THROW(tarnwick::sparse_resistance_sums(grid(10, 10), no_room), std::length_error);
+}
+
+}  // namespace
+
+namespace {
+
+// One pair's voltages on 0 -1- 1 -2- 2 (R 1.5), with 3 - 4 apart, by
+// either solver and through the checked call.
+TEST(SparseVoltages, KnownCircuitAcrossComponentsAndCheckedCall) {
+  sparse_network net;
+  net.nodes = 5;
+  add_tie(net, 0, 1, 1);
+  add_tie(net, 1, 2, 2, -1);
+  add_tie(net, 3, 4, 4);
+  for (auto solver : {sparse_solver::cholesky, sparse_solver::conjugate_gradients}) {
+    sparse_options options;
+    options.solver = solver;
+    const auto r = tarnwick::sparse_voltages(net, 0, 2, options);
+    EXPECT_EQ(r.solver, solver);
+    EXPECT_NEAR(r.resistance, 1.5, 1e-14);
+    const double volts[] = {1, 1.0 / 3, 0, 0, 0};
+    const double leaving[] = {2.0 / 3, 2.0 / 3, 0, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(r.volts[i], volts[i], 1e-14) << i;
+      EXPECT_NEAR(r.currents[i], leaving[i], 1e-14) << i;
+    }
+    // The hostile tie 1 - 2 turns all the current hostile.
+    EXPECT_NEAR(r.fidelity, -1, 1e-14);
+    const auto apart = tarnwick::sparse_voltages(net, 1, 4, options);
+    EXPECT_EQ(apart.resistance, inf);
+    EXPECT_TRUE(std::isnan(apart.fidelity));
+    EXPECT_EQ(apart.volts, (std::vector<double>{1, 1, 1, 0, 0}));
+    EXPECT_EQ(apart.currents, std::vector<double>(5, 0.0));
+  }
+
+  std::vector<int> ends;
+  for (std::size_t k = 0; k < net.from.size(); ++k) ends.push_back(net.from[k]);
+  for (std::size_t k = 0; k < net.to.size(); ++k) ends.push_back(net.to[k]);
+  const auto call = [&](int source, int sink, double budget, int choice) {
+    return [=]() {
+      int n = 5, E = static_cast<int>(net.from.size()), s = source, t = sink, c = choice, used = 0;
+      double memory = budget, resistance = 0, fidelity = 0;
+      std::vector<double> volts(5), currents(5), statistics(4);
+      tarnwick::call_sparse_voltages(ends.data(), &n, &E, net.conductance.data(),
+                                     net.sign.data(), &s, &t, &memory, &c, volts.data(),
+                                     currents.data(), &resistance, &fidelity, &used,
+                                     statistics.data());
+      if (!(std::fabs(resistance - 1.5) < 1e-14 && used == 1))
+        throw std::logic_error("the checked call gave another result");
+    };
+  };
+  call(0, 2, 1, 1)();
+  expect_rejected(call(2, 2, 1, 0), "pair 1");
+  expect_rejected(call(0, 5, 1, 0), "argument 7");
+  expect_rejected(call(0, 2, -1, 0), "memory_gb (argument 8)");
+  expect_rejected(call(0, 2, 1, 4), "solver (argument 9)");
 }
 
 }  // namespace

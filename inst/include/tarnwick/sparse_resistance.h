@@ -39,6 +39,10 @@ struct sparse_options {
   // hand side's; the resistance, a quadratic form, is then far more
   // accurate than the residual.
   double tolerance = 1e-12;
+  // Threads for the pairs (0: the library's setting). Fewer run where
+  // their scratch would not fit beside the factor in memory_gb; the results
+  // are the same on any number.
+  int threads = 0;
 };
 
 struct sparse_result {
@@ -65,6 +69,26 @@ struct sparse_result {
 sparse_result sparse_resistances(const sparse_network& network, const std::vector<int>& sources,
                                  const std::vector<int>& sinks,
                                  const sparse_options& options = {});
+
+// One source-sink pair with the source held at 1 volt and the sink at 0:
+// the voltage of every node (the source's component outside the pair's
+// reach: nodes in other components sit at 0, and with source and sink in
+// two components the source's component at 1), the current leaving each
+// node over its downhill ties, the effective resistance and the fidelity,
+// from one sparse solve chosen as sparse_resistances chooses it.
+struct sparse_voltages_result {
+  std::vector<double> volts, currents;  // per node
+  double resistance = 0, fidelity = 0;  // +Inf and NaN across components
+  sparse_solver solver = sparse_solver::automatic;
+  std::int64_t factor_nonzeros = 0;
+  double predicted_factor_bytes = 0;
+  std::int64_t cg_iterations = 0;
+  bool converged = true;  // false when the iterations hit their limit
+};
+
+// Throws std::invalid_argument as sparse_resistances does.
+sparse_voltages_result sparse_voltages(const sparse_network& network, int source, int sink,
+                                       const sparse_options& options = {});
 
 // Per node, the sum of its effective resistances to the other nodes of its
 // component, and the Kirchhoff index of its component (the sum over its

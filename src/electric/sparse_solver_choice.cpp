@@ -1,0 +1,49 @@
+// The factor's cost against iterations: the factorisation and two
+// triangular solves per right-hand side, against one product and a few
+// vector updates per iteration.
+#include "electric/sparse_solver_choice.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "electric/conjugate_gradients.h"
+
+namespace tarnwick {
+
+solver_choice choose_sparse_solver(const grounded_laplacian& a, std::size_t solves,
+                                   const sparse_options& options,
+                                   const std::function<bool(int)>& probe) {
+  solver_choice out;
+  if (options.solver == sparse_solver::conjugate_gradients) return out;
+  const bool forced = options.solver == sparse_solver::cholesky;
+  // A minimum degree factor more than four times the budget is taken as
+  // too large without trying the slower orderings.
+  const double retry =
+      forced ? std::numeric_limits<double>::infinity() : 4 * options.memory_gb * 1e9;
+  auto factor = std::make_unique<sparse_cholesky>(a, retry);
+  out.predicted_bytes = factor->predicted_bytes();
+  bool use = forced;
+  if (!forced && out.predicted_bytes <= options.memory_gb * 1e9) {
+    // Where the factor would cost more than one iteration per solve, the
+    // first block runs by iterations for at most the count at which they
+    // cost as much; converging within it, iterations are the cheaper way.
+    const double count = static_cast<double>(solves);
+    const double by_factor =
+        factor->predicted_flops() + count * 4.0 * static_cast<double>(factor->nonzeros());
+    const double per_iteration = 2.0 * static_cast<double>(a.nonzeros()) + 10.0 * a.size;
+    const double even = by_factor / (count * per_iteration);
+    use = true;
+    if (even >= 1) {
+      const int limit =
+          static_cast<int>(std::min<double>(even, jacobi_cg::iteration_limit(a)));
+      if (probe(limit)) {
+        use = false;
+        out.probed = true;
+      }
+    }
+  }
+  if (use && factor->factorise()) out.factor = std::move(factor);
+  return out;
+}
+
+}  // namespace tarnwick

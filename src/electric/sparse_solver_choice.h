@@ -1,0 +1,36 @@
+// The sparse engine's one choice of solver for a set of right-hand sides:
+// the Cholesky factor where its predicted size fits the budget and it is
+// predicted cheaper than iterations, conjugate gradients otherwise.
+#ifndef TARNWICK_SPARSE_SOLVER_CHOICE_H
+#define TARNWICK_SPARSE_SOLVER_CHOICE_H
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "electric/sparse_cholesky.h"
+#include "electric/sparse_laplacian.h"
+#include "tarnwick/sparse_resistance.h"
+
+namespace tarnwick {
+
+struct solver_choice {
+  std::unique_ptr<sparse_cholesky> factor;  // factorised; null: iterations
+  double predicted_bytes = 0;               // 0 when no analysis ran
+  bool probed = false;                      // the probe's block is solved
+};
+
+// For `solves` right-hand sides of `a` (at least one). `probe(limit)`
+// solves the first block by iterations within `limit` iterations, keeping
+// its results only if every one converged, and says whether it did; it is
+// called where the factor would cost more than one iteration per solve,
+// and a probe that converges decides for iterations. A forced solver is
+// taken as asked (cholesky falls back to iterations if the factorisation
+// fails).
+solver_choice choose_sparse_solver(const grounded_laplacian& a, std::size_t solves,
+                                   const sparse_options& options,
+                                   const std::function<bool(int)>& probe);
+
+}  // namespace tarnwick
+
+#endif

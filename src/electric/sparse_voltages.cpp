@@ -1,0 +1,107 @@
+// One pair's node voltages by the sparse engine: one solve of the grounded
+// Laplacian for a unit current, shifted and scaled to the source at 1 volt
+// and the sink at 0; the resistance and the fidelity as every pair of
+// sparse_resistances gets them (sparse_pair_currents).
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "electric/conjugate_gradients.h"
+#include "electric/sparse_laplacian.h"
+#include "electric/sparse_pair_currents.h"
+#include "electric/sparse_solver_choice.h"
+#include "electric/sparse_ties.h"
+#include "tarnwick/sparse_resistance.h"
+
+namespace tarnwick {
+namespace {
+
+void check_pair(const sparse_network& net, int source, int sink, const sparse_options& options) {
+  const auto refuse = [](const std::string& what) {
+    throw std::invalid_argument("sparse_voltages: " + what);
+  };
+  for (int node : {source, sink})
+    if (node < 0 || node >= net.nodes)
+      refuse("node " + std::to_string(node) + " does not exist; nodes are 0 to " +
+             std::to_string(net.nodes - 1));
+  if (source == sink) refuse("source and sink are both node " + std::to_string(source));
+  if (!(options.memory_gb >= 0)) refuse("memory_gb must be at least 0");
+  if (!(options.tolerance > 0 && options.tolerance < 1))
+    refuse("tolerance must lie between 0 and 1");
+}
+
+inline double positive_part(double d) { return d > 0 ? d : 0.0; }
+
+}  // namespace
+
+sparse_voltages_result sparse_voltages(const sparse_network& net, int source, int sink,
+                                       const sparse_options& options) {
+  check_pair(net, source, sink, options);
+  const merged_ties ties = merge_ties(net);
+  const tie_graph& g = ties.graph;
+  const grounded_laplacian a = ground_laplacian(g);
+  const std::size_t n = static_cast<std::size_t>(net.nodes);
+  sparse_voltages_result out;
+  out.volts.assign(n, 0.0);
+  out.currents.assign(n, 0.0);
+  const int c = g.component_of(source);
+  if (g.component_of(sink) != c) {
+    // No current reaches the sink: the source's side sits at 1 volt.
+    for (int k = 0; k < g.member_count(c); ++k) out.volts[g.members(c)[k]] = 1;
+    out.resistance = std::numeric_limits<double>::infinity();
+    out.fidelity = std::numeric_limits<double>::quiet_NaN();
+    return out;
+  }
+
+  const std::size_t m = static_cast<std::size_t>(a.size);
+  std::vector<double> b(m, 0.0), x(m, 0.0);
+  if (a.index[source] >= 0) b[a.index[source]] = 1;
+  if (a.index[sink] >= 0) b[a.index[sink]] = -1;
+  jacobi_cg cg(a);
+  const auto iterate = [&](int limit) {
+    cg_outcome outcome;
+    cg.solve(b.data(), x.data(), 1, options.tolerance, limit, &outcome);
+    out.cg_iterations += outcome.iterations;
+    out.converged = outcome.converged;
+    return outcome.converged;
+  };
+  solver_choice choice = choose_sparse_solver(a, 1, options, iterate);
+  out.predicted_factor_bytes = choice.predicted_bytes;
+  if (choice.factor) {
+    out.solver = sparse_solver::cholesky;
+    out.factor_nonzeros = choice.factor->nonzeros();
+    out.converged = true;
+    x = b;
+    choice.factor->solve(x, 1);
+  } else {
+    out.solver = sparse_solver::conjugate_gradients;
+    if (!choice.probed) iterate(jacobi_cg::iteration_limit(a));
+  }
+
+  sparse_pair_currents pair(ties, a);
+  pair.add(x.data(), source, sink, out.resistance, out.fidelity);
+  const auto potential = [&](int node) {
+    const int u = a.index[node];
+    return u < 0 ? 0.0 : x[u];
+  };
+  const double at_sink = potential(sink);
+  const int* members = g.members(c);
+  for (int k = 0; k < g.member_count(c); ++k) {
+    const int i = members[k];
+    out.volts[i] = (potential(i) - at_sink) / out.resistance;
+  }
+  out.volts[source] = 1;
+  out.volts[sink] = 0;
+  const int* column = g.columns();
+  const double* w = g.conductances();
+  for (int k = 0; k < g.member_count(c); ++k) {
+    const int i = members[k];
+    double sum = 0;
+    for (int e = g.row_begin(i); e < g.row_end(i); ++e)
+      sum += positive_part(out.volts[i] - out.volts[column[e]]) * w[e];
+    out.currents[i] = sum;
+  }
+  return out;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,72 @@
+// Tie currents of one pair added into the six per-slot sums.
+#include "electric/tie_current_sums.h"
+
+#include <cmath>
+
+namespace tarnwick {
+namespace {
+
+inline double positive_part(double d) { return d > 0 ? d : 0.0; }
+
+}  // namespace
+
+double add_tie_current_sums(const tie_graph& g, int component, const double* v,
+                            const double* w, const double* sign, int source, int sink,
+                            double resistance, tie_current_scratch& scratch,
+                            const slot_sums& sums) {
+  const int* members = g.members(component);
+  const int count = g.member_count(component);
+  const int* column = g.columns();
+  const bool weighted = 1 / resistance > 0;
+  const double root = weighted ? std::sqrt(resistance) : 0;
+  double* const plain_f = sums[current_sum::friend_unit_voltage];
+  double* const root_f = sums[current_sum::friend_unit_power];
+  double* const weighted_f = sums[current_sum::friend_unit_current];
+  if (!sign) {
+    for (int a = 0; a < count; ++a) {
+      const int i = members[a];
+      for (int e = g.row_begin(i); e < g.row_end(i); ++e) {
+        const double current = positive_part(v[i] - v[column[e]]) * w[e];
+        plain_f[e] += current;
+        if (!weighted) continue;
+        root_f[e] += current * root;
+        weighted_f[e] += current * resistance;
+      }
+    }
+    return 1;
+  }
+  const std::size_t slots = static_cast<std::size_t>(g.ties());
+  if (scratch.friends.size() < slots) {
+    scratch.friends.resize(slots);
+    scratch.enemies.resize(slots);
+  }
+  double* fr = scratch.friends.data();
+  double* en = scratch.enemies.data();
+  for (int a = 0; a < count; ++a) {
+    const int i = members[a];
+    for (int e = g.row_begin(i); e < g.row_end(i); ++e) {
+      fr[e] = positive_part(v[i] - v[column[e]]) * w[e];
+      en[e] = 0;
+    }
+  }
+  double total = 0, fidelity = 1;
+  split_over_ties(g, component, v, sign, source, sink, fr, en, scratch.split, total, fidelity);
+  double* const plain_e = sums[current_sum::enemy_unit_voltage];
+  double* const root_e = sums[current_sum::enemy_unit_power];
+  double* const weighted_e = sums[current_sum::enemy_unit_current];
+  for (int a = 0; a < count; ++a) {
+    const int i = members[a];
+    for (int e = g.row_begin(i); e < g.row_end(i); ++e) {
+      plain_f[e] += fr[e];
+      plain_e[e] += en[e];
+      if (!weighted) continue;
+      root_f[e] += fr[e] * root;
+      root_e[e] += en[e] * root;
+      weighted_f[e] += fr[e] * resistance;
+      weighted_e[e] += en[e] * resistance;
+    }
+  }
+  return fidelity;
+}
+
+}  // namespace tarnwick
