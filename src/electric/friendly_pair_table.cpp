@@ -33,35 +33,52 @@ struct block_sums {
   four down_current[quads], down_power[quads], down_voltage[quads];
 };
 
+// One quad of a pair: the flow f = x - y, its part from i to j (f > 0) and
+// from j to i (f < 0; up - f is exactly max(-f, 0)), each added plain, times
+// 1/sqrt(R) and times 1/R.
+inline void add_quad(const double* x, const double* y, four a, four b, four& up_current,
+                     four& up_power, four& up_voltage, four& down_current, four& down_power,
+                     four& down_voltage) {
+  const four zero = {0, 0, 0, 0};
+  const four f = *reinterpret_cast<const four*>(x) - *reinterpret_cast<const four*>(y);
+  const four up = f > zero ? f : zero;
+  const four down = up - f;
+  up_current += up;
+  up_power += up * a;
+  up_voltage += up * b;
+  down_current += down;
+  down_power += down * a;
+  down_voltage += down * b;
+}
+
 // The pairs `list[0..count)` (positions in the chunk's arrays) over one
-// block: the flow f of each lane is row s minus row t; f > 0 runs from i to
-// j, f < 0 from j to i, f = 0 adds +0 to both.
+// block, its twelve sums held in registers across the pairs.
 __attribute__((target_clones("avx2", "default"))) void add_block_pairs(
     const double* __restrict rows, const int* __restrict local_s, const int* __restrict local_t,
     const double* __restrict inv_root, const double* __restrict inv_r,
     const std::uint32_t* __restrict list, std::size_t count, block_sums& sums) {
-  block_sums acc = sums;
-  const four zero = {0, 0, 0, 0};
+  static_assert(quads == 2, "the loop below holds two quads");
+  four uc0 = sums.up_current[0], uc1 = sums.up_current[1];
+  four up0 = sums.up_power[0], up1 = sums.up_power[1];
+  four uv0 = sums.up_voltage[0], uv1 = sums.up_voltage[1];
+  four dc0 = sums.down_current[0], dc1 = sums.down_current[1];
+  four dp0 = sums.down_power[0], dp1 = sums.down_power[1];
+  four dv0 = sums.down_voltage[0], dv1 = sums.down_voltage[1];
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint32_t p = list[k];
     const double* x = rows + static_cast<std::size_t>(local_s[p]) * lanes;
     const double* y = rows + static_cast<std::size_t>(local_t[p]) * lanes;
     const four a = {inv_root[p], inv_root[p], inv_root[p], inv_root[p]};
     const four b = {inv_r[p], inv_r[p], inv_r[p], inv_r[p]};
-    for (int q = 0; q < quads; ++q) {
-      const four f = *reinterpret_cast<const four*>(x + 4 * q) -
-                     *reinterpret_cast<const four*>(y + 4 * q);
-      const four up = f > zero ? f : zero;
-      const four down = f < zero ? -f : zero;
-      acc.up_current[q] += up;
-      acc.up_power[q] += up * a;
-      acc.up_voltage[q] += up * b;
-      acc.down_current[q] += down;
-      acc.down_power[q] += down * a;
-      acc.down_voltage[q] += down * b;
-    }
+    add_quad(x, y, a, b, uc0, up0, uv0, dc0, dp0, dv0);
+    add_quad(x + 4, y + 4, a, b, uc1, up1, uv1, dc1, dp1, dv1);
   }
-  sums = acc;
+  sums.up_current[0] = uc0, sums.up_current[1] = uc1;
+  sums.up_power[0] = up0, sums.up_power[1] = up1;
+  sums.up_voltage[0] = uv0, sums.up_voltage[1] = uv1;
+  sums.down_current[0] = dc0, sums.down_current[1] = dc1;
+  sums.down_power[0] = dp0, sums.down_power[1] = dp1;
+  sums.down_voltage[0] = dv0, sums.down_voltage[1] = dv1;
 }
 
 double lane(const four* v, int k) { return v[k / 4][k % 4]; }

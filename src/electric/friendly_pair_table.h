@@ -21,7 +21,7 @@ namespace tarnwick {
 class friendly_pair_table {
  public:
   // Ties per block (undirected; both slots of a tie in one lane).
-  static constexpr int block_ties = 16;
+  static constexpr int block_ties = 8;
 
   // Bytes the table of a network would take; a caller builds it only when
   // this is below table_byte_limit.

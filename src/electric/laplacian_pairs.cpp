@@ -21,9 +21,6 @@
 #include "electric/resistance_internal.h"
 #include "core/console.h"
 
-// dpotrf_ (Cholesky factorisation) comes with the matrix library's LAPACK
-// declarations.
-using scythe::lapack::dpotrf_;
 
 extern "C" void dpocon_(const char* uplo, const int* n, const double* a, const int* lda,
                         const double* anorm, double* rcond, double* work, int* iwork, int* info,
@@ -145,9 +142,7 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
       for (int b = 0; b < count; ++b) m[members[a] + N * members[b]] += alpha / size;
   }
   const double norm = one_norm(m, n);
-  int info = 0;
-  dpotrf_("L", &n, m, &n, &info);
-  if (info != 0 || !(cholesky_rcond(m, n, norm) >= min_rcond)) return false;
+  if (cholesky_factor(m, n) != 0 || !(cholesky_rcond(m, n, norm) >= min_rcond)) return false;
   if (!invert_from_cholesky(m, n)) return false;
 
   for (auto& sum : sums_) sum.assign(slots, 0.0);
