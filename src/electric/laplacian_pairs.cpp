@@ -216,6 +216,10 @@ bool laplacian_pairs::solve_pair(int source, int sink, double& resistance, doubl
   v[sink] = 0;
   finish_pair(source, sink, ties_.conductances(), sign_.data(), hostile_, resistance, fidelity,
               work);
+  // Friendly: the resistance straight from G, as the table of tie flows
+  // (friendly_pair_table) takes it, so that a pair's values do not depend
+  // on whether it ran alone or with many.
+  if (work.kind == pair_work::form::friendly) resistance = work.resistance = span;
   return true;
 }
 

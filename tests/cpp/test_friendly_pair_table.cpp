@@ -78,14 +78,11 @@ pair_results one_by_one(const dense_matrix& w, const pair_list& p) {
   return out;
 }
 
-// R relative 1e-10 (Inf exactly), fidelity exactly; each sum 1e-10
-// relative plus 1e-13 of its largest entry.
+// R and fidelity exactly (a pair's values do not depend on how it ran);
+// each sum 1e-10 relative plus 1e-13 of its largest entry.
 void expect_close(const pair_results& got, const pair_results& want, const std::string& label) {
   for (std::size_t k = 0; k < want.r.size(); ++k) {
-    if (std::isinf(want.r[k]))
-      EXPECT_EQ(got.r[k], want.r[k]) << label << " pair " << k;
-    else
-      EXPECT_NEAR(got.r[k], want.r[k], 1e-10 * want.r[k]) << label << " pair " << k;
+    EXPECT_EQ(got.r[k], want.r[k]) << label << " pair " << k;
     EXPECT_EQ(got.q[k], want.q[k]) << label << " pair " << k;
   }
   for (int m = 0; m < 6; ++m) {
