@@ -36,9 +36,13 @@ struct block_sums {
 // One quad of a pair: the flow f = x - y, its part from i to j (f > 0) and
 // from j to i (f < 0; up - f is exactly max(-f, 0)), each added plain, times
 // 1/sqrt(R) and times 1/R.
-inline void add_quad(const double* x, const double* y, four a, four b, four& up_current,
-                     four& up_power, four& up_voltage, four& down_current, four& down_power,
-                     four& down_voltage) {
+// (By reference: a vector of four doubles passed by value would take the
+// AVX argument convention in one clone and not in the other.)
+__attribute__((always_inline)) inline void add_quad(const double* x, const double* y,
+                                                    const four& a, const four& b,
+                                                    four& up_current, four& up_power,
+                                                    four& up_voltage, four& down_current,
+                                                    four& down_power, four& down_voltage) {
   const four zero = {0, 0, 0, 0};
   const four f = *reinterpret_cast<const four*>(x) - *reinterpret_cast<const four*>(y);
   const four up = f > zero ? f : zero;
