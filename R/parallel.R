@@ -46,7 +46,9 @@ check_cluster <- function(cl) {
 # shorter).
 consecutive_chunks <- function(count, size) {
   if (count == 0) return(list())
-  unname(split(seq_len(count), ceiling(seq_len(count) / size)))
+  # Whole sizes: the runs directly (a factor of millions of items is slow).
+  if (size != floor(size)) return(unname(split(seq_len(count), ceiling(seq_len(count) / size))))
+  lapply(seq(1, count, by = size), function(a) seq.int(a, min(count, a + size - 1)))
 }
 
 # Source chunks of an all-sources computation over `n` nodes: at most 64

@@ -1,7 +1,9 @@
-# All pairs through get_resistances_fast_symmetric_c on 1 thread and on
-# BENCH_THREADS threads (default 8): a sparse network of 2,000 nodes and 20
-# ties per node (resistances, fidelities and the six sums; goal under 10 s),
-# and networks of 400, 800 and 1,600 nodes (4 ties per node) beside
+# All pairs through get_resistances_fast_symmetric_c and through
+# effective_resistance() with its defaults, on 1 thread and on
+# BENCH_THREADS threads (default 8): a sparse symmetric network of 2,000
+# nodes and 20 ties per node (resistances, fidelities and the six sums;
+# goal under 10 s), and networks of 400, 800 and 1,600 nodes (4 ties per
+# node) beside
 # networkx's edge_current_flow_betweenness_centrality, timed inside python
 # around that call alone. Results must be identical on any thread count.
 python <- "/usr/bin/python3"
@@ -15,9 +17,25 @@ sparse_network <- function(n, ties_per_node, seed) {
   for (i in 2:n) { j <- sample.int(i - 1, 1); w[i, j] <- w[j, i] <- runif(1, 0.5, 2) }
   extra <- n * ties_per_node / 2 - (n - 1)
   ab <- cbind(sample.int(n, 2 * extra, TRUE), sample.int(n, 2 * extra, TRUE))
-  ab <- ab[ab[, 1] != ab[, 2], ][seq_len(extra), ]
+  ab <- ab[ab[, 1] != ab[, 2], ]
+  # Each unordered pair once, so that the network is symmetric.
+  ab <- cbind(pmin(ab[, 1], ab[, 2]), pmax(ab[, 1], ab[, 2]))
+  ab <- ab[!duplicated(ab), ][seq_len(extra), ]
   w[ab] <- w[ab[, 2:1]] <- runif(extra, 0.5, 2)
+  stopifnot(isSymmetric(w))
   w
+}
+
+# effective_resistance() with its defaults over all pairs (or the first
+# `share` of the upper triangle's pairs, as all_pairs takes them).
+defaults <- function(w, share = 1) {
+  up <- which(upper.tri(w), arr.ind = TRUE)
+  up <- up[seq_len(ceiling(share * nrow(up))), , drop = FALSE]
+  pairs <- if (share < 1) up else NULL
+  function() {
+    r <- effective_resistance(w, pairs = pairs, progress = FALSE)
+    list(pairs = r$pairs, currents = r$currents)
+  }
 }
 
 all_pairs <- function(w, share = 1) {
@@ -69,17 +87,32 @@ stopifnot(identical(part_t, part1))
 secs <- time_median(run, 1)
 cat(sprintf("all pairs n = 2000, 20 ties per node, %d threads, all pairs: tarnwick %.2f s\n",
             all_threads, secs))
+# The same through effective_resistance() with its defaults: a tenth of the
+# pairs on one thread, identical on all threads, then all pairs.
+ours <- defaults(w)
+part <- defaults(w, 0.1)
+set_tarnwick_threads(1)
+secs <- time_median(function() part1 <<- part(), 1)
+cat(sprintf("effective_resistance() n = 2000, 1 thread, a tenth of the pairs: tarnwick %.2f s\n",
+            secs))
+set_tarnwick_threads(all_threads)
+stopifnot(identical(part(), part1))
+secs <- time_median(ours, 1)
+cat(sprintf("effective_resistance() n = 2000, 20 ties per node, %d threads, all pairs: tarnwick %.2f s\n",
+            all_threads, secs))
 
 for (n in c(400, 800, 1600)) {
   w <- sparse_network(n, 4, n)
-  run <- all_pairs(w)
   peer <- if (nx_ok) networkx_seconds(w) else NA
-  for (t in threads) {
-    set_tarnwick_threads(t)
-    secs <- time_median(run, 1)
-    cat(sprintf("%-58s tarnwick %9.4f s | %-26s %9.4f s | ratio %7.3f\n",
-                sprintf("all pairs n = %d, 4 ties per node, %d thread(s)", n, t), secs,
-                "networkx edge current flow", peer, secs / peer))
+  for (form in c("entry point", "effective_resistance()")) {
+    run <- if (form == "entry point") all_pairs(w) else defaults(w)
+    for (t in threads) {
+      set_tarnwick_threads(t)
+      secs <- time_median(run, 1)
+      cat(sprintf("%-58s tarnwick %9.4f s | %-26s %9.4f s | ratio %7.3f\n",
+                  sprintf("%s, all pairs n = %d, 4 ties/node, %d thread(s)", form, n, t), secs,
+                  "networkx edge current flow", peer, secs / peer))
+    }
   }
 }
 set_tarnwick_threads(old)

@@ -16,13 +16,11 @@
 #endif
 
 #include "electric/laplacian_pairs.h"
+#include "electric/cholesky_inverse.h"
+#include "electric/friendly_pair_table.h"
 #include "electric/resistance_internal.h"
 #include "core/console.h"
 
-// dpotrf_ and dpotri_ (Cholesky factorisation and inverse) come with the
-// matrix library's LAPACK declarations.
-using scythe::lapack::dpotrf_;
-using scythe::lapack::dpotri_;
 
 extern "C" void dpocon_(const char* uplo, const int* n, const double* a, const int* lda,
                         const double* anorm, double* rcond, double* work, int* iwork, int* info,
@@ -144,15 +142,8 @@ bool laplacian_pairs::prepare(const dense_matrix& socio, const dense_matrix& sig
       for (int b = 0; b < count; ++b) m[members[a] + N * members[b]] += alpha / size;
   }
   const double norm = one_norm(m, n);
-  int info = 0;
-  dpotrf_("L", &n, m, &n, &info);
-  if (info != 0 || !(cholesky_rcond(m, n, norm) >= min_rcond)) return false;
-  dpotri_("L", &n, m, &n, &info);
-  if (info != 0) return false;
-  for (std::size_t j = 0; j < N; ++j)
-    for (std::size_t i = 0; i < j; ++i) m[i + N * j] = m[j + N * i];
-  for (std::size_t k = 0; k < N * N; ++k)
-    if (!std::isfinite(m[k])) return false;
+  if (cholesky_factor(m, n) != 0 || !(cholesky_rcond(m, n, norm) >= min_rcond)) return false;
+  if (!invert_from_cholesky(m, n)) return false;
 
   for (auto& sum : sums_) sum.assign(slots, 0.0);
   // The directed form's passes may be friendly or hostile whatever the
@@ -225,6 +216,10 @@ bool laplacian_pairs::solve_pair(int source, int sink, double& resistance, doubl
   v[sink] = 0;
   finish_pair(source, sink, ties_.conductances(), sign_.data(), hostile_, resistance, fidelity,
               work);
+  // Friendly: the resistance straight from G, as the table of tie flows
+  // (friendly_pair_table) takes it, so that a pair's values do not depend
+  // on whether it ran alone or with many.
+  if (work.kind == pair_work::form::friendly) resistance = work.resistance = span;
   return true;
 }
 
@@ -347,6 +342,20 @@ void laplacian_pairs::add_work(const pair_work& work, int begin, int end) {
       }
     }
   }
+}
+
+bool laplacian_pairs::add_friendly_pairs(const int* sources, const int* sinks, std::size_t count,
+                                         double* resistance, double* fidelity,
+                                         const std::function<void(std::size_t)>& done) {
+  if (hostile_ || !ties_.mirrored() || 2 * count < static_cast<std::size_t>(n_) ||
+      friendly_pair_table::bytes_for(ties_) > friendly_pair_table::table_byte_limit)
+    return false;
+  const friendly_pair_table table(ties_, inverse_.data());
+  return table.add_pairs(sources, sinks, count, resistance, fidelity,
+                         {sums_[current_sum::friend_unit_current].data(),
+                          sums_[current_sum::friend_unit_power].data(),
+                          sums_[current_sum::friend_unit_voltage].data()},
+                         done);
 }
 
 void laplacian_pairs::load(const current_sum_matrices& sums) {

@@ -7,6 +7,8 @@
 #ifndef TARNWICK_LAPLACIAN_PAIRS_H
 #define TARNWICK_LAPLACIAN_PAIRS_H
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "electric/current_sums.h"
@@ -64,6 +66,18 @@ class laplacian_pairs {
   // Only the slots in [begin, end): ranges of slots may be added apart, in
   // any order between ranges, with the same bits.
   void add_work(const pair_work& work, int begin, int end);
+
+  // Symmetric form, many pairs at once over a table of tie flows
+  // (friendly_pair_table), threaded over blocks of ties: each tie receives
+  // the pairs' additions in pair order, so the bits do not depend on the
+  // thread count. False, adding nothing, when the network has hostile
+  // ties, there are too few pairs to repay the table (fewer than n / 2) or
+  // its memory would be too large, or a pair is not solved from the
+  // factorisation; the caller then runs the pairs one by one. `done(k)`
+  // runs on the calling thread once the first k pairs are in.
+  bool add_friendly_pairs(const int* sources, const int* sinks, std::size_t count,
+                          double* resistance, double* fidelity,
+                          const std::function<void(std::size_t)>& done);
 
   // Directed form: the passes of one pair, each from the factorisation
   // where the correction reproduces the literal pass and the literal way

@@ -180,6 +180,19 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
   // waits for every range and solves its pairs again in order, alone. This
   // thread prints the progress lines; the per-pair lines of the highest
   // verbosity keep the loop on this thread.
+  // A friendly symmetric network: all the pairs at once over the table of
+  // tie flows, when it applies (the per-pair lines of the highest verbosity
+  // keep the loops below).
+  std::size_t shown = 0;
+  if (use_fast && !directed_fast && debug_mode <= 2 &&
+      fast.add_friendly_pairs(sources, sinks, static_cast<std::size_t>(pair_count), r_out, f_out,
+                              [&](std::size_t done) {
+                                for (; shown < done; ++shown) progress(shown + 1);
+                              })) {
+    if (settled != nullptr) std::fill(settled, settled + pair_count, 1);
+    fast.flush(sums);
+    return;
+  }
   const int threads = thread_count(0);
   if (!use_fast || directed_fast || debug_mode > 2 || threads == 1 ||
       pair_count <= static_cast<int>(pairs_per_chunk)) {
