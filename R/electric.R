@@ -6,8 +6,9 @@
 # Self-loops are left out: they carry no current between nodes. Parallel ties
 # add their conductances. `what` names the caller in a memory refusal.
 electrical_network <- function(network, weights, signs, directed, vertices, what,
-                               matrices = 4, scratch = 0) {
-  check_memory(dense_bytes(node_count_estimate(network, vertices), matrices), what, scratch)
+                               matrices = 4, scratch = 0, extra = 0) {
+  check_memory(dense_bytes(node_count_estimate(network, vertices), matrices) + extra, what,
+               scratch)
   net <- read_network(network, weights, signs, directed, vertices)
   list(net = net, w = as_sociomatrix(net, loops = FALSE), s = as_sign_matrix(net))
 }
@@ -300,7 +301,7 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   net <- read_network(network, weights, signs, directed, vertices)
   if (use_sparse_engine(net, engine, currents)) return(sparse_effective_resistance(net, pairs))
   e <- electrical_network(net, NULL, NULL, NULL, NULL, "effective_resistance()", 20,
-                          estimate_scratch("pair_loops", net))
+                          estimate_scratch("pair_loops", net), pair_table_bytes(net))
   net <- e$net
   p <- resolve_pairs(pairs, net, directed = !exactly_symmetric(e$w))
   if (!is.null(chunk_size) &&

@@ -130,6 +130,15 @@ estimate_scratch <- function(kernel, network, vertices = NULL, directed = NULL) 
                            tie_count_estimate(network, directed))
 }
 
+# Bytes of the table of tie flows that friendly symmetric networks use for
+# many pairs: a row of n doubles per undirected tie (`ties` counts both
+# ways), plus the padding of blocks of eight ties, up to the library's
+# limit of 1.5e9 bytes, past which it solves pair by pair.
+pair_table_bytes <- function(network, vertices = NULL, directed = NULL) {
+  n <- node_count_estimate(network, vertices)
+  min(1.5e9, 8 * n * (tie_count_estimate(network, directed) / 2 + 8))
+}
+
 # Bytes of `count` dense n x n double matrices (n as a double: no overflow).
 dense_bytes <- function(n, count = 1) 8 * as.double(n)^2 * count
 
