@@ -117,7 +117,7 @@ voltages <- function(network, source, sink, signs = NULL, weights = NULL, direct
   if (a == b) stop(sprintf("source and sink are the same node (%s)", node_labels(net, a)),
                    call. = FALSE)
   sys <- electric_system(e$w, e$s)
-  r <- solve_system_pair(sys, sys$group[a], sys$group[b])
+  r <- solve_pair_by_part(sys, sys$group[a], sys$group[b])
   if (r$status != "ok")
     warning(sprintf(paste("the %s from %s to %s %s;",
                           "voltages, currents, resistance and fidelity are NA"),
@@ -166,7 +166,9 @@ solve_system_pair <- function(sys, a, b) {
 unsolved_reason <- list(
   unsettled = "did not converge",
   singular = paste("is singular to rounding (part of the network is tied to the rest far",
-                   "more weakly than within itself)"))
+                   "more weakly than within itself)"),
+  crossing = paste("crosses a part of the network tied to the rest only by ties below",
+                   "the rounding of its own"))
 
 #' @export
 print.tarnwick_voltages <- function(x, ...) {
@@ -306,11 +308,15 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   # Pairs an infinite tie joins are 0 apart and solve nothing.
   solved <- which(a != b)
   if (is.null(chunk_size)) chunk_size <- default_chunk_size(sys$n)
-  done <- run_chunks(consecutive_chunks(length(solved), chunk_size), "resistance_chunk",
-                     list(impl = engine$impl, w = sys$w, s = sys$s, sources = a[solved],
-                          sinks = b[solved]),
-                     progress, cl, user_call(), fold = add_pair_chunk,
-                     init = list(results = list(), sums = NULL))
+  caller <- user_call()
+  run <- function(w, sources, sinks) {
+    run_chunks(consecutive_chunks(length(sources), chunk_size), "resistance_chunk",
+               list(impl = engine$impl, w = w, s = sys$s, sources = sources, sinks = sinks),
+               progress, cl, caller, fold = add_pair_chunk,
+               init = list(results = list(), sums = NULL))
+  }
+  # Pairs that ties below rounding would make singular are solved by part.
+  done <- solve_pairs_by_part(sys, a[solved], b[solved], run)
 
   resistance <- rep(0, length(p$source))
   fidelity <- rep(NA_real_, length(p$source))
@@ -319,7 +325,7 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   fidelity[solved] <- fidelity_of_reached(scaled, unlist(lapply(done$results, `[[`, "fidelity")))
   status <- rep("ok", length(p$source))
   status[solved] <- unlist(lapply(done$results, `[[`, "status"))
-  for (why in c("unsettled", "singular")) {
+  for (why in c("unsettled", "singular", "crossing")) {
     k <- which(status == why)
     if (!length(k)) next
     warning(sprintf("the %s %s for %d pair%s (first: from %s to %s); their resistance and fidelity are NA",

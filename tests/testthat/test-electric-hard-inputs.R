@@ -45,29 +45,152 @@ test_that("results do not depend on the unit of the tie strengths", {
 })
 
 test_that("voltages() and effective_resistance() agree on near-cut bridges", {
-  for (b in c(1e-3, 1e-15, 1e-17)) {
+  # The bridge is a cut tie: no pair on one side sends current over it, and
+  # a pair across it sends its unit current along one route whatever b is:
+  # R(s, t) = R(s, 3) + 1/b + R(4, t), and the unit currents are those of
+  # b = 1. That holds down to ties far below the rounding of the sides' own
+  # (1e-17, 1e-30), where a pair on one side is solved on its side alone.
+  unit <- effective_resistance(bridged(1))
+  side <- c(1, 1, 1, 2, 2, 2)
+  for (b in c(1e-3, 1e-15, 1e-17, 1e-30)) {
     w <- bridged(b)
-    want <- 4 / 3 + 1 / b
-    v <- voltages(w, 1, 6)
-    r <- suppressWarnings(effective_resistance(w))
-    at <- r$pairs$source == 1 & r$pairs$sink == 6
-    expect_equal(v$resistance, want, tolerance = 1e-9, info = b)
-    expect_equal(r$pairs$resistance[at], want, tolerance = 1e-9, info = b)
-    expect_equal(r$pairs$fidelity[at], 1, info = b)
-    expect_true(all(is.finite(unlist(r$currents[-(1:2)]))), info = b)
-    # Pairs on one side of the bridge do not feel it. At 1e-17 the bridge is
-    # below the rounding of the far side's equations, whose factor is then
-    # singular: both functions say so and give NA rather than a number.
-    near <- r$pairs$source == 1 & r$pairs$sink == 2
-    if (b > 1e-16) {
-      expect_equal(r$pairs$resistance[near], 2 / 3, tolerance = 1e-9, info = b)
-      expect_equal(voltages(w, 1, 2)$resistance, 2 / 3, tolerance = 1e-9, info = b)
-      next
+    expect_no_warning(r <- effective_resistance(w))
+    from <- r$pairs$source
+    to <- r$pairs$sink
+    across <- side[from] != side[to]
+    want <- ifelse(across, 2 / 3 * ((from != 3) + (to != 4)) + 1 / b, 2 / 3)
+    expect_equal(r$pairs$resistance, want, tolerance = 1e-9, info = b)
+    expect_identical(r$pairs$fidelity, rep(1, 15), info = b)
+    # The bridge carries the 9 cross pairs' unit currents. (Inside a side,
+    # a cross pair's voltage drops are below the rounding of its 1 volt once
+    # the bridge is: only b = 1e-3 has them all.)
+    bridge <- r$currents$from == 3 & r$currents$to == 4
+    expect_equal(r$currents$friend_weighted[bridge], 9, tolerance = 1e-9, info = b)
+    if (b == 1e-3)
+      expect_equal(r$currents$friend_weighted, unit$currents$friend_weighted, tolerance = 1e-9)
+    for (k in seq_len(nrow(r$pairs))) {
+      v <- voltages(w, r$pairs$source[k], r$pairs$sink[k])
+      expect_equal(c(v$resistance, v$fidelity), c(r$pairs$resistance[k], r$pairs$fidelity[k]),
+                   tolerance = 1e-12, info = paste(b, k))
     }
-    expect_warning(effective_resistance(w, rbind(c(1, 2))),
-                   "solve is singular to rounding .* for 1 pair \\(first: from 1 to 2\\)")
-    expect_warning(v12 <- voltages(w, 1, 2), "solve from 1 to 2 is singular to rounding")
-    expect_identical(c(r$pairs$resistance[near], v12$resistance), c(NA_real_, NA_real_))
+    # The far side of a pair on one side sits at the bridge's near end.
+    v12 <- voltages(w, 1, 2)
+    expect_equal(unname(v12$voltage), c(1, 0, 0.5, 0.5, 0.5, 0.5), info = b)
+    v56 <- voltages(w, 5, 6)
+    expect_equal(unname(v56$voltage), c(0.5, 0.5, 0.5, 0.5, 1, 0), info = b)
+    expect_equal(unname(v56$current), c(0, 0, 0, 0.5, 1.5, 0), tolerance = 1e-12, info = b)
+  }
+})
+
+# Triangles joined only by ties of strength b (and `times` b), far below
+# the rounding of their own: `ties` lists the joins as (from, to, times).
+weakly_joined <- function(parts, ties, b = 1e-17) {
+  tri <- function(o) list(c(o + 1, o + 2, 1), c(o + 2, o + 3, 1), c(o + 1, o + 3, 1))
+  joins <- lapply(ties, function(t) c(t[1], t[2], t[3] * b))
+  undirected(3 * parts, c(unlist(lapply(3 * (seq_len(parts) - 1), tri), recursive = FALSE), joins))
+}
+
+test_that("a part joined by weak ties sits where they hold it", {
+  # Two weak ties into the triangle 4-5-6, from nodes at different
+  # potentials when 1 is the source and 3 the sink (1 and 0.5), the one
+  # from node 2 hostile and three times as strong.
+  w <- weakly_joined(2, list(c(1, 4, 1), c(2, 5, 3)))
+  s <- matrix(1, 6, 6); s[2, 5] <- s[5, 2] <- -1
+  expect_no_warning(r <- effective_resistance(w, signs = s))
+  across <- (r$pairs$source <= 3) != (r$pairs$sink <= 3)
+  # Across, the weak ties are in parallel (1 / 4b, to rounding). The hostile
+  # one changes no pair inside a part.
+  expect_equal(r$pairs$resistance, ifelse(across, 1 / 4e-17, 2 / 3), tolerance = 1e-9)
+  expect_identical(r$pairs$fidelity[!across], rep(1, 6))
+  # The weak ties carry only the cross pairs' unit currents, split 1 : 3.
+  weak <- r$currents$from %in% 1:2 & r$currents$to %in% 4:5
+  expect_equal(r$currents$friend_weighted[weak] + r$currents$enemy_weighted[weak],
+               9 * c(1, 3) / 4, tolerance = 1e-9)
+  v <- voltages(w, 1, 3, signs = s)
+  expect_equal(unname(v$voltage), c(1, 0.5, 0, rep((1 + 3 * 0.5) / 4, 3)))
+  at <- which(r$pairs$source == 1 & r$pairs$sink == 3)
+  expect_equal(c(v$resistance, v$fidelity), c(r$pairs$resistance[at], r$pairs$fidelity[at]),
+               tolerance = 1e-12)
+
+  # Directed: each weak tie conducts by the direction its current takes.
+  # Current comes in from node 1 over 1 -> 4 (2b) and leaves to node 2
+  # over 5 -> 2 (3b): 2 (1 - x) = 3 (x - 1/2) puts the part at x = 0.7,
+  # as it is for a weak tie still within rounding (b = 1e-6).
+  for (b in c(1e-6, 1e-17)) {
+    d <- weakly_joined(2, list(c(1, 4, 1), c(2, 5, 3)), b)
+    d[1, 4] <- 2 * b
+    vd <- voltages(d, 1, 3)
+    expect_equal(unname(vd$voltage), c(1, 0.5, 0, 0.7, 0.7, 0.7), tolerance = 1e-5, info = b)
+  }
+  expect_equal(unname(voltages(d, 1, 3)$voltage), c(1, 0.5, 0, 0.7, 0.7, 0.7))
+})
+
+test_that("parts reached through other parts, and pairs whose current crosses one", {
+  # A chain of triangles 1-2-3 = 4-5-6 = 7-8-9 (= a weak tie).
+  w <- weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1)))
+  part <- rep(1:3, each = 3)
+  # The far parts sit at the potential of the tie that reaches them, in
+  # turn: 4-5-6 at node 3's, 7-8-9 at the same through it.
+  expect_equal(unname(voltages(w, 1, 2)$voltage), c(1, 0, rep(0.5, 7)))
+  expect_equal(unname(voltages(w, 4, 5)$voltage), c(1, 1, 1, 1, 0, 0.5, 0.5, 0.5, 0.5))
+  expect_warning(r <- effective_resistance(w),
+                 "solve crosses a part .* for 9 pairs \\(first: from 1 to 7\\)")
+  gap <- abs(part[r$pairs$source] - part[r$pairs$sink])
+  want <- c(2 / 3, 4 / 3 + 1e17, NA)[gap + 1]
+  expect_equal(r$pairs$resistance, want, tolerance = 1e-9)
+  expect_identical(is.na(r$pairs$fidelity), gap == 2)
+  # Each tie carries the unit currents of the pairs that are solved.
+  weak <- (r$currents$from == 3 & r$currents$to == 4) | (r$currents$from == 6 & r$currents$to == 7)
+  expect_equal(r$currents$friend_weighted[weak], c(9, 9), tolerance = 1e-9)
+  expect_warning(v <- voltages(w, 1, 7), "the solve from 1 to 7 crosses a part")
+  expect_true(all(is.na(c(v$voltage, v$current, v$resistance, v$fidelity))))
+  rm <- suppressWarnings(resistance_matrix(w))
+  expect_equal(rm[cbind(r$pairs$source, r$pairs$sink)], want, tolerance = 1e-9)
+})
+
+test_that("networks without ties below rounding are solved as they were", {
+  # A tie of 1e-20 inside a cycle is below rounding but splits nothing:
+  # nothing changes. Strengths below 4 leave the system unscaled, so the
+  # routines' own results are the expected ones, bit for bit.
+  plain <- random_connected(8, 5, 21)
+  plain[1, 2] <- plain[2, 1] <- 1.5
+  inner <- plain; inner[1, 8] <- inner[8, 1] <- 1e-20
+  for (w in list(plain, inner)) {
+    s <- matrix(1, 8, 8); s[2, 1] <- s[1, 2] <- -1
+    r <- effective_resistance(w, signs = s, currents = "matrix")
+    direct <- tarnwick:::get_resistances_running_impl(w, s, r$pairs$source, r$pairs$sink)
+    expect_identical(r$pairs$resistance, direct$resistance)
+    expect_identical(r$pairs$fidelity, direct$fidelity)
+    expect_identical(unname(r$currents), unname(direct$sums))
+    expect_equal(r$pairs$resistance, pinv_resistance(w)[cbind(r$pairs$source, r$pairs$sink)],
+                 tolerance = 1e-12)
+    v <- voltages(w, 3, 7, signs = s)
+    expect_identical(unname(v$voltage), solve_sym(w, s, 2, 6)$volts)
+  }
+})
+
+test_that("results by part do not depend on the unit of the tie strengths", {
+  networks <- list(bridged(1e-17), weakly_joined(2, list(c(1, 4, 1), c(2, 5, 3))))
+  for (w in networks) {
+    base <- effective_resistance(w)
+    vb <- voltages(w, 1, 2)
+    # Powers of two are exact all the way through.
+    for (k in c(-600, -40, 40, 600)) {
+      r <- effective_resistance(w * 2^k)
+      expect_identical(r$pairs$resistance * 2^k, base$pairs$resistance, info = k)
+      expect_identical(r$pairs$fidelity, base$pairs$fidelity, info = k)
+      expect_identical(r$currents$friend_weighted, base$currents$friend_weighted, info = k)
+      expect_identical(voltages(w * 2^k, 1, 2)$voltage, vb$voltage, info = k)
+    }
+    # Across, 1e-300 takes the resistances beyond the largest double.
+    r <- effective_resistance(w * 1e-300)
+    within <- base$pairs$resistance < 1
+    expect_equal(r$pairs$resistance[within] * 1e-300, base$pairs$resistance[within],
+                 tolerance = 1e-12)
+    expect_identical(r$pairs$resistance[!within], rep(Inf, sum(!within)))
+    expect_equal(r$pairs$fidelity, base$pairs$fidelity, tolerance = 1e-12)
+    # The weak ties are then subnormal, their ratio held to about 1e-7.
+    expect_equal(voltages(w * 1e-300, 1, 2)$voltage, vb$voltage, tolerance = 1e-6)
   }
 })
 

@@ -1,0 +1,200 @@
+# Ties below rounding. A tie whose conductance is below the rounding of
+# the equations at its ends changes no resistance between nodes that are
+# joined without it (by less than a few units of rounding), but it makes
+# the factor of a part that hangs on it singular to rounding: the solve of
+# a pair inside one part then gives NA, or a wrong number, for the other
+# part. Pairs are therefore solved on the network without the weak ties
+# that carry none of their current, to rounding.
+#
+# The rule, on the system's conductances: a tie is weak when its
+# conductance (the larger of its two directions) is below 4 machine
+# epsilons times the smaller of its ends' weighted degrees without it.
+# Both sides scale with the unit of the strengths, so the rule does not
+# depend on it (the system's rescaling by a power of two is exact). The
+# parts are the components of the network without the weak ties; only weak
+# ties joining two parts matter.
+
+weak_tie_factor <- 4
+
+# The parts of the system's conductance matrix `w`: NULL when no tie is
+# weak or removing the weak ties splits no component (the common case, one
+# pass over the ties). Else `part`, each node's part (1 to k), `ties`, the
+# weak ties joining two parts (data frame of from < to, conductance as the
+# larger direction, `out` from -> to and `back` to -> from), and
+# `component`, the component of the whole network each part lies in.
+weak_tie_parts <- function(w) {
+  u <- if (exactly_symmetric(w)) w else pmax(w, t(w))
+  at <- which(u > 0 & upper.tri(u), arr.ind = TRUE)
+  if (!nrow(at)) return(NULL)
+  g <- u[at]
+  degree <- rowSums(u)
+  rest <- pmin(degree[at[, 1]], degree[at[, 2]]) - g
+  weak <- which(g < weak_tie_factor * .Machine$double.eps * rest)
+  if (!length(weak)) return(NULL)
+  cut <- u
+  cut[at[weak, , drop = FALSE]] <- 0
+  cut[at[weak, 2:1, drop = FALSE]] <- 0
+  label <- network_components_socio_impl(cut)
+  joins <- weak[label[at[weak, 1]] != label[at[weak, 2]]]
+  if (!length(joins)) return(NULL)
+  part <- match(label, unique(label))
+  ends <- at[joins, , drop = FALSE]
+  ties <- data.frame(from = ends[, 1], to = ends[, 2], conductance = g[joins],
+                     out = w[ends], back = w[ends[, 2:1, drop = FALSE]])
+  list(part = part, ties = ties,
+       component = part_components(max(part), part[ties$from], part[ties$to]))
+}
+
+# The component (a label) of each of k parts joined by the part pairs
+# (p, q): label propagation over the joins, which are few.
+part_components <- function(k, p, q) {
+  label <- seq_len(k)
+  repeat {
+    low <- pmin(label[p], label[q])
+    before <- label
+    label[p] <- pmin(label[p], low)
+    label[q] <- pmin(label[q], low)
+    label <- label[label]
+    if (identical(label, before)) break
+  }
+  label
+}
+
+# The network each pair of system nodes (a, b) is solved on, as a key:
+# "" for the network without any weak tie joining parts (pairs inside one
+# part, and pairs in two components, which no current joins); "p-q" for a
+# pair across the parts p < q with only the weak ties between p and q kept,
+# when every other part hangs off p or q (it carries none of the pair's
+# current, to rounding); NA when the pair's current crosses a third part,
+# which is tied to the rest only by ties below rounding: its factor is
+# singular to rounding and the pair is left unsolved.
+pair_keys <- function(parts, a, b) {
+  p <- parts$part[a]
+  q <- parts$part[b]
+  key <- ifelse(p == q | parts$component[p] != parts$component[q], "",
+                paste(pmin(p, q), pmax(p, q), sep = "-"))
+  for (k in setdiff(unique(key), "")) {
+    pq <- as.integer(strsplit(k, "-", fixed = TRUE)[[1]])
+    if (!direct_parts(parts, pq[1], pq[2])) key[which(key == k)] <- NA_character_
+  }
+  key
+}
+
+# Whether the parts p and q are joined by weak ties and by no path through
+# another part.
+direct_parts <- function(parts, p, q) {
+  from <- parts$part[parts$ties$from]
+  to <- parts$part[parts$ties$to]
+  between <- (from == p & to == q) | (from == q & to == p)
+  if (!any(between)) return(FALSE)
+  k <- max(parts$part)
+  other <- part_components(k, from[!between], to[!between])
+  other[p] != other[q]
+}
+
+# The system's conductances for the key: the weak ties joining parts
+# removed, both directions, except those between the two parts it names.
+keyed_conductances <- function(w, parts, key) {
+  ties <- parts$ties
+  if (nzchar(key)) {
+    pq <- as.integer(strsplit(key, "-", fixed = TRUE)[[1]])
+    from <- parts$part[ties$from]
+    to <- parts$part[ties$to]
+    ties <- ties[!((from == pq[1] & to == pq[2]) | (from == pq[2] & to == pq[1])), ]
+  }
+  ends <- cbind(ties$from, ties$to)
+  w[ends] <- 0
+  w[ends[, 2:1, drop = FALSE]] <- 0
+  w
+}
+
+# Solves the pairs (system nodes `a`, `b`) by part: `run(w, sources, sinks)`
+# solves pairs on the conductances `w` and returns the fold of
+# add_pair_chunk(). Without weak ties joining parts that is one run on the
+# system, unchanged. Else one run per key, the results put back in the
+# pairs' order and the current sums added tie by tie; pairs whose current
+# crosses a third part get the status "crossing" and add no current.
+solve_pairs_by_part <- function(sys, a, b, run) {
+  parts <- if (length(a)) weak_tie_parts(sys$w)
+  if (is.null(parts)) return(run(sys$w, a, b))
+  key <- pair_keys(parts, a, b)
+  values <- list(resistance = rep(NA_real_, length(a)), fidelity = rep(NA_real_, length(a)),
+                 status = rep("crossing", length(a)))
+  sums <- NULL
+  for (k in unique(key[!is.na(key)])) {
+    at <- which(key == k)
+    done <- run(keyed_conductances(sys$w, parts, k), a[at], b[at])
+    for (name in names(values))
+      values[[name]][at] <- unlist(lapply(done$results, `[[`, name))
+    if (!is.null(done$sums)) sums <- if (is.null(sums)) done$sums else Map(`+`, sums, done$sums)
+  }
+  list(results = list(values), sums = sums)
+}
+
+# solve_system_pair() by part: the pair solved on its keyed network; the
+# nodes of parts that carry none of its current sit at the potential their
+# weak ties to solved nodes give them (floating_potential()), parts reached
+# through other such parts in the order of a search from the solved ones.
+# Nodes of other components stay at 0.
+solve_pair_by_part <- function(sys, a, b) {
+  parts <- if (a != b) weak_tie_parts(sys$w)
+  if (is.null(parts)) return(solve_system_pair(sys, a, b))
+  key <- pair_keys(parts, a, b)
+  if (is.na(key)) {
+    n <- sys$n
+    return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
+                fidelity = NA_real_, status = "crossing"))
+  }
+  keyed <- sys
+  keyed$w <- keyed_conductances(sys$w, parts, key)
+  r <- solve_system_pair(keyed, a, b)
+  if (r$status != "ok") return(r)
+  volts <- double(nrow(sys$w))
+  volts[sys$group] <- r$volts
+  r$volts <- floating_parts(parts, volts, unique(parts$part[c(a, b)]))[sys$group]
+  r
+}
+
+# The system's node potentials `volts` with the parts of the solved parts'
+# component that are not `solved` set, each to one potential: a search over
+# the weak ties from the solved parts takes each part reached in turn, at
+# the potential of its weak ties to the nodes already set.
+floating_parts <- function(parts, volts, solved) {
+  ties <- parts$ties
+  part <- parts$part
+  set <- part %in% solved
+  repeat {
+    reach <- set[ties$from] != set[ties$to]
+    if (!any(reach)) break
+    # The next part: the first reached, in the order of the weak ties.
+    first <- which(reach)[1]
+    next_part <- part[if (set[ties$from[first]]) ties$to[first] else ties$from[first]]
+    inward <- set[ties$from] & part[ties$to] == next_part
+    outward <- set[ties$to] & part[ties$from] == next_part
+    # Per weak tie: the set node's potential, the conductance from the
+    # part to it and from it to the part.
+    v <- c(volts[ties$from[inward]], volts[ties$to[outward]])
+    leaving <- c(ties$back[inward], ties$out[outward])
+    arriving <- c(ties$out[inward], ties$back[outward])
+    volts[part == next_part] <- floating_potential(v, leaving, arriving)
+    set[part == next_part] <- TRUE
+  }
+  volts
+}
+
+# The potential at which a node joined to potentials `v` by ties of
+# conductance `leaving` (current flowing from it) and `arriving` (current
+# flowing to it) takes in as much current as it sends out: the weighted
+# mean of `v` when the two agree; for a directed network the lowest root of
+# the net current sent out, which is piecewise linear and rising.
+floating_potential <- function(v, leaving, arriving) {
+  if (identical(leaving, arriving)) return(sum(leaving * v) / sum(leaving))
+  net_out <- function(x) sum(ifelse(v < x, leaving, arriving) * (x - v))
+  knots <- sort(unique(v))
+  at <- vapply(knots, net_out, 0)
+  if (at[1] >= 0) return(knots[1])
+  k <- max(which(at < 0))
+  if (k == length(knots)) return(knots[k])
+  # Linear between the knots k and k + 1: the root by interpolation.
+  knots[k] - at[k] * (knots[k + 1] - knots[k]) / (at[k + 1] - at[k])
+}
