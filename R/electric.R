@@ -94,10 +94,15 @@ fidelity_of_reached <- function(resistance, fidelity) {
 #'   voltage (see "Infinite ties" in [effective_resistance()]); their
 #'   current is `NA`, and a source and sink so joined give resistance 0 and
 #'   `NA` voltages, currents and fidelity. Results do not depend on the unit
-#'   of the strengths (see [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
+#'   of the strengths (see [effective_resistance()]). A pair inside a part
+#'   that the rest of its component reaches only through ties below rounding
+#'   is solved on that part; the other parts carry no current and sit at the
+#'   potential of the weak ties that reach them (see "Ties below rounding" in
+#'   [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
 #'   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
 #'   fidelity, with a warning naming the pair; so does a solve whose voltages
-#'   are not all finite (singular to rounding).
+#'   are not all finite (singular to rounding), and a pair whose current
+#'   crosses a part held only by ties below rounding.
 #' @examples
 #' w <- matrix(0, 4, 4, dimnames = list(letters[1:4], letters[1:4]))
 #' w["a", "b"] <- w["b", "a"] <- 1
@@ -231,6 +236,28 @@ resolve_pairs <- function(pairs, net, directed) {
 #' holds in [voltages()] (a node on an infinite tie has current `NA`),
 #' [resistance_matrix()], [kirchhoff_index()] and the current-flow measures.
 #'
+#' @section Ties below rounding:
+#' A tie is below rounding when its strength (the larger of its two
+#' directions) is less than 4 machine epsilons times the smaller of its
+#' ends' strengths without it (their summed other ties); the rule does not
+#' depend on the unit of the strengths. Without such ties nothing changes.
+#' Where removing them splits a component into parts, a pair inside one part
+#' does not feel them (they change its resistance by less than a few units
+#' of rounding) and is solved on its part alone, nothing else of the
+#' network carrying its current; a pair across two parts is solved with the
+#' weak ties between those two, the parts hanging off either carrying no
+#' current. A pair whose current would cross a third part, which only ties
+#' below rounding hold, cannot be solved to rounding: its resistance and
+#' fidelity are `NA`, with a warning. Inside its two parts, the voltage
+#' drops of a pair across parts are below the rounding of its 1 volt: the
+#' currents on the ties there, and the fidelity they set, are not resolved
+#' (its resistance and the currents on the weak ties are). In [voltages()], each part that carries no
+#' current sits at one potential: the conductance-weighted mean of the
+#' potentials its weak ties reach (for a directed network, the potential at
+#' which as much current enters as leaves), parts reached only through such
+#' parts taken in turn. The same holds in [resistance_matrix()],
+#' [kirchhoff_index()] and the current-flow measures.
+#'
 #' @inheritParams voltages
 #' @inheritSection voltages Input forms
 #' @param pairs a two-column matrix or data frame of sources and sinks (node
@@ -265,9 +292,9 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
 #'   pair in two components; `NA` and `NA`, with a warning naming the first
 #'   such pair, for a directed pair whose current directions do not settle
-#'   within the solver's pass limit, or whose solve is singular to rounding,
-#'   as when part of the network hangs on a tie below the rounding of its
-#'   own ties: its voltages are not all finite, and its currents are left
+#'   within the solver's pass limit, or whose solve is singular to rounding
+#'   (its voltages are not all finite), or whose current crosses a part held
+#'   only by ties below rounding (see that section); their currents are left
 #'   out of the sums); `currents`, the tie currents summed
 #'   over the pairs: `friend`, `enemy` (plain, at 1 volt), `friend_weighted`,
 #'   `enemy_weighted` (weighted by resistance: the currents of one unit of
