@@ -18,29 +18,38 @@ weak_tie_factor <- 4
 
 # The parts of the system's conductance matrix `w`: NULL when no tie is
 # weak or removing the weak ties splits no component (the common case, one
-# pass over the ties). Else `part`, each node's part (1 to k), `ties`, the
-# weak ties joining two parts (data frame of from < to, conductance as the
-# larger direction, `out` from -> to and `back` to -> from), and
-# `component`, the component of the whole network each part lies in.
+# pass over the ties; also for strengths that are NaN, which no solve
+# resolves). Else `part`, each node's part (1 to k), `ties`, the weak ties
+# joining two parts (data frame of from < to and the conductances `out`,
+# from -> to, and `back`, to -> from), and `component`, the component of
+# the whole network each part lies in.
 weak_tie_parts <- function(w) {
-  u <- if (exactly_symmetric(w)) w else pmax(w, t(w))
-  at <- which(u > 0 & upper.tri(u), arr.ind = TRUE)
-  if (!nrow(at)) return(NULL)
-  g <- u[at]
-  degree <- rowSums(u)
-  rest <- pmin(degree[at[, 1]], degree[at[, 2]]) - g
-  weak <- which(g < weak_tie_factor * .Machine$double.eps * rest)
+  n <- nrow(w)
+  if (anyNA(w)) return(NULL)
+  # Each tie once: its entry above the diagonal, or its only entry.
+  at <- which(w > 0)
+  i <- (at - 1L) %% n + 1L
+  j <- (at - 1L) %/% n + 1L
+  back <- w[cbind(j, i)]
+  once <- i < j | back == 0
+  i <- i[once]; j <- j[once]
+  g <- pmax(w[at[once]], back[once])
+  if (!length(g)) return(NULL)
+  degree <- double(n)
+  sums <- rowsum(c(g, g), c(i, j))
+  degree[as.integer(rownames(sums))] <- sums
+  weak <- which(g < weak_tie_factor * .Machine$double.eps * (pmin(degree[i], degree[j]) - g))
   if (!length(weak)) return(NULL)
-  cut <- u
-  cut[at[weak, , drop = FALSE]] <- 0
-  cut[at[weak, 2:1, drop = FALSE]] <- 0
+  cut <- w
+  cut[cbind(i[weak], j[weak])] <- 0
+  cut[cbind(j[weak], i[weak])] <- 0
   label <- network_components_socio_impl(cut)
-  joins <- weak[label[at[weak, 1]] != label[at[weak, 2]]]
+  joins <- weak[label[i[weak]] != label[j[weak]]]
   if (!length(joins)) return(NULL)
   part <- match(label, unique(label))
-  ends <- at[joins, , drop = FALSE]
-  ties <- data.frame(from = ends[, 1], to = ends[, 2], conductance = g[joins],
-                     out = w[ends], back = w[ends[, 2:1, drop = FALSE]])
+  from <- pmin(i[joins], j[joins])
+  to <- pmax(i[joins], j[joins])
+  ties <- data.frame(from = from, to = to, out = w[cbind(from, to)], back = w[cbind(to, from)])
   list(part = part, ties = ties,
        component = part_components(max(part), part[ties$from], part[ties$to]))
 }

@@ -149,23 +149,34 @@ test_that("parts reached through other parts, and pairs whose current crosses on
 })
 
 test_that("networks without ties below rounding are solved as they were", {
-  # A tie of 1e-20 inside a cycle is below rounding but splits nothing:
-  # nothing changes. Strengths below 4 leave the system unscaled, so the
-  # routines' own results are the expected ones, bit for bit.
+  # A tie of 1e-20 inside a cycle is below rounding but splits nothing, and
+  # a bridge of 1e-12 is far above it: nothing changes. Strengths from 1 to
+  # 4 leave the system unscaled, so the routines' own results are the
+  # expected ones, bit for bit.
   plain <- random_connected(8, 5, 21)
   plain[1, 2] <- plain[2, 1] <- 1.5
   inner <- plain; inner[1, 8] <- inner[8, 1] <- 1e-20
-  for (w in list(plain, inner)) {
-    s <- matrix(1, 8, 8); s[2, 1] <- s[1, 2] <- -1
+  # (The pseudo-inverse is too ill-conditioned for the bridge: its
+  # resistances are R(s, 3) + 1e12 + R(4, t).)
+  side <- rep(1:2, each = 3)
+  bridge_r <- outer(1:6, 1:6, function(a, b)
+    ifelse(side[a] == side[b], 2 / 3 * (a != b),
+           2 / 3 * ((pmin(a, b) != 3) + (pmax(a, b) != 4)) + 1e12))
+  cases <- list(list(plain, pinv_resistance(plain)), list(inner, pinv_resistance(inner)),
+                list(bridged(1e-12), bridge_r))
+  for (case in cases) {
+    w <- case[[1]]
+    n <- nrow(w)
+    s <- matrix(1, n, n); s[2, 1] <- s[1, 2] <- -1
     r <- effective_resistance(w, signs = s, currents = "matrix")
     direct <- tarnwick:::get_resistances_running_impl(w, s, r$pairs$source, r$pairs$sink)
     expect_identical(r$pairs$resistance, direct$resistance)
     expect_identical(r$pairs$fidelity, direct$fidelity)
     expect_identical(unname(r$currents), unname(direct$sums))
-    expect_equal(r$pairs$resistance, pinv_resistance(w)[cbind(r$pairs$source, r$pairs$sink)],
-                 tolerance = 1e-12)
-    v <- voltages(w, 3, 7, signs = s)
-    expect_identical(unname(v$voltage), solve_sym(w, s, 2, 6)$volts)
+    expect_equal(r$pairs$resistance, case[[2]][cbind(r$pairs$source, r$pairs$sink)],
+                 tolerance = 1e-9)
+    v <- voltages(w, 3, n - 1, signs = s)
+    expect_identical(unname(v$voltage), solve_sym(w, s, 2, n - 2)$volts)
   }
 })
 
