@@ -202,8 +202,8 @@ floating_potential <- function(v, leaving, arriving) {
   knots <- sort(unique(v))
   at <- vapply(knots, net_out, 0)
   if (at[1] >= 0) return(knots[1])
+  # At the highest knot no current comes in: the root lies between the
+  # last knot k below it and k + 1, where the net current is linear.
   k <- max(which(at < 0))
-  if (k == length(knots)) return(knots[k])
-  # Linear between the knots k and k + 1: the root by interpolation.
   knots[k] - at[k] * (knots[k + 1] - knots[k]) / (at[k + 1] - at[k])
 }
