@@ -144,11 +144,11 @@ below rounding hold, cannot be solved to rounding: its resistance and
 fidelity are `NA`, with a warning. Inside its two parts, the voltage
 drops of a pair across parts are below the rounding of its 1 volt: the
 currents on the ties there, and the fidelity they set, are not resolved
-(its resistance and the currents on the weak ties are). In [voltages()], each part that carries no
-current sits at one potential: the conductance-weighted mean of the
-potentials its weak ties reach (for a directed network, the potential at
-which as much current enters as leaves), parts reached only through such
-parts taken in turn. The same holds in [resistance_matrix()],
+(its resistance and the currents on the weak ties are). In [voltages()],
+each part that carries no current sits at one potential: the
+conductance-weighted mean of the potentials its weak ties reach (for a
+directed network, the potential at which as much current enters as
+leaves), parts reached only through such parts taken in turn. The same holds in [resistance_matrix()],
 [kirchhoff_index()] and the current-flow measures.
 }
 
