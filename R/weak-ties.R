@@ -132,12 +132,66 @@ solve_pairs_by_part <- function(sys, a, b, run) {
   sums <- NULL
   for (k in unique(key[!is.na(key)])) {
     at <- which(key == k)
-    done <- run(keyed_conductances(sys$w, parts, k), a[at], b[at])
+    w <- keyed_conductances(sys$w, parts, k)
+    done <- run(w, a[at], b[at])
+    tie <- series_tie(w, parts, k)
+    if (!is.null(tie)) done <- series_pairs(done, run(tie$raised, a[at], b[at]), tie, parts, a[at])
     for (name in names(values))
       values[[name]][at] <- unlist(lapply(done$results, `[[`, name))
     if (!is.null(done$sums)) sums <- if (is.null(sums)) done$sums else Map(`+`, sums, done$sums)
   }
   list(results = list(values), sums = sums)
+}
+
+# A pair across two parts joined by a single weak tie sends its current
+# through that tie in series: inside the parts it flows as it would for any
+# conductance of the tie, so its unit-current flows and fidelity are those
+# of the network with the tie raised, while its own voltage drops there are
+# below the rounding of its 1 volt. The tie for the key "p-q", when there is
+# one: its ends, its conductances both ways, and the conductances with the
+# tie raised by a power of two to about the other ties at its weaker end
+# (`factor`); NULL for other keys, and for a tie with a direction of
+# conductance 0.
+series_tie <- function(w, parts, key) {
+  if (!nzchar(key)) return(NULL)
+  pq <- as.integer(strsplit(key, "-", fixed = TRUE)[[1]])
+  ties <- parts$ties
+  between <- which(parts$part[ties$from] %in% pq & parts$part[ties$to] %in% pq)
+  if (length(between) != 1L) return(NULL)
+  tie <- ties[between, ]
+  x <- tie$from
+  y <- tie$to
+  if (!(tie$out > 0 && tie$back > 0)) return(NULL)
+  others <- function(v) sum(pmax(w[v, ], w[, v])) - max(tie$out, tie$back)
+  factor <- 2^round(log2(min(others(x), others(y)) / max(tie$out, tie$back)))
+  raised <- w
+  raised[x, y] <- tie$out * factor
+  raised[y, x] <- tie$back * factor
+  list(from = x, to = y, out = tie$out, back = tie$back, factor = factor, raised = raised)
+}
+
+# The resistance of a pair through the series tie from its resistance
+# `raised` with the tie raised: the tie's own resistance in the direction
+# the pair's current takes replaced (`from_side`: the source is on the
+# tie's `from` side).
+series_resistance <- function(raised, tie, from_side) {
+  g <- ifelse(from_side, tie$out, tie$back)
+  (raised - 1 / (g * tie$factor)) + 1 / g
+}
+
+# The pairs (sources `a`) of one series key from the fold `low` of their
+# solve on the network as it is and `high` of their solve with the tie
+# raised: resistances through the tie, fidelities and unit-current sums
+# from `high`; the sums at 1 volt and weighted by the root of the
+# resistance from `low`, whose drops inside the parts are below rounding.
+series_pairs <- function(low, high, tie, parts, a) {
+  pick <- function(done, name) unlist(lapply(done$results, `[[`, name))
+  from_side <- parts$part[a] == parts$part[tie$from]
+  sums <- low$sums
+  for (name in c("friend_weighted", "enemy_weighted")) sums[[name]] <- high$sums[[name]]
+  list(results = list(list(resistance = series_resistance(pick(high, "resistance"), tie, from_side),
+                           fidelity = pick(high, "fidelity"), status = pick(high, "status"))),
+       sums = sums)
 }
 
 # solve_system_pair() by part: the pair solved on its keyed network; the
@@ -156,10 +210,26 @@ solve_pair_by_part <- function(sys, a, b) {
   }
   keyed <- sys
   keyed$w <- keyed_conductances(sys$w, parts, key)
+  tie <- series_tie(keyed$w, parts, key)
+  if (!is.null(tie)) {
+    # Solved in the system's unit, to be scaled back below.
+    keyed$w <- tie$raised
+    keyed$scale <- 1
+  }
   r <- solve_system_pair(keyed, a, b)
   if (r$status != "ok") return(r)
   volts <- double(nrow(sys$w))
   volts[sys$group] <- r$volts
+  if (!is.null(tie)) {
+    # From the raised tie's potentials and currents to the tie's own: the
+    # unit-current ones are the same, so each scales by the ratio of the
+    # two resistances.
+    resistance <- series_resistance(r$resistance, tie, parts$part[a] == parts$part[tie$from])
+    ratio <- r$resistance / resistance
+    volts <- ifelse(parts$part == parts$part[a], 1 - (1 - volts) * ratio, volts * ratio)
+    r$totals <- r$totals * ratio * sys$scale
+    r$resistance <- unscaled_resistance(sys, resistance)
+  }
   r$volts <- floating_parts(parts, volts, unique(parts$part[c(a, b)]))[sys$group]
   r
 }

@@ -47,38 +47,42 @@ test_that("results do not depend on the unit of the tie strengths", {
 test_that("voltages() and effective_resistance() agree on near-cut bridges", {
   # The bridge is a cut tie: no pair on one side sends current over it, and
   # a pair across it sends its unit current along one route whatever b is:
-  # R(s, t) = R(s, 3) + 1/b + R(4, t), and the unit currents are those of
-  # b = 1. That holds down to ties far below the rounding of the sides' own
-  # (1e-17, 1e-30), where a pair on one side is solved on its side alone.
-  unit <- effective_resistance(bridged(1))
+  # R(s, t) = R(s, 3) + 1/b + R(4, t), and the unit currents and fidelities
+  # are those of b = 1. That holds down to ties far below the rounding of
+  # the sides' own (1e-17, 1e-30). One hostile tie on each side.
+  s <- matrix(1, 6, 6); s[1, 2] <- s[2, 1] <- s[5, 6] <- s[6, 5] <- -1
+  unit <- effective_resistance(bridged(1), signs = s)
   side <- c(1, 1, 1, 2, 2, 2)
   for (b in c(1e-3, 1e-15, 1e-17, 1e-30)) {
     w <- bridged(b)
-    expect_no_warning(r <- effective_resistance(w))
+    expect_no_warning(r <- effective_resistance(w, signs = s))
     from <- r$pairs$source
     to <- r$pairs$sink
     across <- side[from] != side[to]
     want <- ifelse(across, 2 / 3 * ((from != 3) + (to != 4)) + 1 / b, 2 / 3)
     expect_equal(r$pairs$resistance, want, tolerance = 1e-9, info = b)
-    expect_identical(r$pairs$fidelity, rep(1, 15), info = b)
-    # The bridge carries the 9 cross pairs' unit currents. (Inside a side,
-    # a cross pair's voltage drops are below the rounding of its 1 volt once
-    # the bridge is: only b = 1e-3 has them all.)
-    bridge <- r$currents$from == 3 & r$currents$to == 4
-    expect_equal(r$currents$friend_weighted[bridge], 9, tolerance = 1e-9, info = b)
-    if (b == 1e-3)
-      expect_equal(r$currents$friend_weighted, unit$currents$friend_weighted, tolerance = 1e-9)
+    expect_equal(r$pairs$fidelity, unit$pairs$fidelity, tolerance = 1e-9, info = b)
+    for (name in c("friend_weighted", "enemy_weighted"))
+      expect_equal(r$currents[[name]], unit$currents[[name]], tolerance = 1e-9, info = b)
     for (k in seq_len(nrow(r$pairs))) {
-      v <- voltages(w, r$pairs$source[k], r$pairs$sink[k])
+      v <- voltages(w, from[k], to[k], signs = s)
       expect_equal(c(v$resistance, v$fidelity), c(r$pairs$resistance[k], r$pairs$fidelity[k]),
                    tolerance = 1e-12, info = paste(b, k))
     }
     # The far side of a pair on one side sits at the bridge's near end.
-    v12 <- voltages(w, 1, 2)
+    v12 <- voltages(w, 1, 2, signs = s)
     expect_equal(unname(v12$voltage), c(1, 0, 0.5, 0.5, 0.5, 0.5), info = b)
-    v56 <- voltages(w, 5, 6)
+    v56 <- voltages(w, 5, 6, signs = s)
     expect_equal(unname(v56$voltage), c(0.5, 0.5, 0.5, 0.5, 1, 0), info = b)
     expect_equal(unname(v56$current), c(0, 0, 0, 0.5, 1.5, 0), tolerance = 1e-12, info = b)
+    # Across, the currents are those of the unit current, and the sink's
+    # side holds its drops (the source's side is at 1 volt to rounding).
+    v16 <- voltages(w, 1, 6, signs = s)
+    u16 <- voltages(bridged(1), 1, 6, signs = s)
+    expect_equal(v16$current * v16$resistance, u16$current * u16$resistance, tolerance = 1e-9,
+                 info = b)
+    expect_equal(v16$voltage[4:6] * v16$resistance, u16$voltage[4:6] * u16$resistance,
+                 tolerance = 1e-9, info = b)
   }
 })
 
