@@ -246,12 +246,19 @@ resolve_pairs <- function(pairs, net, directed) {
 #' of rounding) and is solved on its part alone, nothing else of the
 #' network carrying its current; a pair across two parts is solved with the
 #' weak ties between those two, the parts hanging off either carrying no
-#' current. A pair whose current would cross a third part, which only ties
-#' below rounding hold, cannot be solved to rounding: its resistance and
-#' fidelity are `NA`, with a warning. Inside its two parts, the voltage
-#' drops of a pair across parts are below the rounding of its 1 volt: the
-#' currents on the ties there, and the fidelity they set, are not resolved
-#' (its resistance and the currents on the weak ties are). In [voltages()],
+#' current. Where one weak tie joins the two, the pair's current crosses it
+#' in series and flows inside the parts as for any strength of the tie: the
+#' pair is solved with the tie raised to the strength of its ends, which
+#' gives its fidelity, voltages and unit currents, and its resistance is
+#' that through the tie's own strength. Where several weak ties join them,
+#' the pair's voltage drops inside the parts are below the rounding of its
+#' 1 volt: the currents on the ties there, and the fidelity they set, are
+#' not resolved (its resistance and the currents on the weak ties are). So
+#' it is, with a single tie too, for its share of the sums at 1 volt and
+#' weighted by the root of the resistance on the ties inside the parts. A pair
+#' whose current would cross a third part, which only ties below rounding
+#' hold, cannot be solved to rounding: its resistance and fidelity are
+#' `NA`, with a warning. In [voltages()],
 #' each part that carries no current sits at one potential: the
 #' conductance-weighted mean of the potentials its weak ties reach (for a
 #' directed network, the potential at which as much current enters as
