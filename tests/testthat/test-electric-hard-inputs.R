@@ -84,6 +84,16 @@ test_that("voltages() and effective_resistance() agree on near-cut bridges", {
     expect_equal(v16$voltage[4:6] * v16$resistance, u16$voltage[4:6] * u16$resistance,
                  tolerance = 1e-9, info = b)
   }
+  # So the current-flow betweenness, plain and signed, is that of b = 1.
+  weak <- current_flow_betweenness(bridged(1e-17))
+  one <- current_flow_betweenness(bridged(1))
+  expect_equal(weak$node, one$node, tolerance = 1e-9)
+  expect_equal(weak$edge$betweenness, one$edge$betweenness, tolerance = 1e-9)
+  weak <- signed_current_flow_betweenness(bridged(1e-17), signs = s)
+  one <- signed_current_flow_betweenness(bridged(1), signs = s)
+  expect_equal(weak$node, one$node, tolerance = 1e-9)
+  expect_equal(weak$edge[c("friendly", "hostile")], one$edge[c("friendly", "hostile")],
+               tolerance = 1e-9)
 })
 
 # Triangles joined only by ties of strength b (and `times` b), far below
