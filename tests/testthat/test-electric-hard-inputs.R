@@ -84,6 +84,24 @@ test_that("voltages() and effective_resistance() agree on near-cut bridges", {
     expect_equal(v16$voltage[4:6] * v16$resistance, u16$voltage[4:6] * u16$resistance,
                  tolerance = 1e-9, info = b)
   }
+  # Directed, the bridge conducts 2b from 3 to 4 and b back; the sides
+  # conduct by direction too. Across, only the bridge's own resistance
+  # changes with b.
+  directed_bridge <- function(b) {
+    w <- bridged(b)
+    w[3, 4] <- 2 * b; w[1, 2] <- 3; w[6, 5] <- 2
+    w
+  }
+  d <- effective_resistance(directed_bridge(1e-17), signs = s, currents = "matrix")
+  d1 <- effective_resistance(directed_bridge(1), signs = s, currents = "matrix")
+  forth <- side[d$pairs$source] < side[d$pairs$sink]
+  back <- side[d$pairs$source] > side[d$pairs$sink]
+  expect_equal(d$pairs$resistance, d1$pairs$resistance + forth * (1 / 2e-17 - 1 / 2) +
+                 back * (1e17 - 1), tolerance = 1e-9)
+  expect_equal(d$pairs$fidelity, d1$pairs$fidelity, tolerance = 1e-9)
+  expect_equal(d$currents[c("friend_weighted", "enemy_weighted")],
+               d1$currents[c("friend_weighted", "enemy_weighted")], tolerance = 1e-9)
+
   # So the current-flow betweenness, plain and signed, is that of b = 1.
   weak <- current_flow_betweenness(bridged(1e-17))
   one <- current_flow_betweenness(bridged(1))
