@@ -69,169 +69,212 @@ part_components <- function(k, p, q) {
   label
 }
 
-# The network each pair of system nodes (a, b) is solved on, as a key:
-# "" for the network without any weak tie joining parts (pairs inside one
-# part, and pairs in two components, which no current joins); "p-q" for a
-# pair across the parts p < q with only the weak ties between p and q kept,
-# when every other part hangs off p or q (it carries none of the pair's
-# current, to rounding); NA when the pair's current crosses a third part,
-# which is tied to the rest only by ties below rounding: its factor is
-# singular to rounding and the pair is left unsolved.
-pair_keys <- function(parts, a, b) {
-  p <- parts$part[a]
-  q <- parts$part[b]
-  key <- ifelse(p == q | parts$component[p] != parts$component[q], "",
-                paste(pmin(p, q), pmax(p, q), sep = "-"))
-  for (k in setdiff(unique(key), "")) {
-    pq <- as.integer(strsplit(k, "-", fixed = TRUE)[[1]])
-    if (!direct_parts(parts, pq[1], pq[2])) key[which(key == k)] <- NA_character_
-  }
-  key
-}
-
-# Whether the parts p and q are joined by weak ties and by no path through
-# another part.
-direct_parts <- function(parts, p, q) {
+# How the pairs between the parts p < q are solved: `ties`, the weak ties
+# kept (rows of parts$ties; all others are removed, and the parts they
+# hold carry none of the pair's current, to rounding), and whether the
+# pair's current crosses them in `series`. Nothing is kept for pairs inside
+# one part or in two components. A chain of parts joined one to the next by
+# single ties, each of which every route from p to q takes, is crossed in
+# series, and so is a single tie; two parts joined directly by several weak
+# ties and no route through another part keep those ties. Any other route
+# crosses a part that only ties below rounding hold, whose factor is
+# singular to rounding: NULL, the pairs are left unsolved.
+part_route <- function(parts, p, q) {
+  if (p == q || parts$component[p] != parts$component[q])
+    return(list(ties = integer(0), series = FALSE))
   from <- parts$part[parts$ties$from]
   to <- parts$part[parts$ties$to]
-  between <- (from == p & to == q) | (from == q & to == p)
-  if (!any(between)) return(FALSE)
   k <- max(parts$part)
-  other <- part_components(k, from[!between], to[!between])
-  other[p] != other[q]
+  path <- part_path(from, to, p, q)
+  # The parts on either side of each tie of the path, without it.
+  sides <- lapply(path, function(e) part_components(k, from[-e], to[-e]))
+  ends_apart <- vapply(sides, function(side) side[p] != side[q], NA)
+  both_ways <- all(parts$ties$out[path] > 0 & parts$ties$back[path] > 0)
+  if (all(ends_apart) && both_ways)
+    return(list(ties = path, series = TRUE, p = p, sides = sides,
+                forward = vapply(seq_along(path), function(i) sides[[i]][from[path[i]]] ==
+                                   sides[[i]][p], NA)))
+  between <- which((from == p & to == q) | (from == q & to == p))
+  if (!length(between)) return(NULL)
+  around <- part_components(k, from[-between], to[-between])
+  if (around[p] == around[q]) return(NULL)
+  list(ties = between, series = FALSE)
 }
 
-# The system's conductances for the key: the weak ties joining parts
-# removed, both directions, except those between the two parts it names.
-keyed_conductances <- function(w, parts, key) {
-  ties <- parts$ties
-  if (nzchar(key)) {
-    pq <- as.integer(strsplit(key, "-", fixed = TRUE)[[1]])
-    from <- parts$part[ties$from]
-    to <- parts$part[ties$to]
-    ties <- ties[!((from == pq[1] & to == pq[2]) | (from == pq[2] & to == pq[1])), ]
+# The weak ties (rows) of a shortest route from part p to part q over the
+# weak ties joining parts `from` and `to`, in order from p.
+part_path <- function(from, to, p, q) {
+  via <- integer(max(from, to, p, q))
+  seen <- logical(length(via))
+  seen[p] <- TRUE
+  frontier <- p
+  while (!seen[q]) {
+    ahead <- from %in% frontier & !seen[to]
+    e <- which(ahead | (to %in% frontier & !seen[from]))
+    reached <- ifelse(ahead[e], to[e], from[e])
+    first <- !duplicated(reached)
+    via[reached[first]] <- e[first]
+    seen[reached[first]] <- TRUE
+    frontier <- reached[first]
   }
-  ends <- cbind(ties$from, ties$to)
+  path <- integer(0)
+  at <- q
+  while (at != p) {
+    e <- via[at]
+    path <- c(e, path)
+    at <- if (to[e] == at) from[e] else to[e]
+  }
+  path
+}
+
+# The route of each pair of system nodes (a, b), as a key into `routes`
+# (pairs with one key are solved together); NA for pairs left unsolved.
+pair_routes <- function(parts, a, b) {
+  p <- parts$part[a]
+  q <- parts$part[b]
+  low <- pmin(p, q)
+  high <- pmax(p, q)
+  id <- paste(low, high)
+  key <- rep(NA_character_, length(a))
+  routes <- list()
+  for (u in unique(id)) {
+    at <- which(id == u)
+    route <- part_route(parts, low[at[1]], high[at[1]])
+    if (is.null(route)) next
+    k <- paste(if (route$series) "series" else "kept", paste(route$ties, collapse = " "))
+    routes[[k]] <- route
+    key[at] <- k
+  }
+  list(key = key, routes = routes)
+}
+
+# The system's conductances for a route: the weak ties joining parts
+# removed, both directions, except those it keeps; a series route's ties
+# raised, each by a power of two to about the other ties at its weaker end
+# (`factor`).
+route_conductances <- function(w, parts, route) {
+  ties <- parts$ties
+  drop <- setdiff(seq_len(nrow(ties)), route$ties)
+  ends <- cbind(ties$from[drop], ties$to[drop])
   w[ends] <- 0
   w[ends[, 2:1, drop = FALSE]] <- 0
+  if (!route$series) return(w)
+  for (i in seq_along(route$ties)) {
+    tie <- ties[route$ties[i], ]
+    strength <- max(tie$out, tie$back)
+    others <- function(v) sum(pmax(w[v, ], w[, v])) - strength
+    factor <- 2^round(log2(min(others(tie$from), others(tie$to)) / strength))
+    w[tie$from, tie$to] <- tie$out * factor
+    w[tie$to, tie$from] <- tie$back * factor
+  }
   w
+}
+
+# For pairs crossing a series route with their sources in `source_part`:
+# per tie of the route (columns) and pair (rows), what the tie's own
+# resistance adds to the raised one's in the direction the pair's current
+# takes. A pair's current flows inside the parts as for any strength of
+# the ties, so its resistance is the raised one plus the row sum.
+series_corrections <- function(parts, route, raised_w, source_part) {
+  ties <- parts$ties[route$ties, ]
+  from_p <- source_part == route$p
+  add <- vapply(seq_along(route$ties), function(i) {
+    along <- route$forward[i] == from_p
+    g <- ifelse(along, ties$out[i], ties$back[i])
+    raised <- ifelse(along, raised_w[ties$from[i], ties$to[i]], raised_w[ties$to[i], ties$from[i]])
+    1 / g - 1 / raised
+  }, double(length(source_part)))
+  matrix(add, nrow = length(source_part))
 }
 
 # Solves the pairs (system nodes `a`, `b`) by part: `run(w, sources, sinks)`
 # solves pairs on the conductances `w` and returns the fold of
 # add_pair_chunk(). Without weak ties joining parts that is one run on the
-# system, unchanged. Else one run per key, the results put back in the
-# pairs' order and the current sums added tie by tie; pairs whose current
-# crosses a third part get the status "crossing" and add no current.
+# system, unchanged. Else one run per route, the results put back in the
+# pairs' order and the current sums added tie by tie; pairs left unsolved
+# get the status "crossing" and add no current. A series route's pairs are
+# solved twice: with the ties raised for their resistances, fidelities and
+# unit-current sums, with the ties as they are for the sums at 1 volt and
+# weighted by the root of the resistance, whose values inside the parts
+# are below the rounding of those solves.
 solve_pairs_by_part <- function(sys, a, b, run) {
   parts <- if (length(a)) weak_tie_parts(sys$w)
   if (is.null(parts)) return(run(sys$w, a, b))
-  key <- pair_keys(parts, a, b)
+  plan <- pair_routes(parts, a, b)
   values <- list(resistance = rep(NA_real_, length(a)), fidelity = rep(NA_real_, length(a)),
                  status = rep("crossing", length(a)))
+  pick <- function(done, name) unlist(lapply(done$results, `[[`, name))
   sums <- NULL
-  for (k in unique(key[!is.na(key)])) {
-    at <- which(key == k)
-    w <- keyed_conductances(sys$w, parts, k)
+  for (k in names(plan$routes)) {
+    route <- plan$routes[[k]]
+    at <- which(plan$key == k)
+    w <- route_conductances(sys$w, parts, route)
     done <- run(w, a[at], b[at])
-    tie <- series_tie(w, parts, k)
-    if (!is.null(tie)) done <- series_pairs(done, run(tie$raised, a[at], b[at]), tie, parts, a[at])
-    for (name in names(values))
-      values[[name]][at] <- unlist(lapply(done$results, `[[`, name))
-    if (!is.null(done$sums)) sums <- if (is.null(sums)) done$sums else Map(`+`, sums, done$sums)
+    for (name in names(values)) values[[name]][at] <- pick(done, name)
+    part_sums <- done$sums
+    if (route$series) {
+      low <- run(route_conductances(sys$w, parts, list(ties = route$ties, series = FALSE)),
+                 a[at], b[at])
+      values$resistance[at] <- values$resistance[at] +
+        rowSums(series_corrections(parts, route, w, parts$part[a[at]]))
+      for (name in c("friend", "enemy", "friend_root", "enemy_root"))
+        part_sums[[name]] <- low$sums[[name]]
+    }
+    if (!is.null(part_sums)) sums <- if (is.null(sums)) part_sums else Map(`+`, sums, part_sums)
   }
   list(results = list(values), sums = sums)
 }
 
-# A pair across two parts joined by a single weak tie sends its current
-# through that tie in series: inside the parts it flows as it would for any
-# conductance of the tie, so its unit-current flows and fidelity are those
-# of the network with the tie raised, while its own voltage drops there are
-# below the rounding of its 1 volt. The tie for the key "p-q", when there is
-# one: its ends, its conductances both ways, and the conductances with the
-# tie raised by a power of two to about the other ties at its weaker end
-# (`factor`); NULL for other keys, and for a tie with a direction of
-# conductance 0.
-series_tie <- function(w, parts, key) {
-  if (!nzchar(key)) return(NULL)
-  pq <- as.integer(strsplit(key, "-", fixed = TRUE)[[1]])
-  ties <- parts$ties
-  between <- which(parts$part[ties$from] %in% pq & parts$part[ties$to] %in% pq)
-  if (length(between) != 1L) return(NULL)
-  tie <- ties[between, ]
-  x <- tie$from
-  y <- tie$to
-  if (!(tie$out > 0 && tie$back > 0)) return(NULL)
-  others <- function(v) sum(pmax(w[v, ], w[, v])) - max(tie$out, tie$back)
-  factor <- 2^round(log2(min(others(x), others(y)) / max(tie$out, tie$back)))
-  raised <- w
-  raised[x, y] <- tie$out * factor
-  raised[y, x] <- tie$back * factor
-  list(from = x, to = y, out = tie$out, back = tie$back, factor = factor, raised = raised)
-}
-
-# The resistance of a pair through the series tie from its resistance
-# `raised` with the tie raised: the tie's own resistance in the direction
-# the pair's current takes replaced (`from_side`: the source is on the
-# tie's `from` side).
-series_resistance <- function(raised, tie, from_side) {
-  g <- ifelse(from_side, tie$out, tie$back)
-  (raised - 1 / (g * tie$factor)) + 1 / g
-}
-
-# The pairs (sources `a`) of one series key from the fold `low` of their
-# solve on the network as it is and `high` of their solve with the tie
-# raised: resistances through the tie, fidelities and unit-current sums
-# from `high`; the sums at 1 volt and weighted by the root of the
-# resistance from `low`, whose drops inside the parts are below rounding.
-series_pairs <- function(low, high, tie, parts, a) {
-  pick <- function(done, name) unlist(lapply(done$results, `[[`, name))
-  from_side <- parts$part[a] == parts$part[tie$from]
-  sums <- low$sums
-  for (name in c("friend_weighted", "enemy_weighted")) sums[[name]] <- high$sums[[name]]
-  list(results = list(list(resistance = series_resistance(pick(high, "resistance"), tie, from_side),
-                           fidelity = pick(high, "fidelity"), status = pick(high, "status"))),
-       sums = sums)
-}
-
-# solve_system_pair() by part: the pair solved on its keyed network; the
+# solve_system_pair() by part: the pair solved on its route's network; the
 # nodes of parts that carry none of its current sit at the potential their
-# weak ties to solved nodes give them (floating_potential()), parts reached
-# through other such parts in the order of a search from the solved ones.
-# Nodes of other components stay at 0.
+# weak ties to solved nodes give them (floating_parts()). Across a series
+# route the potentials and currents come from the raised solve, whose
+# unit-current ones are the pair's own: each part's potential gains what
+# the ties' own resistances add on its source side. Nodes of other
+# components stay at 0.
 solve_pair_by_part <- function(sys, a, b) {
   parts <- if (a != b) weak_tie_parts(sys$w)
   if (is.null(parts)) return(solve_system_pair(sys, a, b))
-  key <- pair_keys(parts, a, b)
-  if (is.na(key)) {
+  plan <- pair_routes(parts, a, b)
+  if (is.na(plan$key)) {
     n <- sys$n
     return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
                 fidelity = NA_real_, status = "crossing"))
   }
+  route <- plan$routes[[plan$key]]
   keyed <- sys
-  keyed$w <- keyed_conductances(sys$w, parts, key)
-  tie <- series_tie(keyed$w, parts, key)
-  if (!is.null(tie)) {
-    # Solved in the system's unit, to be scaled back below.
-    keyed$w <- tie$raised
-    keyed$scale <- 1
-  }
+  keyed$w <- route_conductances(sys$w, parts, route)
+  # A series route is solved in the system's unit, to be scaled back below.
+  if (route$series) keyed$scale <- 1
   r <- solve_system_pair(keyed, a, b)
   if (r$status != "ok") return(r)
   volts <- double(nrow(sys$w))
   volts[sys$group] <- r$volts
-  if (!is.null(tie)) {
-    # From the raised tie's potentials and currents to the tie's own: the
-    # unit-current ones are the same, so each scales by the ratio of the
-    # two resistances.
-    resistance <- series_resistance(r$resistance, tie, parts$part[a] == parts$part[tie$from])
-    ratio <- r$resistance / resistance
-    volts <- ifelse(parts$part == parts$part[a], 1 - (1 - volts) * ratio, volts * ratio)
-    r$totals <- r$totals * ratio * sys$scale
+  if (route$series) {
+    source_part <- parts$part[a]
+    add <- series_corrections(parts, route, keyed$w, source_part)
+    resistance <- r$resistance + sum(add)
+    # Per part: what the ties between it and the sink's part add.
+    offset <- double(max(parts$part))
+    for (i in seq_along(route$ties)) {
+      side <- route$sides[[i]]
+      upstream <- side == side[source_part]
+      offset[upstream] <- offset[upstream] + add[i]
+    }
+    on_route <- parts$part %in% route_parts(parts, route, a, b)
+    volts <- ifelse(on_route, (volts * r$resistance + offset[parts$part]) / resistance, volts)
+    r$totals <- r$totals * (r$resistance / resistance) * sys$scale
     r$resistance <- unscaled_resistance(sys, resistance)
   }
-  r$volts <- floating_parts(parts, volts, unique(parts$part[c(a, b)]))[sys$group]
+  r$volts <- floating_parts(parts, volts, route_parts(parts, route, a, b))[sys$group]
   r
+}
+
+# The parts a pair's current flows through: its source's and sink's, and
+# those its route's ties join.
+route_parts <- function(parts, route, a, b) {
+  ties <- parts$ties[route$ties, ]
+  unique(parts$part[c(a, b, ties$from, ties$to)])
 }
 
 # The system's node potentials `volts` with the parts of the solved parts'

@@ -157,27 +157,43 @@ test_that("a part joined by weak ties sits where they hold it", {
   expect_equal(unname(voltages(d, 1, 3)$voltage), c(1, 0.5, 0, 0.7, 0.7, 0.7))
 })
 
-test_that("parts reached through other parts, and pairs whose current crosses one", {
-  # A chain of triangles 1-2-3 = 4-5-6 = 7-8-9 (= a weak tie).
-  w <- weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1)))
+test_that("a chain of parts is crossed in series, a ring of them is not solved", {
+  # A chain of triangles 1-2-3 = 4-5-6 = 7-8-9 (= a weak tie). Across it,
+  # as for the bridge, only the weak ties' own resistances change with b.
+  chain <- function(b) weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1)), b)
+  w <- chain(1e-17)
+  one <- effective_resistance(chain(1), currents = "matrix")
+  expect_no_warning(r <- effective_resistance(w, currents = "matrix"))
   part <- rep(1:3, each = 3)
+  hops <- abs(part[r$pairs$source] - part[r$pairs$sink])
+  expect_equal(r$pairs$resistance, one$pairs$resistance + hops * (1e17 - 1), tolerance = 1e-9)
+  expect_equal(r$pairs$fidelity, one$pairs$fidelity)
+  expect_equal(r$currents$friend_weighted, one$currents$friend_weighted, tolerance = 1e-9)
+  rm <- resistance_matrix(w)
+  expect_equal(rm[cbind(r$pairs$source, r$pairs$sink)], r$pairs$resistance)
+  # From one end to the other: the middle part at half the volt (to
+  # rounding), the sink's part with the drops of the unit current.
+  v <- voltages(w, 1, 7)
+  v1 <- voltages(chain(1), 1, 7)
+  expect_equal(v$resistance, r$pairs$resistance[r$pairs$source == 1 & r$pairs$sink == 7])
+  expect_equal(v$voltage[4:6], rep(0.5, 3), tolerance = 1e-9)
+  expect_equal(v$voltage[7:9] * v$resistance, v1$voltage[7:9] * v1$resistance, tolerance = 1e-9)
+  expect_equal(v$current * v$resistance, v1$current * v1$resistance, tolerance = 1e-9)
   # The far parts sit at the potential of the tie that reaches them, in
   # turn: 4-5-6 at node 3's, 7-8-9 at the same through it.
   expect_equal(unname(voltages(w, 1, 2)$voltage), c(1, 0, rep(0.5, 7)))
   expect_equal(unname(voltages(w, 4, 5)$voltage), c(1, 1, 1, 1, 0, 0.5, 0.5, 0.5, 0.5))
-  expect_warning(r <- effective_resistance(w),
-                 "solve crosses a part .* for 9 pairs \\(first: from 1 to 7\\)")
-  gap <- abs(part[r$pairs$source] - part[r$pairs$sink])
-  want <- c(2 / 3, 4 / 3 + 1e17, NA)[gap + 1]
-  expect_equal(r$pairs$resistance, want, tolerance = 1e-9)
-  expect_identical(is.na(r$pairs$fidelity), gap == 2)
-  # Each tie carries the unit currents of the pairs that are solved.
-  weak <- (r$currents$from == 3 & r$currents$to == 4) | (r$currents$from == 6 & r$currents$to == 7)
-  expect_equal(r$currents$friend_weighted[weak], c(9, 9), tolerance = 1e-9)
-  expect_warning(v <- voltages(w, 1, 7), "the solve from 1 to 7 crosses a part")
+
+  # A ring of the three: every route across runs both ways round, through a
+  # part that only ties below rounding hold.
+  ring <- weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1), c(9, 1, 1)))
+  expect_warning(r <- effective_resistance(ring),
+                 "solve crosses a part .* for 27 pairs \\(first: from 1 to 4\\)")
+  inside <- part[r$pairs$source] == part[r$pairs$sink]
+  expect_equal(r$pairs$resistance[inside], rep(2 / 3, 9))
+  expect_true(all(is.na(r$pairs$resistance[!inside])))
+  expect_warning(v <- voltages(ring, 1, 7), "the solve from 1 to 7 crosses a part")
   expect_true(all(is.na(c(v$voltage, v$current, v$resistance, v$fidelity))))
-  rm <- suppressWarnings(resistance_matrix(w))
-  expect_equal(rm[cbind(r$pairs$source, r$pairs$sink)], want, tolerance = 1e-9)
 })
 
 test_that("networks without ties below rounding are solved as they were", {
