@@ -102,7 +102,8 @@ fidelity_of_reached <- function(resistance, fidelity) {
 #'   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
 #'   fidelity, with a warning naming the pair; so does a solve whose voltages
 #'   are not all finite (singular to rounding), and a pair whose current
-#'   crosses a part held only by ties below rounding.
+#'   would cross a part held only by ties below rounding on more than one
+#'   route.
 #' @examples
 #' w <- matrix(0, 4, 4, dimnames = list(letters[1:4], letters[1:4]))
 #' w["a", "b"] <- w["b", "a"] <- 1
@@ -173,7 +174,7 @@ unsolved_reason <- list(
   singular = paste("is singular to rounding (part of the network is tied to the rest far",
                    "more weakly than within itself)"),
   crossing = paste("crosses a part of the network tied to the rest only by ties below",
-                   "the rounding of its own"))
+                   "the rounding of its own, on more than one route"))
 
 #' @export
 print.tarnwick_voltages <- function(x, ...) {
@@ -241,29 +242,39 @@ resolve_pairs <- function(pairs, net, directed) {
 #' directions) is less than 4 machine epsilons times the smaller of its
 #' ends' strengths without it (their summed other ties); the rule does not
 #' depend on the unit of the strengths. Without such ties nothing changes.
-#' Where removing them splits a component into parts, a pair inside one part
-#' does not feel them (they change its resistance by less than a few units
-#' of rounding) and is solved on its part alone, nothing else of the
-#' network carrying its current; a pair across two parts is solved with the
-#' weak ties between those two, the parts hanging off either carrying no
-#' current. Where one weak tie joins the two, the pair's current crosses it
-#' in series and flows inside the parts as for any strength of the tie: the
-#' pair is solved with the tie raised to the strength of its ends, which
-#' gives its fidelity, voltages and unit currents, and its resistance is
-#' that through the tie's own strength. Where several weak ties join them,
-#' the pair's voltage drops inside the parts are below the rounding of its
-#' 1 volt: the currents on the ties there, and the fidelity they set, are
-#' not resolved (its resistance and the currents on the weak ties are). So
-#' it is, with a single tie too, for its share of the sums at 1 volt and
-#' weighted by the root of the resistance on the ties inside the parts. A pair
-#' whose current would cross a third part, which only ties below rounding
-#' hold, cannot be solved to rounding: its resistance and fidelity are
-#' `NA`, with a warning. In [voltages()],
-#' each part that carries no current sits at one potential: the
-#' conductance-weighted mean of the potentials its weak ties reach (for a
-#' directed network, the potential at which as much current enters as
-#' leaves), parts reached only through such parts taken in turn. The same holds in [resistance_matrix()],
-#' [kirchhoff_index()] and the current-flow measures.
+#' Where removing them splits a component into parts, each pair is solved
+#' with the weak ties its current crosses, the parts they leave out
+#' carrying none of it (to rounding):
+#' \itemize{
+#'   \item A pair inside one part does not feel them (they change its
+#'     resistance by less than a few units of rounding): it is solved on
+#'     its part alone.
+#'   \item A pair across a chain of parts, each joined to the next by a
+#'     single weak tie that every route between the pair's parts takes
+#'     (two parts joined by one tie, for instance), sends its current
+#'     through those ties in series, and inside the parts it flows as for
+#'     any strength of the ties: it is solved with the ties raised to the
+#'     strength of their ends, which gives its fidelity, voltages and unit
+#'     currents, and its resistance is that through the ties' own
+#'     strengths. Its currents at 1 volt and weighted by the root of the
+#'     resistance inside the parts (the share of the sums `friend`,
+#'     `enemy`, `friend_root`, `enemy_root`) come from the ties as they are
+#'     and are below the rounding of its 1 volt there.
+#'   \item A pair across two parts joined by several weak ties and no route
+#'     through another part is solved with those ties: its resistance and
+#'     the currents on the weak ties are right, but its voltage drops
+#'     inside the parts are below the rounding of its 1 volt, and so are
+#'     the currents on the ties there and the fidelity they set.
+#'   \item A pair whose current would cross another part on more than one
+#'     route, which only ties below rounding hold, cannot be solved to
+#'     rounding: its resistance and fidelity are `NA`, with a warning.
+#' }
+#' In [voltages()], each part that carries no current sits at one
+#' potential: the conductance-weighted mean of the potentials its weak ties
+#' reach (for a directed network, the potential at which as much current
+#' enters as leaves), parts reached only through such parts taken in turn.
+#' The same holds in [resistance_matrix()], [kirchhoff_index()] and the
+#' current-flow measures.
 #'
 #' @inheritParams voltages
 #' @inheritSection voltages Input forms
@@ -300,8 +311,9 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   pair in two components; `NA` and `NA`, with a warning naming the first
 #'   such pair, for a directed pair whose current directions do not settle
 #'   within the solver's pass limit, or whose solve is singular to rounding
-#'   (its voltages are not all finite), or whose current crosses a part held
-#'   only by ties below rounding (see that section); their currents are left
+#'   (its voltages are not all finite), or whose current would cross a part
+#'   held only by ties below rounding on more than one route (see that
+#'   section); their currents are left
 #'   out of the sums); `currents`, the tie currents summed
 #'   over the pairs: `friend`, `enemy` (plain, at 1 volt), `friend_weighted`,
 #'   `enemy_weighted` (weighted by resistance: the currents of one unit of

@@ -4,7 +4,9 @@
 # the factor of a part that hangs on it singular to rounding: the solve of
 # a pair inside one part then gives NA, or a wrong number, for the other
 # part. Pairs are therefore solved on the network without the weak ties
-# that carry none of their current, to rounding.
+# that carry none of their current, to rounding, and a pair whose current
+# crosses weak ties in series with those ties raised, since its current
+# inside the parts does not depend on their strength.
 #
 # The rule, on the system's conductances: a tie is weak when its
 # conductance (the larger of its two directions) is below 4 machine

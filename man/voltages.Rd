@@ -64,7 +64,8 @@ A list of class `tarnwick_voltages`: `voltage` and `current` (the
   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
   fidelity, with a warning naming the pair; so does a solve whose voltages
   are not all finite (singular to rounding), and a pair whose current
-  crosses a part held only by ties below rounding.
+  would cross a part held only by ties below rounding on more than one
+  route.
 }
 \description{
 Treats every tie as a conductor whose conductance is the tie's strength,
