@@ -99,10 +99,16 @@ fidelity_of_reached <- function(resistance, fidelity) {
 #'   voltage (see "Infinite ties" in [effective_resistance()]); their
 #'   current is `NA`, and a source and sink so joined give resistance 0 and
 #'   `NA` voltages, currents and fidelity. Results do not depend on the unit
-#'   of the strengths (see [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
+#'   of the strengths (see [effective_resistance()]). A pair inside a part
+#'   that the rest of its component reaches only through ties below rounding
+#'   is solved on that part; the other parts carry no current and sit at the
+#'   potential of the weak ties that reach them (see "Ties below rounding" in
+#'   [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
 #'   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
 #'   fidelity, with a warning naming the pair; so does a solve whose voltages
-#'   are not all finite (singular to rounding).
+#'   are not all finite (singular to rounding), and a pair whose current
+#'   would cross a part held only by ties below rounding on more than one
+#'   route.
 #' @examples
 #' w <- matrix(0, 4, 4, dimnames = list(letters[1:4], letters[1:4]))
 #' w["a", "b"] <- w["b", "a"] <- 1
@@ -124,7 +130,7 @@ voltages <- function(network, source, sink, signs = NULL, weights = NULL, direct
   if (use_sparse_engine(net, engine)) return(sparse_voltages(net, a, b))
   e <- electrical_network(net, NULL, NULL, NULL, NULL, "voltages()", 8)
   sys <- electric_system(e$w, e$s)
-  r <- solve_system_pair(sys, sys$group[a], sys$group[b])
+  r <- solve_pair_by_part(sys, sys$group[a], sys$group[b])
   if (r$status != "ok")
     warning(sprintf(paste("the %s from %s to %s %s;",
                           "voltages, currents, resistance and fidelity are NA"),
@@ -173,7 +179,9 @@ solve_system_pair <- function(sys, a, b) {
 unsolved_reason <- list(
   unsettled = "did not converge",
   singular = paste("is singular to rounding (part of the network is tied to the rest far",
-                   "more weakly than within itself)"))
+                   "more weakly than within itself)"),
+  crossing = paste("crosses a part of the network tied to the rest only by ties below",
+                   "the rounding of its own, on more than one route"))
 
 #' @export
 print.tarnwick_voltages <- function(x, ...) {
@@ -236,6 +244,45 @@ resolve_pairs <- function(pairs, net, directed) {
 #' holds in [voltages()] (a node on an infinite tie has current `NA`),
 #' [resistance_matrix()], [kirchhoff_index()] and the current-flow measures.
 #'
+#' @section Ties below rounding:
+#' A tie is below rounding when its strength (the larger of its two
+#' directions) is less than 4 machine epsilons times the smaller of its
+#' ends' strengths without it (their summed other ties); the rule does not
+#' depend on the unit of the strengths. Without such ties nothing changes.
+#' Where removing them splits a component into parts, each pair is solved
+#' with the weak ties its current crosses, the parts they leave out
+#' carrying none of it (to rounding):
+#' \itemize{
+#'   \item A pair inside one part does not feel them (they change its
+#'     resistance by less than a few units of rounding): it is solved on
+#'     its part alone.
+#'   \item A pair across a chain of parts, each joined to the next by a
+#'     single weak tie that every route between the pair's parts takes
+#'     (two parts joined by one tie, for instance), sends its current
+#'     through those ties in series, and inside the parts it flows as for
+#'     any strength of the ties: it is solved with the ties raised to the
+#'     strength of their ends, which gives its fidelity, voltages and unit
+#'     currents, and its resistance is that through the ties' own
+#'     strengths. Its currents at 1 volt and weighted by the root of the
+#'     resistance inside the parts (the share of the sums `friend`,
+#'     `enemy`, `friend_root`, `enemy_root`) come from the ties as they are
+#'     and are below the rounding of its 1 volt there.
+#'   \item A pair across two parts joined by several weak ties and no route
+#'     through another part is solved with those ties: its resistance and
+#'     the currents on the weak ties are right, but its voltage drops
+#'     inside the parts are below the rounding of its 1 volt, and so are
+#'     the currents on the ties there and the fidelity they set.
+#'   \item A pair whose current would cross another part on more than one
+#'     route, which only ties below rounding hold, cannot be solved to
+#'     rounding: its resistance and fidelity are `NA`, with a warning.
+#' }
+#' In [voltages()], each part that carries no current sits at one
+#' potential: the conductance-weighted mean of the potentials its weak ties
+#' reach (for a directed network, the potential at which as much current
+#' enters as leaves), parts reached only through such parts taken in turn.
+#' The same holds in [resistance_matrix()], [kirchhoff_index()] and the
+#' current-flow measures.
+#'
 #' @inheritParams voltages
 #' @inheritSection voltages Input forms
 #' @param pairs a two-column matrix or data frame of sources and sinks (node
@@ -270,9 +317,10 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
 #'   pair in two components; `NA` and `NA`, with a warning naming the first
 #'   such pair, for a directed pair whose current directions do not settle
-#'   within the solver's pass limit, or whose solve is singular to rounding,
-#'   as when part of the network hangs on a tie below the rounding of its
-#'   own ties: its voltages are not all finite, and its currents are left
+#'   within the solver's pass limit, or whose solve is singular to rounding
+#'   (its voltages are not all finite), or whose current would cross a part
+#'   held only by ties below rounding on more than one route (see that
+#'   section); their currents are left
 #'   out of the sums); `currents`, the tie currents summed
 #'   over the pairs: `friend`, `enemy` (plain, at 1 volt), `friend_weighted`,
 #'   `enemy_weighted` (weighted by resistance: the currents of one unit of
@@ -314,11 +362,15 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   # Pairs an infinite tie joins are 0 apart and solve nothing.
   solved <- which(a != b)
   if (is.null(chunk_size)) chunk_size <- default_chunk_size(sys$n)
-  done <- run_chunks(consecutive_chunks(length(solved), chunk_size), "resistance_chunk",
-                     list(impl = engine$impl, w = sys$w, s = sys$s, sources = a[solved],
-                          sinks = b[solved]),
-                     progress, cl, user_call(), fold = add_pair_chunk,
-                     init = list(results = list(), sums = NULL))
+  caller <- user_call()
+  run <- function(w, sources, sinks) {
+    run_chunks(consecutive_chunks(length(sources), chunk_size), "resistance_chunk",
+               list(impl = engine$impl, w = w, s = sys$s, sources = sources, sinks = sinks),
+               progress, cl, caller, fold = add_pair_chunk,
+               init = list(results = list(), sums = NULL))
+  }
+  # Pairs that ties below rounding would make singular are solved by part.
+  done <- solve_pairs_by_part(sys, a[solved], b[solved], run)
 
   resistance <- rep(0, length(p$source))
   fidelity <- rep(NA_real_, length(p$source))
@@ -327,7 +379,7 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   fidelity[solved] <- fidelity_of_reached(scaled, unlist(lapply(done$results, `[[`, "fidelity")))
   status <- rep("ok", length(p$source))
   status[solved] <- unlist(lapply(done$results, `[[`, "status"))
-  for (why in c("unsettled", "singular")) {
+  for (why in c("unsettled", "singular", "crossing")) {
     k <- which(status == why)
     if (!length(k)) next
     warning(sprintf("the %s %s for %d pair%s (first: from %s to %s); their resistance and fidelity are NA",

@@ -36,7 +36,9 @@ undirected_resistances <- function(network, weights, what, directed = NULL, vert
 #' conductor whose conductance is its strength. On a connected symmetric
 #' network this is the resistance distance: entry `[a, b]` equals
 #' `Lp[a, a] + Lp[b, b] - 2 Lp[a, b]` with `Lp` the pseudo-inverse of the
-#' weighted Laplacian. Nodes in different components are `Inf` apart.
+#' weighted Laplacian. Nodes in different components are `Inf` apart. Ties
+#' below rounding are handled as in [effective_resistance()] (see "Ties below
+#' rounding" there).
 #'
 #' @inheritParams voltages
 #' @inheritParams geodesic_betweenness

@@ -73,6 +73,9 @@ Nodes joined by an infinite tie are one node electrically (see
 [effective_resistance()]); the current on the infinite tie is not
 determined, so the betweenness of its ends and its own is `NA`.
 
+Ties below rounding are handled as in [effective_resistance()] (see
+"Ties below rounding" there).
+
 On a disconnected network, pairs in different components carry no current
 (networkx refuses such networks; its values on each component, before
 normalisation, are the ones returned here).

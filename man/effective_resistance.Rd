@@ -86,9 +86,10 @@ A list of class `tarnwick_resistance`: `pairs`, a data frame of
   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
   pair in two components; `NA` and `NA`, with a warning naming the first
   such pair, for a directed pair whose current directions do not settle
-  within the solver's pass limit, or whose solve is singular to rounding,
-  as when part of the network hangs on a tie below the rounding of its
-  own ties: its voltages are not all finite, and its currents are left
+  within the solver's pass limit, or whose solve is singular to rounding
+  (its voltages are not all finite), or whose current would cross a part
+  held only by ties below rounding on more than one route (see that
+  section); their currents are left
   out of the sums); `currents`, the tie currents summed
   over the pairs: `friend`, `enemy` (plain, at 1 volt), `friend_weighted`,
   `enemy_weighted` (weighted by resistance: the currents of one unit of
@@ -126,6 +127,47 @@ adding their strengths. The current on an infinite tie is not determined
 by the network: it is `NA`, in the per-tie and the matrix form. The same
 holds in [voltages()] (a node on an infinite tie has current `NA`),
 [resistance_matrix()], [kirchhoff_index()] and the current-flow measures.
+}
+
+\section{Ties below rounding}{
+
+A tie is below rounding when its strength (the larger of its two
+directions) is less than 4 machine epsilons times the smaller of its
+ends' strengths without it (their summed other ties); the rule does not
+depend on the unit of the strengths. Without such ties nothing changes.
+Where removing them splits a component into parts, each pair is solved
+with the weak ties its current crosses, the parts they leave out
+carrying none of it (to rounding):
+\itemize{
+  \item A pair inside one part does not feel them (they change its
+    resistance by less than a few units of rounding): it is solved on
+    its part alone.
+  \item A pair across a chain of parts, each joined to the next by a
+    single weak tie that every route between the pair's parts takes
+    (two parts joined by one tie, for instance), sends its current
+    through those ties in series, and inside the parts it flows as for
+    any strength of the ties: it is solved with the ties raised to the
+    strength of their ends, which gives its fidelity, voltages and unit
+    currents, and its resistance is that through the ties' own
+    strengths. Its currents at 1 volt and weighted by the root of the
+    resistance inside the parts (the share of the sums `friend`,
+    `enemy`, `friend_root`, `enemy_root`) come from the ties as they are
+    and are below the rounding of its 1 volt there.
+  \item A pair across two parts joined by several weak ties and no route
+    through another part is solved with those ties: its resistance and
+    the currents on the weak ties are right, but its voltage drops
+    inside the parts are below the rounding of its 1 volt, and so are
+    the currents on the ties there and the fidelity they set.
+  \item A pair whose current would cross another part on more than one
+    route, which only ties below rounding hold, cannot be solved to
+    rounding: its resistance and fidelity are `NA`, with a warning.
+}
+In [voltages()], each part that carries no current sits at one
+potential: the conductance-weighted mean of the potentials its weak ties
+reach (for a directed network, the potential at which as much current
+enters as leaves), parts reached only through such parts taken in turn.
+The same holds in [resistance_matrix()], [kirchhoff_index()] and the
+current-flow measures.
 }
 
 \section{Input forms}{

@@ -60,7 +60,9 @@ The effective resistance between every two nodes, each tie being a
 conductor whose conductance is its strength. On a connected symmetric
 network this is the resistance distance: entry `[a, b]` equals
 `Lp[a, a] + Lp[b, b] - 2 Lp[a, b]` with `Lp` the pseudo-inverse of the
-weighted Laplacian. Nodes in different components are `Inf` apart.
+weighted Laplacian. Nodes in different components are `Inf` apart. Ties
+below rounding are handled as in [effective_resistance()] (see "Ties below
+rounding" there).
 }
 \section{Input forms}{
 

@@ -62,10 +62,16 @@ A list of class `tarnwick_voltages`: `voltage` and `current` (the
   voltage (see "Infinite ties" in [effective_resistance()]); their
   current is `NA`, and a source and sink so joined give resistance 0 and
   `NA` voltages, currents and fidelity. Results do not depend on the unit
-  of the strengths (see [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
+  of the strengths (see [effective_resistance()]). A pair inside a part
+  that the rest of its component reaches only through ties below rounding
+  is solved on that part; the other parts carry no current and sit at the
+  potential of the weak ties that reach them (see "Ties below rounding" in
+  [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
   fidelity, with a warning naming the pair; so does a solve whose voltages
-  are not all finite (singular to rounding).
+  are not all finite (singular to rounding), and a pair whose current
+  would cross a part held only by ties below rounding on more than one
+  route.
 }
 \description{
 Treats every tie as a conductor whose conductance is the tie's strength,

@@ -45,29 +45,211 @@ test_that("results do not depend on the unit of the tie strengths", {
 })
 
 test_that("voltages() and effective_resistance() agree on near-cut bridges", {
-  for (b in c(1e-3, 1e-15, 1e-17)) {
+  # The bridge is a cut tie: no pair on one side sends current over it, and
+  # a pair across it sends its unit current along one route whatever b is:
+  # R(s, t) = R(s, 3) + 1/b + R(4, t), and the unit currents and fidelities
+  # are those of b = 1. That holds down to ties far below the rounding of
+  # the sides' own (1e-17, 1e-30). One hostile tie on each side.
+  s <- matrix(1, 6, 6); s[1, 2] <- s[2, 1] <- s[5, 6] <- s[6, 5] <- -1
+  unit <- effective_resistance(bridged(1), signs = s)
+  side <- c(1, 1, 1, 2, 2, 2)
+  for (b in c(1e-3, 1e-15, 1e-17, 1e-30)) {
     w <- bridged(b)
-    want <- 4 / 3 + 1 / b
-    v <- voltages(w, 1, 6)
-    r <- suppressWarnings(effective_resistance(w))
-    at <- r$pairs$source == 1 & r$pairs$sink == 6
-    expect_equal(v$resistance, want, tolerance = 1e-9, info = b)
-    expect_equal(r$pairs$resistance[at], want, tolerance = 1e-9, info = b)
-    expect_equal(r$pairs$fidelity[at], 1, info = b)
-    expect_true(all(is.finite(unlist(r$currents[-(1:2)]))), info = b)
-    # Pairs on one side of the bridge do not feel it. At 1e-17 the bridge is
-    # below the rounding of the far side's equations, whose factor is then
-    # singular: both functions say so and give NA rather than a number.
-    near <- r$pairs$source == 1 & r$pairs$sink == 2
-    if (b > 1e-16) {
-      expect_equal(r$pairs$resistance[near], 2 / 3, tolerance = 1e-9, info = b)
-      expect_equal(voltages(w, 1, 2)$resistance, 2 / 3, tolerance = 1e-9, info = b)
-      next
+    expect_no_warning(r <- effective_resistance(w, signs = s))
+    from <- r$pairs$source
+    to <- r$pairs$sink
+    across <- side[from] != side[to]
+    want <- ifelse(across, 2 / 3 * ((from != 3) + (to != 4)) + 1 / b, 2 / 3)
+    expect_equal(r$pairs$resistance, want, tolerance = 1e-9, info = b)
+    expect_equal(r$pairs$fidelity, unit$pairs$fidelity, tolerance = 1e-9, info = b)
+    for (name in c("friend_weighted", "enemy_weighted"))
+      expect_equal(r$currents[[name]], unit$currents[[name]], tolerance = 1e-9, info = b)
+    for (k in seq_len(nrow(r$pairs))) {
+      v <- voltages(w, from[k], to[k], signs = s)
+      expect_equal(c(v$resistance, v$fidelity), c(r$pairs$resistance[k], r$pairs$fidelity[k]),
+                   tolerance = 1e-12, info = paste(b, k))
     }
-    expect_warning(effective_resistance(w, rbind(c(1, 2))),
-                   "solve is singular to rounding .* for 1 pair \\(first: from 1 to 2\\)")
-    expect_warning(v12 <- voltages(w, 1, 2), "solve from 1 to 2 is singular to rounding")
-    expect_identical(c(r$pairs$resistance[near], v12$resistance), c(NA_real_, NA_real_))
+    # The far side of a pair on one side sits at the bridge's near end.
+    v12 <- voltages(w, 1, 2, signs = s)
+    expect_equal(unname(v12$voltage), c(1, 0, 0.5, 0.5, 0.5, 0.5), info = b)
+    v56 <- voltages(w, 5, 6, signs = s)
+    expect_equal(unname(v56$voltage), c(0.5, 0.5, 0.5, 0.5, 1, 0), info = b)
+    expect_equal(unname(v56$current), c(0, 0, 0, 0.5, 1.5, 0), tolerance = 1e-12, info = b)
+    # Across, the currents are those of the unit current, and the sink's
+    # side holds its drops (the source's side is at 1 volt to rounding).
+    v16 <- voltages(w, 1, 6, signs = s)
+    u16 <- voltages(bridged(1), 1, 6, signs = s)
+    expect_equal(v16$current * v16$resistance, u16$current * u16$resistance, tolerance = 1e-9,
+                 info = b)
+    expect_equal(v16$voltage[4:6] * v16$resistance, u16$voltage[4:6] * u16$resistance,
+                 tolerance = 1e-9, info = b)
+  }
+  # Directed, the bridge conducts 2b from 3 to 4 and b back; the sides
+  # conduct by direction too. Across, only the bridge's own resistance
+  # changes with b.
+  directed_bridge <- function(b) {
+    w <- bridged(b)
+    w[3, 4] <- 2 * b; w[1, 2] <- 3; w[6, 5] <- 2
+    w
+  }
+  d <- effective_resistance(directed_bridge(1e-17), signs = s, currents = "matrix")
+  d1 <- effective_resistance(directed_bridge(1), signs = s, currents = "matrix")
+  forth <- side[d$pairs$source] < side[d$pairs$sink]
+  back <- side[d$pairs$source] > side[d$pairs$sink]
+  expect_equal(d$pairs$resistance, d1$pairs$resistance + forth * (1 / 2e-17 - 1 / 2) +
+                 back * (1e17 - 1), tolerance = 1e-9)
+  expect_equal(d$pairs$fidelity, d1$pairs$fidelity, tolerance = 1e-9)
+  expect_equal(d$currents[c("friend_weighted", "enemy_weighted")],
+               d1$currents[c("friend_weighted", "enemy_weighted")], tolerance = 1e-9)
+
+  # So the current-flow betweenness, plain and signed, is that of b = 1.
+  weak <- current_flow_betweenness(bridged(1e-17))
+  one <- current_flow_betweenness(bridged(1))
+  expect_equal(weak$node, one$node, tolerance = 1e-9)
+  expect_equal(weak$edge$betweenness, one$edge$betweenness, tolerance = 1e-9)
+  weak <- signed_current_flow_betweenness(bridged(1e-17), signs = s)
+  one <- signed_current_flow_betweenness(bridged(1), signs = s)
+  expect_equal(weak$node, one$node, tolerance = 1e-9)
+  expect_equal(weak$edge[c("friendly", "hostile")], one$edge[c("friendly", "hostile")],
+               tolerance = 1e-9)
+})
+
+# Triangles joined only by ties of strength b (and `times` b), far below
+# the rounding of their own: `ties` lists the joins as (from, to, times).
+weakly_joined <- function(parts, ties, b = 1e-17) {
+  tri <- function(o) list(c(o + 1, o + 2, 1), c(o + 2, o + 3, 1), c(o + 1, o + 3, 1))
+  joins <- lapply(ties, function(t) c(t[1], t[2], t[3] * b))
+  undirected(3 * parts, c(unlist(lapply(3 * (seq_len(parts) - 1), tri), recursive = FALSE), joins))
+}
+
+test_that("a part joined by weak ties sits where they hold it", {
+  # Two weak ties into the triangle 4-5-6, from nodes at different
+  # potentials when 1 is the source and 3 the sink (1 and 0.5), the one
+  # from node 2 hostile and three times as strong.
+  w <- weakly_joined(2, list(c(1, 4, 1), c(2, 5, 3)))
+  s <- matrix(1, 6, 6); s[2, 5] <- s[5, 2] <- -1
+  expect_no_warning(r <- effective_resistance(w, signs = s))
+  across <- (r$pairs$source <= 3) != (r$pairs$sink <= 3)
+  # Across, the weak ties are in parallel (1 / 4b, to rounding). The hostile
+  # one changes no pair inside a part.
+  expect_equal(r$pairs$resistance, ifelse(across, 1 / 4e-17, 2 / 3), tolerance = 1e-9)
+  expect_identical(r$pairs$fidelity[!across], rep(1, 6))
+  # The weak ties carry only the cross pairs' unit currents, split 1 : 3.
+  weak <- r$currents$from %in% 1:2 & r$currents$to %in% 4:5
+  expect_equal(r$currents$friend_weighted[weak] + r$currents$enemy_weighted[weak],
+               9 * c(1, 3) / 4, tolerance = 1e-9)
+  v <- voltages(w, 1, 3, signs = s)
+  expect_equal(unname(v$voltage), c(1, 0.5, 0, rep((1 + 3 * 0.5) / 4, 3)))
+  at <- which(r$pairs$source == 1 & r$pairs$sink == 3)
+  expect_equal(c(v$resistance, v$fidelity), c(r$pairs$resistance[at], r$pairs$fidelity[at]),
+               tolerance = 1e-12)
+
+  # Directed: each weak tie conducts by the direction its current takes.
+  # Current comes in from node 1 over 1 -> 4 (2b) and leaves to node 2
+  # over 5 -> 2 (3b): 2 (1 - x) = 3 (x - 1/2) puts the part at x = 0.7,
+  # as it is for a weak tie still within rounding (b = 1e-6).
+  for (b in c(1e-6, 1e-17)) {
+    d <- weakly_joined(2, list(c(1, 4, 1), c(2, 5, 3)), b)
+    d[1, 4] <- 2 * b
+    vd <- voltages(d, 1, 3)
+    expect_equal(unname(vd$voltage), c(1, 0.5, 0, 0.7, 0.7, 0.7), tolerance = 1e-5, info = b)
+  }
+  expect_equal(unname(voltages(d, 1, 3)$voltage), c(1, 0.5, 0, 0.7, 0.7, 0.7))
+})
+
+test_that("a chain of parts is crossed in series, a ring of them is not solved", {
+  # A chain of triangles 1-2-3 = 4-5-6 = 7-8-9 (= a weak tie). Across it,
+  # as for the bridge, only the weak ties' own resistances change with b.
+  chain <- function(b) weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1)), b)
+  w <- chain(1e-17)
+  one <- effective_resistance(chain(1), currents = "matrix")
+  expect_no_warning(r <- effective_resistance(w, currents = "matrix"))
+  part <- rep(1:3, each = 3)
+  hops <- abs(part[r$pairs$source] - part[r$pairs$sink])
+  expect_equal(r$pairs$resistance, one$pairs$resistance + hops * (1e17 - 1), tolerance = 1e-9)
+  expect_equal(r$pairs$fidelity, one$pairs$fidelity)
+  expect_equal(r$currents$friend_weighted, one$currents$friend_weighted, tolerance = 1e-9)
+  rm <- resistance_matrix(w)
+  expect_equal(rm[cbind(r$pairs$source, r$pairs$sink)], r$pairs$resistance)
+  # From one end to the other: the middle part at half the volt (to
+  # rounding), the sink's part with the drops of the unit current.
+  v <- voltages(w, 1, 7)
+  v1 <- voltages(chain(1), 1, 7)
+  expect_equal(v$resistance, r$pairs$resistance[r$pairs$source == 1 & r$pairs$sink == 7])
+  expect_equal(v$voltage[4:6], rep(0.5, 3), tolerance = 1e-9)
+  expect_equal(v$voltage[7:9] * v$resistance, v1$voltage[7:9] * v1$resistance, tolerance = 1e-9)
+  expect_equal(v$current * v$resistance, v1$current * v1$resistance, tolerance = 1e-9)
+  # The far parts sit at the potential of the tie that reaches them, in
+  # turn: 4-5-6 at node 3's, 7-8-9 at the same through it.
+  expect_equal(unname(voltages(w, 1, 2)$voltage), c(1, 0, rep(0.5, 7)))
+  expect_equal(unname(voltages(w, 4, 5)$voltage), c(1, 1, 1, 1, 0, 0.5, 0.5, 0.5, 0.5))
+
+  # A ring of the three: every route across runs both ways round, through a
+  # part that only ties below rounding hold.
+  ring <- weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1), c(9, 1, 1)))
+  expect_warning(r <- effective_resistance(ring),
+                 "solve crosses a part .* for 27 pairs \\(first: from 1 to 4\\)")
+  inside <- part[r$pairs$source] == part[r$pairs$sink]
+  expect_equal(r$pairs$resistance[inside], rep(2 / 3, 9))
+  expect_true(all(is.na(r$pairs$resistance[!inside])))
+  expect_warning(v <- voltages(ring, 1, 7), "the solve from 1 to 7 crosses a part")
+  expect_true(all(is.na(c(v$voltage, v$current, v$resistance, v$fidelity))))
+})
+
+test_that("networks without ties below rounding are solved as they were", {
+  # A tie of 1e-20 inside a cycle is below rounding but splits nothing, and
+  # a bridge of 1e-12 is far above it: nothing changes. Strengths from 1 to
+  # 4 leave the system unscaled, so the routines' own results are the
+  # expected ones, bit for bit.
+  plain <- random_connected(8, 5, 21)
+  plain[1, 2] <- plain[2, 1] <- 1.5
+  inner <- plain; inner[1, 8] <- inner[8, 1] <- 1e-20
+  # (The pseudo-inverse is too ill-conditioned for the bridge: its
+  # resistances are R(s, 3) + 1e12 + R(4, t).)
+  side <- rep(1:2, each = 3)
+  bridge_r <- outer(1:6, 1:6, function(a, b)
+    ifelse(side[a] == side[b], 2 / 3 * (a != b),
+           2 / 3 * ((pmin(a, b) != 3) + (pmax(a, b) != 4)) + 1e12))
+  cases <- list(list(plain, pinv_resistance(plain)), list(inner, pinv_resistance(inner)),
+                list(bridged(1e-12), bridge_r))
+  for (case in cases) {
+    w <- case[[1]]
+    n <- nrow(w)
+    s <- matrix(1, n, n); s[2, 1] <- s[1, 2] <- -1
+    r <- effective_resistance(w, signs = s, currents = "matrix")
+    direct <- tarnwick:::get_resistances_running_impl(w, s, r$pairs$source, r$pairs$sink)
+    expect_identical(r$pairs$resistance, direct$resistance)
+    expect_identical(r$pairs$fidelity, direct$fidelity)
+    expect_identical(unname(r$currents), unname(direct$sums))
+    expect_equal(r$pairs$resistance, case[[2]][cbind(r$pairs$source, r$pairs$sink)],
+                 tolerance = 1e-9)
+    v <- voltages(w, 3, n - 1, signs = s)
+    expect_identical(unname(v$voltage), solve_sym(w, s, 2, n - 2)$volts)
+  }
+})
+
+test_that("results by part do not depend on the unit of the tie strengths", {
+  networks <- list(bridged(1e-17), weakly_joined(2, list(c(1, 4, 1), c(2, 5, 3))))
+  for (w in networks) {
+    base <- effective_resistance(w)
+    vb <- voltages(w, 1, 2)
+    # Powers of two are exact all the way through.
+    for (k in c(-600, -40, 40, 600)) {
+      r <- effective_resistance(w * 2^k)
+      expect_identical(r$pairs$resistance * 2^k, base$pairs$resistance, info = k)
+      expect_identical(r$pairs$fidelity, base$pairs$fidelity, info = k)
+      expect_identical(r$currents$friend_weighted, base$currents$friend_weighted, info = k)
+      expect_identical(voltages(w * 2^k, 1, 2)$voltage, vb$voltage, info = k)
+    }
+    # Across, 1e-300 takes the resistances beyond the largest double.
+    r <- effective_resistance(w * 1e-300)
+    within <- base$pairs$resistance < 1
+    expect_equal(r$pairs$resistance[within] * 1e-300, base$pairs$resistance[within],
+                 tolerance = 1e-12)
+    expect_identical(r$pairs$resistance[!within], rep(Inf, sum(!within)))
+    expect_equal(r$pairs$fidelity, base$pairs$fidelity, tolerance = 1e-12)
+    # The weak ties are then subnormal, their ratio held to about 1e-7.
+    expect_equal(voltages(w * 1e-300, 1, 2)$voltage, vb$voltage, tolerance = 1e-6)
   }
 })
 

@@ -1,0 +1,324 @@
+# Ties below rounding. A tie whose conductance is below the rounding of
+# the equations at its ends changes no resistance between nodes that are
+# joined without it (by less than a few units of rounding), but it makes
+# the factor of a part that hangs on it singular to rounding: the solve of
+# a pair inside one part then gives NA, or a wrong number, for the other
+# part. Pairs are therefore solved on the network without the weak ties
+# that carry none of their current, to rounding, and a pair whose current
+# crosses weak ties in series with those ties raised, since its current
+# inside the parts does not depend on their strength.
+#
+# The rule, on the system's conductances: a tie is weak when its
+# conductance (the larger of its two directions) is below 4 machine
+# epsilons times the smaller of its ends' weighted degrees without it.
+# Both sides scale with the unit of the strengths, so the rule does not
+# depend on it (the system's rescaling by a power of two is exact). The
+# parts are the components of the network without the weak ties; only weak
+# ties joining two parts matter.
+
+weak_tie_factor <- 4
+
+# The parts of the system's conductance matrix `w`: NULL when no tie is
+# weak or removing the weak ties splits no component (the common case, one
+# pass over the ties; also for strengths that are NaN, which no solve
+# resolves). Else `part`, each node's part (1 to k), `ties`, the weak ties
+# joining two parts (data frame of from < to and the conductances `out`,
+# from -> to, and `back`, to -> from), and `component`, the component of
+# the whole network each part lies in.
+weak_tie_parts <- function(w) {
+  n <- nrow(w)
+  if (anyNA(w)) return(NULL)
+  # Each tie once: its entry above the diagonal, or its only entry.
+  at <- which(w > 0)
+  i <- (at - 1L) %% n + 1L
+  j <- (at - 1L) %/% n + 1L
+  back <- w[cbind(j, i)]
+  once <- i < j | back == 0
+  i <- i[once]; j <- j[once]
+  g <- pmax(w[at[once]], back[once])
+  if (!length(g)) return(NULL)
+  degree <- double(n)
+  sums <- rowsum(c(g, g), c(i, j))
+  degree[as.integer(rownames(sums))] <- sums
+  weak <- which(g < weak_tie_factor * .Machine$double.eps * (pmin(degree[i], degree[j]) - g))
+  if (!length(weak)) return(NULL)
+  cut <- w
+  cut[cbind(i[weak], j[weak])] <- 0
+  cut[cbind(j[weak], i[weak])] <- 0
+  label <- network_components_socio_impl(cut)
+  joins <- weak[label[i[weak]] != label[j[weak]]]
+  if (!length(joins)) return(NULL)
+  part <- match(label, unique(label))
+  from <- pmin(i[joins], j[joins])
+  to <- pmax(i[joins], j[joins])
+  ties <- data.frame(from = from, to = to, out = w[cbind(from, to)], back = w[cbind(to, from)])
+  list(part = part, ties = ties,
+       component = part_components(max(part), part[ties$from], part[ties$to]))
+}
+
+# The component (a label) of each of k parts joined by the part pairs
+# (p, q): label propagation over the joins, which are few.
+part_components <- function(k, p, q) {
+  label <- seq_len(k)
+  repeat {
+    low <- pmin(label[p], label[q])
+    before <- label
+    label[p] <- pmin(label[p], low)
+    label[q] <- pmin(label[q], low)
+    label <- label[label]
+    if (identical(label, before)) break
+  }
+  label
+}
+
+# How the pairs between the parts p < q are solved: `ties`, the weak ties
+# kept (rows of parts$ties; all others are removed, and the parts they
+# hold carry none of the pair's current, to rounding), and whether the
+# pair's current crosses them in `series`. Nothing is kept for pairs inside
+# one part or in two components. A chain of parts joined one to the next by
+# single ties, each of which every route from p to q takes, is crossed in
+# series, and so is a single tie; two parts joined directly by several weak
+# ties and no route through another part keep those ties. Any other route
+# crosses a part that only ties below rounding hold, whose factor is
+# singular to rounding: NULL, the pairs are left unsolved.
+part_route <- function(parts, p, q) {
+  if (p == q || parts$component[p] != parts$component[q])
+    return(list(ties = integer(0), series = FALSE))
+  from <- parts$part[parts$ties$from]
+  to <- parts$part[parts$ties$to]
+  k <- max(parts$part)
+  path <- part_path(from, to, p, q)
+  # The parts on either side of each tie of the path, without it.
+  sides <- lapply(path, function(e) part_components(k, from[-e], to[-e]))
+  ends_apart <- vapply(sides, function(side) side[p] != side[q], NA)
+  both_ways <- all(parts$ties$out[path] > 0 & parts$ties$back[path] > 0)
+  if (all(ends_apart) && both_ways)
+    return(list(ties = path, series = TRUE, p = p, sides = sides,
+                forward = vapply(seq_along(path), function(i) sides[[i]][from[path[i]]] ==
+                                   sides[[i]][p], NA)))
+  between <- which((from == p & to == q) | (from == q & to == p))
+  if (!length(between)) return(NULL)
+  around <- part_components(k, from[-between], to[-between])
+  if (around[p] == around[q]) return(NULL)
+  list(ties = between, series = FALSE)
+}
+
+# The weak ties (rows) of a shortest route from part p to part q over the
+# weak ties joining parts `from` and `to`, in order from p.
+part_path <- function(from, to, p, q) {
+  via <- integer(max(from, to, p, q))
+  seen <- logical(length(via))
+  seen[p] <- TRUE
+  frontier <- p
+  while (!seen[q]) {
+    ahead <- from %in% frontier & !seen[to]
+    e <- which(ahead | (to %in% frontier & !seen[from]))
+    reached <- ifelse(ahead[e], to[e], from[e])
+    first <- !duplicated(reached)
+    via[reached[first]] <- e[first]
+    seen[reached[first]] <- TRUE
+    frontier <- reached[first]
+  }
+  path <- integer(0)
+  at <- q
+  while (at != p) {
+    e <- via[at]
+    path <- c(e, path)
+    at <- if (to[e] == at) from[e] else to[e]
+  }
+  path
+}
+
+# The route of each pair of system nodes (a, b), as a key into `routes`
+# (pairs with one key are solved together); NA for pairs left unsolved.
+pair_routes <- function(parts, a, b) {
+  p <- parts$part[a]
+  q <- parts$part[b]
+  low <- pmin(p, q)
+  high <- pmax(p, q)
+  id <- paste(low, high)
+  key <- rep(NA_character_, length(a))
+  routes <- list()
+  for (u in unique(id)) {
+    at <- which(id == u)
+    route <- part_route(parts, low[at[1]], high[at[1]])
+    if (is.null(route)) next
+    k <- paste(if (route$series) "series" else "kept", paste(route$ties, collapse = " "))
+    routes[[k]] <- route
+    key[at] <- k
+  }
+  list(key = key, routes = routes)
+}
+
+# The system's conductances for a route: the weak ties joining parts
+# removed, both directions, except those it keeps; a series route's ties
+# raised, each by a power of two to about the other ties at its weaker end
+# (`factor`).
+route_conductances <- function(w, parts, route) {
+  ties <- parts$ties
+  drop <- setdiff(seq_len(nrow(ties)), route$ties)
+  ends <- cbind(ties$from[drop], ties$to[drop])
+  w[ends] <- 0
+  w[ends[, 2:1, drop = FALSE]] <- 0
+  if (!route$series) return(w)
+  for (i in seq_along(route$ties)) {
+    tie <- ties[route$ties[i], ]
+    strength <- max(tie$out, tie$back)
+    others <- function(v) sum(pmax(w[v, ], w[, v])) - strength
+    factor <- 2^round(log2(min(others(tie$from), others(tie$to)) / strength))
+    w[tie$from, tie$to] <- tie$out * factor
+    w[tie$to, tie$from] <- tie$back * factor
+  }
+  w
+}
+
+# For pairs crossing a series route with their sources in `source_part`:
+# per tie of the route (columns) and pair (rows), what the tie's own
+# resistance adds to the raised one's in the direction the pair's current
+# takes. A pair's current flows inside the parts as for any strength of
+# the ties, so its resistance is the raised one plus the row sum.
+series_corrections <- function(parts, route, raised_w, source_part) {
+  ties <- parts$ties[route$ties, ]
+  from_p <- source_part == route$p
+  add <- vapply(seq_along(route$ties), function(i) {
+    along <- route$forward[i] == from_p
+    g <- ifelse(along, ties$out[i], ties$back[i])
+    raised <- ifelse(along, raised_w[ties$from[i], ties$to[i]], raised_w[ties$to[i], ties$from[i]])
+    1 / g - 1 / raised
+  }, double(length(source_part)))
+  matrix(add, nrow = length(source_part))
+}
+
+# Solves the pairs (system nodes `a`, `b`) by part: `run(w, sources, sinks)`
+# solves pairs on the conductances `w` and returns the fold of
+# add_pair_chunk(). Without weak ties joining parts that is one run on the
+# system, unchanged. Else one run per route, the results put back in the
+# pairs' order and the current sums added tie by tie; pairs left unsolved
+# get the status "crossing" and add no current. A series route's pairs are
+# solved twice: with the ties raised for their resistances, fidelities and
+# unit-current sums, with the ties as they are for the sums at 1 volt and
+# weighted by the root of the resistance, whose values inside the parts
+# are below the rounding of those solves.
+solve_pairs_by_part <- function(sys, a, b, run) {
+  parts <- if (length(a)) weak_tie_parts(sys$w)
+  if (is.null(parts)) return(run(sys$w, a, b))
+  plan <- pair_routes(parts, a, b)
+  values <- list(resistance = rep(NA_real_, length(a)), fidelity = rep(NA_real_, length(a)),
+                 status = rep("crossing", length(a)))
+  pick <- function(done, name) unlist(lapply(done$results, `[[`, name))
+  sums <- NULL
+  for (k in names(plan$routes)) {
+    route <- plan$routes[[k]]
+    at <- which(plan$key == k)
+    w <- route_conductances(sys$w, parts, route)
+    done <- run(w, a[at], b[at])
+    for (name in names(values)) values[[name]][at] <- pick(done, name)
+    part_sums <- done$sums
+    if (route$series) {
+      low <- run(route_conductances(sys$w, parts, list(ties = route$ties, series = FALSE)),
+                 a[at], b[at])
+      values$resistance[at] <- values$resistance[at] +
+        rowSums(series_corrections(parts, route, w, parts$part[a[at]]))
+      for (name in c("friend", "enemy", "friend_root", "enemy_root"))
+        part_sums[[name]] <- low$sums[[name]]
+    }
+    if (!is.null(part_sums)) sums <- if (is.null(sums)) part_sums else Map(`+`, sums, part_sums)
+  }
+  list(results = list(values), sums = sums)
+}
+
+# solve_system_pair() by part: the pair solved on its route's network; the
+# nodes of parts that carry none of its current sit at the potential their
+# weak ties to solved nodes give them (floating_parts()). Across a series
+# route the potentials and currents come from the raised solve, whose
+# unit-current ones are the pair's own: each part's potential gains what
+# the ties' own resistances add on its source side. Nodes of other
+# components stay at 0.
+solve_pair_by_part <- function(sys, a, b) {
+  parts <- if (a != b) weak_tie_parts(sys$w)
+  if (is.null(parts)) return(solve_system_pair(sys, a, b))
+  plan <- pair_routes(parts, a, b)
+  if (is.na(plan$key)) {
+    n <- sys$n
+    return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
+                fidelity = NA_real_, status = "crossing"))
+  }
+  route <- plan$routes[[plan$key]]
+  keyed <- sys
+  keyed$w <- route_conductances(sys$w, parts, route)
+  # A series route is solved in the system's unit, to be scaled back below.
+  if (route$series) keyed$scale <- 1
+  r <- solve_system_pair(keyed, a, b)
+  if (r$status != "ok") return(r)
+  volts <- double(nrow(sys$w))
+  volts[sys$group] <- r$volts
+  if (route$series) {
+    source_part <- parts$part[a]
+    add <- series_corrections(parts, route, keyed$w, source_part)
+    resistance <- r$resistance + sum(add)
+    # Per part: what the ties between it and the sink's part add.
+    offset <- double(max(parts$part))
+    for (i in seq_along(route$ties)) {
+      side <- route$sides[[i]]
+      upstream <- side == side[source_part]
+      offset[upstream] <- offset[upstream] + add[i]
+    }
+    on_route <- parts$part %in% route_parts(parts, route, a, b)
+    volts <- ifelse(on_route, (volts * r$resistance + offset[parts$part]) / resistance, volts)
+    r$totals <- r$totals * (r$resistance / resistance) * sys$scale
+    r$resistance <- unscaled_resistance(sys, resistance)
+  }
+  r$volts <- floating_parts(parts, volts, route_parts(parts, route, a, b))[sys$group]
+  r
+}
+
+# The parts a pair's current flows through: its source's and sink's, and
+# those its route's ties join.
+route_parts <- function(parts, route, a, b) {
+  ties <- parts$ties[route$ties, ]
+  unique(parts$part[c(a, b, ties$from, ties$to)])
+}
+
+# The system's node potentials `volts` with the parts of the solved parts'
+# component that are not `solved` set, each to one potential: a search over
+# the weak ties from the solved parts takes each part reached in turn, at
+# the potential of its weak ties to the nodes already set.
+floating_parts <- function(parts, volts, solved) {
+  ties <- parts$ties
+  part <- parts$part
+  set <- part %in% solved
+  repeat {
+    reach <- set[ties$from] != set[ties$to]
+    if (!any(reach)) break
+    # The next part: the first reached, in the order of the weak ties.
+    first <- which(reach)[1]
+    next_part <- part[if (set[ties$from[first]]) ties$to[first] else ties$from[first]]
+    inward <- set[ties$from] & part[ties$to] == next_part
+    outward <- set[ties$to] & part[ties$from] == next_part
+    # Per weak tie: the set node's potential, the conductance from the
+    # part to it and from it to the part.
+    v <- c(volts[ties$from[inward]], volts[ties$to[outward]])
+    leaving <- c(ties$back[inward], ties$out[outward])
+    arriving <- c(ties$out[inward], ties$back[outward])
+    volts[part == next_part] <- floating_potential(v, leaving, arriving)
+    set[part == next_part] <- TRUE
+  }
+  volts
+}
+
+# The potential at which a node joined to potentials `v` by ties of
+# conductance `leaving` (current flowing from it) and `arriving` (current
+# flowing to it) takes in as much current as it sends out: the weighted
+# mean of `v` when the two agree; for a directed network the lowest root of
+# the net current sent out, which is piecewise linear and rising.
+floating_potential <- function(v, leaving, arriving) {
+  if (identical(leaving, arriving)) return(sum(leaving * v) / sum(leaving))
+  net_out <- function(x) sum(ifelse(v < x, leaving, arriving) * (x - v))
+  knots <- sort(unique(v))
+  at <- vapply(knots, net_out, 0)
+  if (at[1] >= 0) return(knots[1])
+  # At the highest knot no current comes in: the root lies between the
+  # last knot k below it and k + 1, where the net current is linear.
+  k <- max(which(at < 0))
+  knots[k] - at[k] * (knots[k + 1] - knots[k]) / (at[k + 1] - at[k])
+}
