@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "paths/bucket_search.h"
 #include "paths/network.h"
 #include "paths/search.h"
 
@@ -56,6 +57,11 @@ struct best_ties {
     flagged.assign(n, 0);
     tau = rule.absolute_tolerance();
   }
+  void restart() {
+    std::fill(from.begin(), from.end(), -1);
+    std::fill(slot.begin(), slot.end(), -1);
+    std::fill(flagged.begin(), flagged.end(), 0);
+  }
   double margin(double route) const { return tau + 1e-9 * (route + tau); }
   void operator()(int h, int u, int i, double route, double before, bool lower) {
     if (!(std::fabs(route - before) > margin(route))) flagged[h] = 1;
@@ -68,8 +74,10 @@ struct best_ties {
 
 // Everything one source needs, reused from source to source.
 struct source_workspace {
-  explicit source_workspace(int n) : dist(n) {}
+  explicit source_workspace(const network& g) : dist(g.n), plan(bucket_plan::of(g)) {}
   std::vector<double> dist;
+  bucket_plan plan;
+  bucket_scratch buckets;
   search_scratch search;
   best_ties best;
   geodesic_counts counts;
@@ -128,7 +136,7 @@ void for_each_source(const network& g, source_workspace& ws, const int* sources,
   for (int i = begin; i < end; ++i) {
     const int s = sources != nullptr ? sources[i] : i;
     ws.best.start(g.n, g.rule);
-    search_recording(g, s, dist, ws.search, ws.best);
+    complete_search(g, ws.plan, s, dist, ws.search, ws.buckets, ws.best, true);
     processing_order_from_settled(dist, g.n, s, ws.search, ws.counts.order);
     count_geodesics_recorded(g, s, dist, ws.search, ws.best, ws.counts);
     visit(s, static_cast<const source_workspace&>(ws));

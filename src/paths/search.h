@@ -55,9 +55,11 @@ struct stop_when_settled {
 // Relaxation observers of a complete search: called with every tie the
 // search relaxes (the head h, the settled tail u, the tie's out-slot, the
 // route's length, h's distance before the tie and whether the tie lowered
-// it). no_record ignores them.
+// it). restart() forgets what a search abandoned halfway passed on. no_record
+// ignores them.
 struct no_record {
   void operator()(int, int, int, double, double, bool) const {}
+  void restart() const {}
 };
 
 namespace detail {
