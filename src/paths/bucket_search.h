@@ -26,15 +26,18 @@ namespace paths {
 // of at most max_ring buckets. Ties of NaN or infinite length never lower a
 // distance and are left out.
 struct bucket_plan {
-  static constexpr std::size_t max_ring = 1 << 16;
-  // Settling stops (and the heap search takes over) beyond this bucket:
-  // below it, the width's margin covers every rounding of the bucket
-  // numbers and of the routes' sums.
+  static constexpr std::size_t max_ring = 4096;
+  // The search gives up (and the heap search takes over) at a distance
+  // beyond `last` buckets: at most 2^24, where the width's margin still
+  // covers every rounding of the bucket numbers and of the routes' sums, and
+  // at most a few times n + ring, so that walking empty buckets never costs
+  // more than a heap search would.
   static constexpr double max_bucket = 16777216.0;  // 2^24
 
   bool usable = false;
   double inverse_width = 0;
   std::size_t ring = 0;
+  double last = 0;
 
   static bucket_plan of(const network& g) {
     bucket_plan p;
@@ -53,6 +56,7 @@ struct bucket_plan {
     const double span = longest * p.inverse_width;
     if (!(width > 0) || !(span < max_ring - 3)) return p;
     p.ring = static_cast<std::size_t>(span) + 3;
+    p.last = std::min(max_bucket, 4.0 * (static_cast<double>(g.n) + static_cast<double>(p.ring)));
     p.usable = true;
     return p;
   }
@@ -65,7 +69,8 @@ struct bucket_scratch {
 
 namespace detail {
 // The bucket search into dist and s (as detail::search fills them);
-// false, with nothing usable left, when a distance lies beyond max_bucket.
+// false, with nothing usable left, when a distance lies beyond plan.last
+// buckets.
 template <class Record>
 bool bucket_search(const network& g, const bucket_plan& plan, int source, double* dist,
                    search_scratch& s, bucket_scratch& b, Record& record, bool ordered) {
@@ -116,7 +121,7 @@ bool bucket_search(const network& g, const bucket_plan& plan, int source, double
         record(h, u, i, cand, dist[h], lower);
         if (!lower) continue;
         const double at = cand * inverse;
-        if (!(at < bucket_plan::max_bucket)) return false;
+        if (!(at < plan.last)) return false;
         dist[h] = cand;
         b.buckets[static_cast<std::size_t>(at) % ring].push_back(h);
         ++pending;
@@ -129,15 +134,20 @@ bool bucket_search(const network& g, const bucket_plan& plan, int source, double
 }  // namespace detail
 
 // The complete search from `source`: by buckets when the plan allows,
-// otherwise (or once a distance outgrows the buckets, after record.restart())
-// the heap search. `ordered`: settle each bucket by (distance, node), as
-// s.settled must be for the counting passes; without it only the
-// distances (and s.visited) are those of the heap search.
+// otherwise the heap search. A distance that outgrows the buckets hands
+// the search to the heap (after record.restart()) and marks the plan
+// unusable for the searches that follow; either way the results are the
+// same. `ordered`: settle each bucket by (distance, node), as s.settled
+// must be for the counting passes; without it only the distances (and
+// s.visited) are those of the heap search.
 template <class Record>
-void complete_search(const network& g, const bucket_plan& plan, int source, double* dist,
+void complete_search(const network& g, bucket_plan& plan, int source, double* dist,
                      search_scratch& s, bucket_scratch& b, Record& record, bool ordered) {
-  if (plan.usable && detail::bucket_search(g, plan, source, dist, s, b, record, ordered)) return;
-  if (plan.usable) record.restart();
+  if (plan.usable) {
+    if (detail::bucket_search(g, plan, source, dist, s, b, record, ordered)) return;
+    plan.usable = false;
+    record.restart();
+  }
   search_recording(g, source, dist, s, record);
 }
 

@@ -19,6 +19,7 @@ void dijkstra_single(const int* edges, const double* weights, double* dist, int 
 
 namespace {
 struct distance_scratch {
+  bucket_plan plan;
   search_scratch search;
   bucket_scratch buckets;
 };
@@ -31,13 +32,13 @@ void distance_columns(const network& g, const int* sources, std::size_t count, d
   const std::size_t N = static_cast<std::size_t>(g.n);
   const bucket_plan plan = bucket_plan::of(g);
   parallel_chunks(
-      chunk_plan{count, 16}, threads, [] { return distance_scratch{}; },
+      chunk_plan{count, 16}, threads, [&] { return distance_scratch{plan, {}, {}}; },
       [&](std::size_t begin, std::size_t end, distance_scratch& scratch) {
         no_record record;
         for (std::size_t i = begin; i < end; ++i) {
           const int s = sources != nullptr ? sources[i] : static_cast<int>(i);
-          complete_search(g, plan, s, dist + N * i, scratch.search, scratch.buckets, record,
-                          false);
+          complete_search(g, scratch.plan, s, dist + N * i, scratch.search, scratch.buckets,
+                          record, false);
         }
       },
       [](std::size_t, const distance_scratch&) {});
