@@ -50,13 +50,21 @@ struct bucket_plan {
     }
     if (!(shortest < std::numeric_limits<double>::infinity())) return p;
     // A width a little below the shortest length, so that a route over a
-    // tie from any unsettled node lands in a later bucket despite rounding.
-    const double width = shortest / (1 + std::ldexp(1.0, -20));
-    p.inverse_width = 1 / width;
-    const double span = longest * p.inverse_width;
-    if (!(width > 0) || !(span < max_ring - 3)) return p;
-    p.ring = static_cast<std::size_t>(span) + 3;
-    p.last = std::min(max_bucket, 4.0 * (static_cast<double>(g.n) + static_cast<double>(p.ring)));
+    // tie from any unsettled node lands in a later bucket despite rounding,
+    // and split up to 32 times where the ring allows, so that each bucket
+    // holds few nodes to sort.
+    const double widest = shortest / (1 + std::ldexp(1.0, -20));
+    for (double split = 32; split >= 1; split /= 2) {
+      const double width = widest / split;
+      p.inverse_width = 1 / width;
+      const double span = longest * p.inverse_width;
+      if (width > 0 && span < max_ring - 3) {
+        p.ring = static_cast<std::size_t>(span) + 3;
+        break;
+      }
+    }
+    if (p.ring == 0) return p;
+    p.last = std::min(max_bucket, 16.0 * (static_cast<double>(g.n) + static_cast<double>(p.ring)));
     p.usable = true;
     return p;
   }
