@@ -1,7 +1,8 @@
-// The one Dijkstra search of the path family, with a stop rule. Every
-// routine that needs distances from a node runs this loop: the all-sources
-// routines with no_stop, the single-pair ones with stop_at, the recourse
-// searches with stop_when_settled.
+// The one heap Dijkstra search of the path family, with a stop rule. Every
+// routine that needs distances from a node runs this loop: the single-pair
+// ones with stop_at, the recourse searches with stop_when_settled or
+// no_stop, and the all-sources routines with no_stop wherever the bucket
+// search of bucket_search.h (which gives the same results) does not apply.
 #ifndef TARNWICK_PATHS_SEARCH_H
 #define TARNWICK_PATHS_SEARCH_H
 
