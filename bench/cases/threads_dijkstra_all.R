@@ -1,9 +1,9 @@
 # All shortest distances (dijkstra_all) of a directed weighted network of
 # 5,000 nodes and 25,000 ties: our speed-up at 1, 2, 4, 8 threads (at most
 # BENCH_THREADS, default 8) and graph-tool's all-pairs shortest_distance at
-# the same thread count. 20,000 nodes are not run: the 20,000 x 20,000
-# output is 3.2 GB of doubles, and .C holds a second copy of it, over the
-# 3 GB a benchmark may take on the shared machine.
+# the same thread count. 20,000 nodes run in paths_dijkstra_all_20000.R:
+# the 20,000 x 20,000 output is 3.2 GB of doubles, which .C would hold
+# twice, so that case runs the sources in chunks.
 python <- "/usr/bin/python3"
 gt_ok <- file.exists(python) &&
   system2(python, c("-c", shQuote("import graph_tool.all")), stdout = FALSE, stderr = FALSE) == 0
@@ -42,5 +42,5 @@ for (t in unique(pmin(c(1L, 2L, 4L, 8L, all_threads), all_threads))) {
   }
   cat(line, "\n")
 }
-cat("dijkstra_all n = 20000: skipped (3.2 GB output, twice under .C: over the 3 GB limit)\n")
+cat("dijkstra_all n = 20000: see paths_dijkstra_all_20000.R (sources in chunks)\n")
 set_tarnwick_threads(old)

@@ -35,7 +35,12 @@ with open(out, "w") as f:
     if mode == "betweenness":
         np.savetxt(f, np.concatenate([vb.a, eb.a]), fmt="%.17g")
     else:
-        m = np.array([d[v].a for v in g.vertices()])
-        finite = m[np.isfinite(m) & (m < 1e300)]
-        f.write("%.17g %d\n" % (finite.sum(), finite.size))
+        # Row by row, so that no second copy of an n x n result is made.
+        total, count = 0.0, 0
+        for v in g.vertices():
+            row = d[v].a
+            finite = row[np.isfinite(row) & (row < 1e300)]
+            total += finite.sum()
+            count += finite.size
+        f.write("%.17g %d\n" % (total, count))
 print("%.6f" % float(np.median(times)))

@@ -107,7 +107,7 @@ std::size_t source_chunk(const network& g) {
 // scratch that computes them.
 struct geodesic_partial {
   explicit geodesic_partial(const network& g)
-      : ws(g.n), acc(g), tie_sums(g.ties), node_sums(g.n) {}
+      : ws(g), acc(g), tie_sums(g.ties), node_sums(g.n) {}
   source_workspace ws;
   accumulator acc;
   std::vector<double> tie_sums, node_sums;

@@ -114,37 +114,70 @@ void finish_node(geodesic_counts& c, int b, std::size_t first, double* table,
   c.visited[b] = 1;
   c.rows_end[b] = static_cast<int>(c.rows.size());
 }
-}  // namespace
+
 
 // A predecessor not yet visited has count 0 and an empty column, so leaving
 // it out changes nothing; a self-tie is no part of a shortest path and is
 // in no in-list at all. A route over fewer zero-length ties drops the
 // predecessors found so far; under the total rule every route has none, so
 // every tie that passes the gap test is kept.
+// The predecessors of b among its in-ties, appended from `first` on.
+void scan_in_ties(const network& g, const double* dist, const length_rule& rule,
+                  geodesic_counts& c, int b, std::size_t first) {
+  const double db = dist[b];
+  int fewest = INT_MAX;
+  for (int i = g.in_start[b]; i < g.in_start[b + 1]; ++i) {
+    const tie_slot& in = g.in[i];
+    const int u = in.node;
+    if (!c.visited[u] || !rule.continues(dist[u], in.length, db)) continue;
+    const int zeros = c.zeros[u] + rule.zero_step(dist[u], in.length);
+    if (zeros > fewest) continue;
+    if (zeros < fewest) {
+      c.pred_tie.resize(first);
+      c.pred_tail.resize(first);
+      fewest = zeros;
+    }
+    c.pred_tie.push_back(in.tie);
+    c.pred_tail.push_back(u);
+  }
+  if (fewest != INT_MAX) c.zeros[b] = fewest;
+}
+}  // namespace
+
 void count_geodesics(const network& g, int source, const double* dist, const length_rule& rule,
                      geodesic_counts& c, double* table) {
   start_counts(c, g.n, source, table ? g.ties : 0);
   for (int b : c.order) {
     const std::size_t first = c.pred_tie.size();
     c.pred_start.push_back(static_cast<int>(first));
-    const double db = dist[b];
-    int fewest = INT_MAX;
-    for (int i = g.in_start[b]; i < g.in_start[b + 1]; ++i) {
-      const tie_slot& in = g.in[i];
-      const int u = in.node;
-      if (!c.visited[u] || !rule.continues(dist[u], in.length, db)) continue;
-      const int zeros = c.zeros[u] + rule.zero_step(dist[u], in.length);
-      if (zeros > fewest) continue;
-      if (zeros < fewest) {
-        c.pred_tie.resize(first);
-        c.pred_tail.resize(first);
-        fewest = zeros;
-      }
-      c.pred_tie.push_back(in.tie);
-      c.pred_tail.push_back(u);
-    }
-    if (fewest != INT_MAX) c.zeros[b] = fewest;
+    scan_in_ties(g, dist, rule, c, b, first);
     finish_node(c, b, first, table, g.ties);
+  }
+  c.pred_start.push_back(static_cast<int>(c.pred_tie.size()));
+}
+
+// A node's in-ties other than its candidate fail the rule (see best_ties),
+// so the candidate alone decides, by the test of scan_in_ties.
+void count_geodesics_recorded(const network& g, int source, const double* dist,
+                              const search_scratch& search, const best_ties& best,
+                              geodesic_counts& c) {
+  const length_rule& rule = g.rule;
+  start_counts(c, g.n, source, 0);
+  for (int b : c.order) {
+    const std::size_t first = c.pred_tie.size();
+    c.pred_start.push_back(static_cast<int>(first));
+    if (search.visited[b] && !best.flagged[b] && best.from[b] >= 0) {
+      const int u = best.from[b];
+      const tie_slot& out = g.out[best.slot[b]];
+      if (c.visited[u] && rule.continues(dist[u], out.length, dist[b])) {
+        c.zeros[b] = c.zeros[u] + rule.zero_step(dist[u], out.length);
+        c.pred_tie.push_back(out.tie);
+        c.pred_tail.push_back(u);
+      }
+    } else {
+      scan_in_ties(g, dist, rule, c, b, first);
+    }
+    finish_node(c, b, first, nullptr, g.ties);
   }
   c.pred_start.push_back(static_cast<int>(c.pred_tie.size()));
 }

@@ -5,9 +5,11 @@
 #ifndef TARNWICK_PATHS_GEODESIC_COUNTS_H
 #define TARNWICK_PATHS_GEODESIC_COUNTS_H
 
+#include <cmath>
 #include <vector>
 
 #include "core/console.h"
+#include "paths/bucket_search.h"
 #include "paths/network.h"
 #include "paths/search.h"
 
@@ -34,11 +36,50 @@ struct geodesic_counts {
   std::vector<unsigned char> in_rows;
 };
 
+// The relaxation record of a complete search that lets the counting pass
+// skip most in-tie scans. Per node: the tie that last lowered its distance
+// (its tail and out-slot), and a flag set when any relaxed tie's route came
+// within `margin` of the node's distance at the time. The margin bounds from
+// above what either rule (with the rounding of its own arithmetic) can take
+// for equal, so a tie that continues a shortest path to a node at its final
+// distance was either the last to lower it or flagged it: a route within
+// tolerance of the final distance lies within it of every larger distance
+// the node held before, and a lowered distance's old route within tolerance
+// of the final one is within it of the route that lowered it.
+struct best_ties {
+  std::vector<int> from, slot;
+  std::vector<unsigned char> flagged;
+  double tau = 0;
+
+  void start(int n, const length_rule& rule) {
+    from.assign(n, -1);
+    slot.assign(n, -1);
+    flagged.assign(n, 0);
+    tau = rule.absolute_tolerance();
+  }
+  void restart() {
+    std::fill(from.begin(), from.end(), -1);
+    std::fill(slot.begin(), slot.end(), -1);
+    std::fill(flagged.begin(), flagged.end(), 0);
+  }
+  double margin(double route) const { return tau + 1e-9 * (route + tau); }
+  void operator()(int h, int u, int i, double route, double before, bool lower) {
+    if (!(std::fabs(route - before) > margin(route))) flagged[h] = 1;
+    if (lower) {
+      from[h] = u;
+      slot[h] = i;
+    }
+  }
+};
+
 // Everything one source needs, reused from source to source.
 struct source_workspace {
-  explicit source_workspace(int n) : dist(n) {}
+  explicit source_workspace(const network& g) : dist(g.n), plan(bucket_plan::of(g)) {}
   std::vector<double> dist;
+  bucket_plan plan;
+  bucket_scratch buckets;
   search_scratch search;
+  best_ties best;
   geodesic_counts counts;
 };
 
@@ -65,6 +106,15 @@ void processing_order_from_settled(const double* dist, int n, int source,
 void count_geodesics(const network& g, int source, const double* dist, const length_rule& rule,
                      geodesic_counts& c, double* table);
 
+// The same pass without a table after a complete search from `source`
+// that filled `best` (with the network's rule): a settled node that no
+// second tie came near takes its one candidate tie, tested as the full
+// pass tests it, and every other node scans its in-ties. The result is
+// that of count_geodesics.
+void count_geodesics_recorded(const network& g, int source, const double* dist,
+                              const search_scratch& search, const best_ties& best,
+                              geodesic_counts& c);
+
 // The single-source tables: zeroes and fills `table` (g.ties by n) and the
 // distances from `source`, searching and counting up to `target` when it is
 // a node. The rule is the network's, so its tolerance stays that of the
@@ -85,9 +135,10 @@ void for_each_source(const network& g, source_workspace& ws, const int* sources,
   double* dist = ws.dist.data();
   for (int i = begin; i < end; ++i) {
     const int s = sources != nullptr ? sources[i] : i;
-    search(g, s, no_stop{}, dist, ws.search);
+    ws.best.start(g.n, g.rule);
+    complete_search(g, ws.plan, s, dist, ws.search, ws.buckets, ws.best, true);
     processing_order_from_settled(dist, g.n, s, ws.search, ws.counts.order);
-    count_geodesics(g, s, dist, g.rule, ws.counts, nullptr);
+    count_geodesics_recorded(g, s, dist, ws.search, ws.best, ws.counts);
     visit(s, static_cast<const source_workspace&>(ws));
   }
 }

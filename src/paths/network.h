@@ -38,6 +38,8 @@ class length_rule {
   }
 
   bool is_relative() const { return relative_; }
+  // The absolute tolerance of the total rule (0 under the relative one).
+  double absolute_tolerance() const { return relative_ ? 0 : tau_; }
 
   // A tie of `length` into a node at distance `to` from one at `from` lies
   // on a shortest path. The absolute form is the gap test of the total rule

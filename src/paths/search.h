@@ -1,7 +1,8 @@
-// The one Dijkstra search of the path family, with a stop rule. Every
-// routine that needs distances from a node runs this loop: the all-sources
-// routines with no_stop, the single-pair ones with stop_at, the recourse
-// searches with stop_when_settled.
+// The one heap Dijkstra search of the path family, with a stop rule. Every
+// routine that needs distances from a node runs this loop: the single-pair
+// ones with stop_at, the recourse searches with stop_when_settled or
+// no_stop, and the all-sources routines with no_stop wherever the bucket
+// search of bucket_search.h (which gives the same results) does not apply.
 #ifndef TARNWICK_PATHS_SEARCH_H
 #define TARNWICK_PATHS_SEARCH_H
 
@@ -52,6 +53,16 @@ struct stop_when_settled {
   bool operator()(int u) { return wanted[u] && --remaining == 0; }
 };
 
+// Relaxation observers of a complete search: called with every tie the
+// search relaxes (the head h, the settled tail u, the tie's out-slot, the
+// route's length, h's distance before the tie and whether the tie lowered
+// it). restart() forgets what a search abandoned halfway passed on. no_record
+// ignores them.
+struct no_record {
+  void operator()(int, int, int, double, double, bool) const {}
+  void restart() const {}
+};
+
 namespace detail {
 using heap_entry = search_scratch::entry;
 // Min-heap on (distance, zeros, node): among equal keys the lowest node
@@ -78,8 +89,9 @@ inline heap_entry heap_pop(std::vector<heap_entry>& h) {
   return top;
 }
 
-template <bool Zeros, class Stop>
-void search(const network& g, int source, Stop& stop, double* dist, search_scratch& s) {
+template <bool Zeros, class Stop, class Record>
+void search(const network& g, int source, Stop& stop, double* dist, search_scratch& s,
+            Record& record) {
   const int n = g.n;
   const double bound = Zeros ? std::numeric_limits<double>::infinity() : g.unreached;
   std::fill(dist, dist + n, bound);
@@ -102,14 +114,20 @@ void search(const network& g, int source, Stop& stop, double* dist, search_scrat
       const double cand = du + out[i].length;
       if (Zeros) {
         const int z = zeros[u] + g.rule.zero_step(du, out[i].length);
-        if (cand < dist[h] || (cand == dist[h] && z < zeros[h])) {
+        const bool lower = cand < dist[h] || (cand == dist[h] && z < zeros[h]);
+        record(h, u, i, cand, dist[h], lower);
+        if (lower) {
           dist[h] = cand;
           zeros[h] = z;
           heap_push<Zeros>(s.heap, cand, z, h);
         }
-      } else if (cand < dist[h]) {
-        dist[h] = cand;
-        heap_push<Zeros>(s.heap, cand, 0, h);
+      } else {
+        const bool lower = cand < dist[h];
+        record(h, u, i, cand, dist[h], lower);
+        if (lower) {
+          dist[h] = cand;
+          heap_push<Zeros>(s.heap, cand, 0, h);
+        }
       }
     }
     s.visited[u] = 1;
@@ -135,10 +153,22 @@ void search(const network& g, int source, Stop& stop, double* dist, search_scrat
 // once the search ends.
 template <class Stop>
 void search(const network& g, int source, Stop stop, double* dist, search_scratch& s) {
+  no_record record;
   if (g.rule.is_relative())
-    detail::search<true>(g, source, stop, dist, s);
+    detail::search<true>(g, source, stop, dist, s, record);
   else
-    detail::search<false>(g, source, stop, dist, s);
+    detail::search<false>(g, source, stop, dist, s, record);
+}
+
+// The complete search (no stop) with every relaxation passed to `record`.
+template <class Record>
+void search_recording(const network& g, int source, double* dist, search_scratch& s,
+                      Record& record) {
+  no_stop stop;
+  if (g.rule.is_relative())
+    detail::search<true>(g, source, stop, dist, s, record);
+  else
+    detail::search<false>(g, source, stop, dist, s, record);
 }
 
 }  // namespace paths
