@@ -544,10 +544,12 @@ test_that("a recourse call stopped by an interrupt leaves the weight vector as i
   edges <- c(sample(0:(n - 1L), E, TRUE), sample(0:(n - 1L), E, TRUE))
   w <- c(runif(E - 3), NaN, Inf, 0)
   interrupted_call <- function(...) {
-    # The call takes more than a second; the time limit reaches it through
-    # the library's interrupt poll, which unwinds it.
+    # On one thread the call takes more than a second; the time limit
+    # reaches it through the library's interrupt poll, which unwinds it.
+    threads <- set_tarnwick_threads(1)
+    on.exit(set_tarnwick_threads(threads), add = TRUE)
     setTimeLimit(elapsed = 0.3)
-    on.exit(setTimeLimit())
+    on.exit(setTimeLimit(), add = TRUE)
     .C("recourse_betweenness_full", ..., PACKAGE = "tarnwick", NAOK = TRUE)
   }
   run_bad_row(bad_row("recourse_betweenness_full: interrupted", interrupted_call,
