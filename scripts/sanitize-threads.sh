@@ -13,4 +13,4 @@ cmake --build build-tsan -j "$jobs" --target tarnwick_tests >>build-tsan.log 2>&
   { cat build-tsan.log; exit 1; }
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
   build-tsan/tarnwick_tests \
-  --gtest_filter='ParallelChunks*:ThreadSetting*:ThreadedPaths*:ThreadedClustering*:*EqualOnAnyThreadCount*:*SameBitsOnAnyThreadCount*:*SeveralRanges*'
+  --gtest_filter='ParallelChunks*:ThreadSetting*:ThreadedPaths*:ThreadedClustering*:*OnAnyThreadCount*:*OnAnyNumberOfThreads*:*SeveralRanges*'

@@ -57,7 +57,14 @@ __attribute__((always_inline)) inline void add_quad(const double* x, const doubl
 
 // The pairs `list[0..count)` (positions in the chunk's arrays) over one
 // block, its twelve sums held in registers across the pairs.
-__attribute__((target_clones("avx2", "default"))) void add_block_pairs(
+// An AVX2 clone beside the baseline one, picked at load time. ThreadSanitizer
+// cannot run the load-time picker, so its builds keep the baseline only.
+#if defined(__SANITIZE_THREAD__)
+#define TARNWICK_AVX2_CLONE
+#else
+#define TARNWICK_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#endif
+TARNWICK_AVX2_CLONE void add_block_pairs(
     const double* __restrict rows, const int* __restrict local_s, const int* __restrict local_t,
     const double* __restrict inv_root, const double* __restrict inv_r,
     const std::uint32_t* __restrict list, std::size_t count, block_sums& sums) {
