@@ -177,7 +177,9 @@ unsolved_reason <- list(
                    "more weakly than within itself)"),
   crossing = paste("crosses a part of the network tied to the rest only by ties below",
                    "the rounding of its own, on more than one route"),
-  unconverged = "did not converge")
+  unconverged = "did not converge",
+  parallel = paste("crosses ties below the rounding of its own in parallel, which the sparse",
+                   "engine cannot solve (engine = \"dense\" can)"))
 
 # What failed, by the status.
 unsolved_what <- function(status) {

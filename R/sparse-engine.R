@@ -121,7 +121,7 @@ sparse_effective_resistance <- function(net, pairs) {
          sums = as.list(r$ties))
   }
   done <- solve_pairs_by_part(list(w = sparse_conductances(ties, net$n)), p$source, p$sink,
-                              run, series = run)
+                              run, series = run, parallel = FALSE)
   resistance <- unlist(lapply(done$results, `[[`, "resistance"))
   fidelity <- fidelity_of_reached(resistance, unlist(lapply(done$results, `[[`, "fidelity")))
   status <- unlist(lapply(done$results, `[[`, "status"))
@@ -217,7 +217,7 @@ sparse_voltages <- function(net, a, b, memory_gb = sparse_memory_budget(),
   check_memory(sparse_memory_gb(n, m) * 1e9, "voltages()")
   solve <- function(sys, a, b) sparse_pair_voltages(sys$w, a, b, memory_gb, solver)
   sys <- list(w = sparse_conductances(ties, n), n = n, group = seq_len(n), scale = 1)
-  r <- solve_pair_by_part(sys, a, b, solve)
+  r <- solve_pair_by_part(sys, a, b, solve, parallel = FALSE)
   if (r$status != "ok") warn_unsolved_pair(net, r$status, a, b)
   structure(list(voltage = stats::setNames(r$volts, net$names),
                  current = stats::setNames(r$totals, net$names),

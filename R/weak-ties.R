@@ -234,8 +234,10 @@ series_corrections <- function(parts, route, raised_w, source_part) {
 # are below the rounding of those solves. An engine that can add a
 # resistance in series to each pair's (`series(w, sources, sinks, added)`,
 # its results and sums those of the whole resistance) solves a series
-# route once, with the ties raised.
-solve_pairs_by_part <- function(sys, a, b, run, series = NULL) {
+# route once, with the ties raised. An engine that cannot solve with weak
+# ties kept in parallel (`parallel = FALSE`: its factor would be singular
+# to rounding) leaves those pairs unsolved, with the status "parallel".
+solve_pairs_by_part <- function(sys, a, b, run, series = NULL, parallel = TRUE) {
   parts <- if (length(a)) weak_tie_parts(sys$w)
   if (is.null(parts)) return(run(sys$w, a, b))
   plan <- pair_routes(parts, a, b)
@@ -246,6 +248,10 @@ solve_pairs_by_part <- function(sys, a, b, run, series = NULL) {
   for (k in names(plan$routes)) {
     route <- plan$routes[[k]]
     at <- which(plan$key == k)
+    if (!parallel && !route$series && length(route$ties)) {
+      values$status[at] <- "parallel"
+      next
+    }
     w <- route_conductances(sys$w, parts, route)
     once <- route$series && !is.null(series)
     done <- if (once)
@@ -267,23 +273,25 @@ solve_pairs_by_part <- function(sys, a, b, run, series = NULL) {
 }
 
 # solve_system_pair() (or the engine's `solve(sys, a, b)`, which gives what
-# it gives) by part: the pair solved on its route's network; the
+# it gives; `parallel` as for solve_pairs_by_part()) by part: the pair solved on its route's network; the
 # nodes of parts that carry none of its current sit at the potential their
 # weak ties to solved nodes give them (floating_parts()). Across a series
 # route the potentials and currents come from the raised solve, whose
 # unit-current ones are the pair's own: each part's potential gains what
 # the ties' own resistances add on its source side. Nodes of other
 # components stay at 0.
-solve_pair_by_part <- function(sys, a, b, solve = solve_system_pair) {
+solve_pair_by_part <- function(sys, a, b, solve = solve_system_pair, parallel = TRUE) {
   parts <- if (a != b) weak_tie_parts(sys$w)
   if (is.null(parts)) return(solve(sys, a, b))
   plan <- pair_routes(parts, a, b)
-  if (is.na(plan$key)) {
+  route <- if (!is.na(plan$key)) plan$routes[[plan$key]]
+  unsolved <- if (is.null(route)) "crossing"
+    else if (!parallel && !route$series && length(route$ties)) "parallel"
+  if (!is.null(unsolved)) {
     n <- sys$n
     return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
-                fidelity = NA_real_, status = "crossing"))
+                fidelity = NA_real_, status = unsolved))
   }
-  route <- plan$routes[[plan$key]]
   keyed <- sys
   keyed$w <- route_conductances(sys$w, parts, route)
   # A series route is solved in the system's unit, to be scaled back below.
