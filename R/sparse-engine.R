@@ -174,6 +174,8 @@ sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget(),
   ties <- sparse_engine_ties(net)
   m <- nrow(ties); n <- net$n
   check_memory(sparse_memory_gb(n, m) * 1e9, what)
+  by_part <- weak_tie_forest(sparse_conductances(ties, n))
+  if (!is.null(by_part)) ties <- by_part$raised$ties
   # Resistances are over conductances: the signs play no part (all 1 here,
   # so that parallel ties of opposite signs are taken too).
   r <- tryCatch(
@@ -188,6 +190,7 @@ sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget(),
                    what, sub("^.*sparse_resistance_sums: ", "", conditionMessage(e))),
            call. = FALSE)
     })
+  if (!is.null(by_part)) r <- add_series_sums(r, by_part, net, what)
   # The engine gives NaN for the nodes of a component whose inverse came
   # out singular to rounding (a diagonal or a sum not positive and finite).
   bad <- is.nan(r$resistance_sum)
@@ -202,6 +205,60 @@ sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget(),
   closeness[!bad & r$resistance_sum == 0] <- NaN
   data.frame(resistance_sum = r$resistance_sum, kirchhoff_index = r$kirchhoff_index,
              closeness = closeness)
+}
+
+# Ties below rounding for the resistance sums of the conductances `w`
+# (sparse_conductances()): NULL when none joins two parts. Else the parts
+# (weak_tie_parts()), `raised`, the conductances with every weak tie
+# joining parts raised as a series route raises it, and `tree`, per part
+# whether its component's parts and weak ties form a tree: then each weak
+# tie is a cut, every pair crosses its route in series, and a pair's
+# resistance is the raised one plus its ties' own less their raised ones.
+weak_tie_forest <- function(w) {
+  parts <- weak_tie_parts(w)
+  if (is.null(parts)) return(NULL)
+  all_ties <- seq_len(nrow(parts$ties))
+  raised <- route_conductances(w, parts, list(ties = all_ties, series = TRUE))
+  component <- parts$component
+  ties_in <- tabulate(component[parts$part[parts$ties$from]], length(component))
+  parts_in <- tabulate(component, length(component))
+  list(parts = parts, raised = raised, tree = (ties_in == parts_in - 1L)[component])
+}
+
+# The resistance sums `r` of the raised network (sparse_resistance_sums_c)
+# made those of the network: per weak tie t, its own resistance less its
+# raised one, c, is met by every pair across it, so each node gains c times
+# the nodes on t's far side and the component's index c times the product
+# of the sides. A component whose parts do not form a tree (its pairs cross
+# some part on more than one route) is left NA, with a warning.
+add_series_sums <- function(r, by_part, net, what) {
+  parts <- by_part$parts
+  ties <- parts$ties
+  k <- max(parts$part)
+  node_part <- parts$part
+  for (t in seq_len(nrow(ties))) {
+    if (!by_part$tree[node_part[ties$from[t]]]) next
+    c <- 1 / ties$out[t] - 1 / strength_between(by_part$raised, ties$from[t], ties$to[t])
+    side <- part_components(k, parts$part[ties$from[-t]], parts$part[ties$to[-t]])[node_part]
+    a <- side[ties$from[t]]
+    b <- side[ties$to[t]]
+    size_a <- sum(side == a)
+    size_b <- sum(side == b)
+    r$resistance_sum[side == a] <- r$resistance_sum[side == a] + c * size_b
+    r$resistance_sum[side == b] <- r$resistance_sum[side == b] + c * size_a
+    across <- side == a | side == b
+    r$kirchhoff_index[across] <- r$kirchhoff_index[across] + c * size_a * size_b
+  }
+  loose <- !by_part$tree[node_part]
+  if (any(loose)) {
+    warning(sprintf(paste("%s by the sparse engine: the pairs of %d node%s (first: %s) cross",
+                          "ties below the rounding of their own on more than one route;",
+                          "their resistance sums, Kirchhoff index and closeness are NA"),
+                    what, sum(loose), if (sum(loose) == 1) "" else "s",
+                    node_labels(net, which(loose)[1])), call. = FALSE)
+    r$resistance_sum[loose] <- r$kirchhoff_index[loose] <- NA_real_
+  }
+  r
 }
 
 # voltages() by the sparse engine for the nodes `a` and `b` (1-based): the

@@ -285,6 +285,23 @@ test_that("the sparse engine routes chains and rings as the dense path, not para
   expect_true(all(is.na(c(v$voltage, v$current, v$resistance, v$fidelity))))
 })
 
+test_that("the sparse engine's Kirchhoff index and closeness cross weak ties in series", {
+  # The raised network's sums plus each weak tie's own resistance times the
+  # nodes on either side: the dense path's values. Parts joined on more
+  # than one route: NA, with a warning.
+  chain <- function(b) weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1)), b)
+  for (w in list(bridged(1e-15), bridged(1e-17), chain(1e-17), chain(1e-30))) {
+    expect_no_warning(k <- kirchhoff_index(w, engine = "sparse"))
+    expect_equal(k, kirchhoff_index(w, engine = "dense"), tolerance = 1e-9)
+    expect_equal(current_flow_closeness(w, engine = "sparse"),
+                 current_flow_closeness(w, engine = "dense"), tolerance = 1e-9)
+  }
+  twice <- weakly_joined(2, list(c(1, 4, 1), c(2, 5, 3)))
+  expect_warning(k <- kirchhoff_index(twice, engine = "sparse"),
+                 "pairs of 6 nodes \\(first: 1\\) cross ties below the rounding")
+  expect_true(is.na(k))
+})
+
 test_that("the sparse engine gives NA, never a negative resistance, where a solve fails", {
   # The engine itself, without the routing: the bridge below rounding makes
   # its factor singular, and iterations do not converge across it. A pair
@@ -300,15 +317,9 @@ test_that("the sparse engine gives NA, never a negative resistance, where a solv
       expect_true(all(r$ties$friend_weighted[bridge] == 0), info = info)
     }
   }
-  # Through the functions: resistances positive or NA with a warning, and
-  # the Kirchhoff index and closeness from a singular inverse NA.
+  # Through the functions: resistances positive or NA with a warning.
   ill <- bridged(1e-17)
   ill[4, 6] <- ill[6, 4] <- 1e-16
-  expect_warning(kirchhoff_index(bridged(1e-30), engine = "sparse") -> k, "singular to rounding")
-  expect_true(is.na(k))
-  expect_warning(cl <- current_flow_closeness(bridged(1e-30), engine = "sparse"),
-                 "singular to rounding .* for 6 nodes \\(first: 1\\)")
-  expect_true(all(is.na(cl)))
   for (w in list(bridged(1e-17), ill)) {
     r <- suppressWarnings(effective_resistance(w, engine = "sparse"))
     expect_true(all(is.na(r$pairs$resistance) | r$pairs$resistance > 0))
