@@ -40,20 +40,30 @@ components_without.sparse_conductances <- function(w, i, j) {
   network_components_edges_impl(cut[cut$weight > 0, ], w$n)
 }
 
+# For each pair of ends (keys, distinct), the rows of the list that join
+# them (`rows`), the pair of each (`at`) and the pairs' summed strengths.
+pair_rows <- function(w, keys) {
+  at <- match(w$key, keys)
+  rows <- which(!is.na(at))
+  total <- double(length(keys))
+  sums <- rowsum(w$ties$weight[rows], at[rows])
+  total[as.integer(rownames(sums))] <- sums
+  list(rows = rows, at = at[rows], total = total)
+}
+
 strength_between.sparse_conductances <- function(w, from, to) {
-  vapply(tie_pair_keys(from, to, w$n), function(k) sum(w$ties$weight[w$key == k]), 0)
+  keys <- tie_pair_keys(from, to, w$n)
+  unique_keys <- unique(keys)
+  pair_rows(w, unique_keys)$total[match(keys, unique_keys)]
 }
 
 # Parallel rows keep their shares of the tie.
 set_strengths.sparse_conductances <- function(w, from, to, out, back) {
-  out <- rep_len(out, length(from))
-  back <- rep_len(back, length(from))
   set <- function(w, keys, value) {
-    for (k in seq_along(keys)) {
-      rows <- which(w$key == keys[k])
-      total <- sum(w$ties$weight[rows])
-      w$ties$weight[rows] <- if (value[k] == 0) 0 else w$ties$weight[rows] * (value[k] / total)
-    }
+    p <- pair_rows(w, keys)
+    v <- rep_len(value, length(keys))[p$at]
+    weight <- w$ties$weight[p$rows]
+    w$ties$weight[p$rows] <- ifelse(v == 0, 0, weight * (v / p$total[p$at]))
     w
   }
   w <- set(w, tie_pair_keys(from, to, w$n), out)

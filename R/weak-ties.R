@@ -21,10 +21,11 @@ weak_tie_factor <- 4
 # The parts of the system's conductances `w` (its matrix, or the sparse
 # engine's tie list): NULL when no tie is weak or removing the weak ties
 # splits no component (the common case, one pass over the ties; also for
-# strengths that are NaN, which no solve resolves). Else `part`, each node's part (1 to k), `ties`, the weak ties
-# joining two parts (data frame of from < to and the conductances `out`,
-# from -> to, and `back`, to -> from), and `component`, the component of
-# the whole network each part lies in.
+# strengths that are NaN, which no solve resolves). Else `part`, each
+# node's part (1 to k), `ties`, the weak ties joining two parts (data frame
+# of from < to and the conductances `out`, from -> to, and `back`, to ->
+# from), and `component`, the component of the whole network each part
+# lies in.
 weak_tie_parts <- function(w) {
   t <- once_ties(w)
   if (is.null(t)) return(NULL)
