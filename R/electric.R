@@ -131,12 +131,7 @@ voltages <- function(network, source, sink, signs = NULL, weights = NULL, direct
   e <- electrical_network(net, NULL, NULL, NULL, NULL, "voltages()", 8)
   sys <- electric_system(e$w, e$s)
   r <- solve_pair_by_part(sys, sys$group[a], sys$group[b])
-  if (r$status != "ok")
-    warning(sprintf(paste("the %s from %s to %s %s;",
-                          "voltages, currents, resistance and fidelity are NA"),
-                    if (r$status == "unsettled") "directed solve" else "solve",
-                    node_labels(net, a), node_labels(net, b), unsolved_reason[[r$status]]),
-            call. = FALSE)
+  if (r$status != "ok") warn_unsolved_pair(net, r$status, a, b)
   structure(list(voltage = stats::setNames(r$volts, net$names),
                  current = stats::setNames(r$totals, net$names),
                  resistance = r$resistance, fidelity = r$fidelity,
@@ -181,7 +176,37 @@ unsolved_reason <- list(
   singular = paste("is singular to rounding (part of the network is tied to the rest far",
                    "more weakly than within itself)"),
   crossing = paste("crosses a part of the network tied to the rest only by ties below",
-                   "the rounding of its own, on more than one route"))
+                   "the rounding of its own, on more than one route"),
+  unconverged = "did not converge",
+  parallel = paste("crosses ties below the rounding of its own in parallel, which the sparse",
+                   "engine cannot solve (engine = \"dense\" can)"))
+
+# What failed, by the status.
+unsolved_what <- function(status) {
+  switch(status, unsettled = "directed solve", unconverged = "iterations", "solve")
+}
+
+# The warning for a pair (nodes a, b) without results.
+warn_unsolved_pair <- function(net, status, a, b) {
+  warning(sprintf("the %s from %s to %s %s; voltages, currents, resistance and fidelity are NA",
+                  unsolved_what(status), node_labels(net, a), node_labels(net, b),
+                  unsolved_reason[[status]]), call. = FALSE)
+}
+
+# One warning per status other than "ok" among the pairs (sources, sinks),
+# naming the first such pair; returns which pairs have no results.
+warn_unsolved_pairs <- function(net, status, sources, sinks) {
+  for (why in names(unsolved_reason)) {
+    k <- which(status == why)
+    if (!length(k)) next
+    warning(sprintf("the %s %s for %d pair%s (first: from %s to %s); their resistance and fidelity are NA",
+                    unsolved_what(why), unsolved_reason[[why]], length(k),
+                    if (length(k) == 1L) "" else "s",
+                    node_labels(net, sources[k[1]]), node_labels(net, sinks[k[1]])),
+            call. = FALSE)
+  }
+  status != "ok"
+}
 
 #' @export
 print.tarnwick_voltages <- function(x, ...) {
@@ -312,7 +337,12 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   takes the sparse one for symmetric networks of finite strengths whose
 #'   dense matrices exceed the memory limit ([memory_limit_gb()]) or that
 #'   have more than 3000 nodes and few ties per node, when the sums are asked
-#'   for per tie.
+#'   for per tie. The sparse engine routes ties below rounding as the dense
+#'   path does (see that section), except that a pair across two parts
+#'   joined by several weak ties is left `NA`, with a warning, and so is a
+#'   pair whose solve is singular to rounding or whose iterations do not
+#'   converge; across a series route its sums at 1 volt and weighted by the
+#'   root of the resistance are those of the pair's whole resistance.
 #' @return A list of class `tarnwick_resistance`: `pairs`, a data frame of
 #'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
 #'   pair in two components; `NA` and `NA`, with a warning naming the first
@@ -379,17 +409,9 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   fidelity[solved] <- fidelity_of_reached(scaled, unlist(lapply(done$results, `[[`, "fidelity")))
   status <- rep("ok", length(p$source))
   status[solved] <- unlist(lapply(done$results, `[[`, "status"))
-  for (why in c("unsettled", "singular", "crossing")) {
-    k <- which(status == why)
-    if (!length(k)) next
-    warning(sprintf("the %s %s for %d pair%s (first: from %s to %s); their resistance and fidelity are NA",
-                    if (why == "unsettled") "directed solve" else "solve", unsolved_reason[[why]],
-                    length(k), if (length(k) == 1L) "" else "s",
-                    node_labels(net, p$source[k[1]]), node_labels(net, p$sink[k[1]])),
-            call. = FALSE)
-    resistance[k] <- NA_real_
-    fidelity[k] <- NA_real_
-  }
+  unsolved <- warn_unsolved_pairs(net, status, p$source, p$sink)
+  resistance[unsolved] <- NA_real_
+  fidelity[unsolved] <- NA_real_
   sums <- done$sums
   if (is.null(sums))
     sums <- stats::setNames(rep(list(matrix(0, nrow(sys$w), nrow(sys$w))), 6), current_sum_names)

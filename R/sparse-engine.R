@@ -52,21 +52,35 @@ sparse_resistances <- function(net, sources, sinks, memory_gb = sparse_memory_bu
   solver <- match.arg(solver)
   check_budget(memory_gb)
   ties <- sparse_engine_ties(net)
+  r <- sparse_pairs_run(ties, net$n, sources, sinks, memory_gb, solver)
+  r$ties <- data.frame(from = ties$from, to = ties$to, r$ties)
+  r
+}
+
+# One call of the engine on the tie list `ties` of n nodes: as
+# sparse_resistances() gives it, the sums (`ties`) without the ends. A
+# pair whose solve is singular to rounding or whose iterations stopped
+# short has resistance NaN and adds no current. `in_series`: per pair a
+# resistance its current meets beyond the ties (NULL: none), included in
+# its resistance and its sums.
+sparse_pairs_run <- function(ties, n, sources, sinks, memory_gb, solver, in_series = NULL) {
   m <- nrow(ties); p <- length(sources)
-  r <- .C("sparse_resistances_c", edge_ends0(ties), as.integer(net$n), as.integer(m),
-          as.double(ties$weight), as.double(ties$sign), as.integer(p),
-          as.integer(sources - 1L), as.integer(sinks - 1L),
-          max(0, memory_gb - sparse_memory_gb(net$n, m)),
-          solver_codes[[solver]], resistance = double(p), fidelity = double(p),
-          sums = double(6 * m), solver = integer(1), statistics = double(4),
-          PACKAGE = "tarnwick")
+  head <- list(edge_ends0(ties), as.integer(n), as.integer(m), as.double(ties$weight),
+               as.double(ties$sign), as.integer(p), as.integer(sources - 1L),
+               as.integer(sinks - 1L))
+  tail <- list(max(0, memory_gb - sparse_memory_gb(n, m)), solver_codes[[solver]],
+               resistance = double(p), fidelity = double(p), sums = double(6 * m),
+               solver = integer(1), statistics = double(4), PACKAGE = "tarnwick")
+  r <- if (is.null(in_series)) do.call(.C, c(list("sparse_resistances_c"), head, tail))
+    else do.call(.C, c(list("sparse_resistances_series_c"), head, list(as.double(in_series)),
+                       tail))
   # The engine returns the sums in the order of the routines' arguments 9
   # to 14; current_sum_args gives each name's argument.
   sums <- matrix(r$sums, m, 6)[, current_sum_args - 8L, drop = FALSE]
   colnames(sums) <- current_sum_names
   list(resistance = r$resistance,
        fidelity = fidelity_of_reached(r$resistance, r$fidelity),
-       ties = data.frame(from = ties$from, to = ties$to, sums),
+       ties = as.data.frame(sums),
        solver = solver_names[r$solver + 1L],
        factor_nonzeros = r$statistics[1], predicted_factor_bytes = r$statistics[2],
        cg_iterations = r$statistics[3], unconverged_pairs = r$statistics[4])
@@ -92,12 +106,38 @@ use_sparse_engine <- function(net, engine, currents = "ties") {
 sparse_effective_resistance <- function(net, pairs) {
   check_memory(sparse_memory_gb(net$n, 2 * nrow(net$ties)) * 1e9, "effective_resistance()")
   p <- resolve_pairs(pairs, net, directed = FALSE)
-  r <- sparse_resistances(net, p$source, p$sink)
+  ties <- sparse_engine_ties(net)
+  solvers <- character(0)
+  # The pairs of one network (the whole, or one route around ties below
+  # rounding); a pair without a result is "unconverged" when iterations
+  # stopped short in the call, else "singular".
+  run <- function(w, sources, sinks, in_series = NULL) {
+    r <- sparse_pairs_run(w$ties, w$n, sources, sinks, sparse_memory_budget(), "auto",
+                          in_series)
+    solvers <<- c(solvers, r$solver)
+    failed <- is.na(r$resistance) | r$resistance <= 0
+    status <- ifelse(failed, if (r$unconverged_pairs > 0) "unconverged" else "singular", "ok")
+    list(results = list(list(resistance = r$resistance, fidelity = r$fidelity, status = status)),
+         sums = as.list(r$ties))
+  }
+  done <- solve_pairs_by_part(list(w = sparse_conductances(ties, net$n)), p$source, p$sink,
+                              run, series = run, parallel = FALSE)
+  resistance <- unlist(lapply(done$results, `[[`, "resistance"))
+  fidelity <- fidelity_of_reached(resistance, unlist(lapply(done$results, `[[`, "fidelity")))
+  status <- unlist(lapply(done$results, `[[`, "status"))
+  unsolved <- warn_unsolved_pairs(net, status, p$source, p$sink)
+  resistance[unsolved] <- fidelity[unsolved] <- NA_real_
+  sums <- done$sums
+  if (is.null(sums)) sums <- stats::setNames(rep(list(double(nrow(ties))), 6), current_sum_names)
+  used <- unique(solvers[solvers != "none"])
   structure(list(pairs = data.frame(source = node_labels(net, p$source),
                                     sink = node_labels(net, p$sink),
-                                    resistance = r$resistance, fidelity = r$fidelity,
+                                    resistance = resistance, fidelity = fidelity,
                                     stringsAsFactors = FALSE),
-                 currents = input_tie_sums(net, r$ties), method = paste0("sparse ", r$solver)),
+                 currents = input_tie_sums(net, data.frame(from = ties$from, to = ties$to,
+                                                           sums[current_sum_names])),
+                 method = paste("sparse", if (length(used)) paste(used, collapse = " and ")
+                                else "none")),
             class = "tarnwick_resistance")
 }
 
@@ -134,6 +174,8 @@ sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget(),
   ties <- sparse_engine_ties(net)
   m <- nrow(ties); n <- net$n
   check_memory(sparse_memory_gb(n, m) * 1e9, what)
+  by_part <- weak_tie_forest(sparse_conductances(ties, n))
+  if (!is.null(by_part)) ties <- by_part$raised$ties
   # Resistances are over conductances: the signs play no part (all 1 here,
   # so that parallel ties of opposite signs are taken too).
   r <- tryCatch(
@@ -148,14 +190,80 @@ sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget(),
                    what, sub("^.*sparse_resistance_sums: ", "", conditionMessage(e))),
            call. = FALSE)
     })
+  if (!is.null(by_part)) r <- add_series_sums(r, by_part, net, what)
+  # The engine gives NaN for the nodes of a component whose inverse came
+  # out singular to rounding (a diagonal or a sum not positive and finite).
+  bad <- is.nan(r$resistance_sum)
+  if (any(bad)) {
+    warning(sprintf(paste("%s by the sparse engine: the factor %s for %d node%s (first: %s);",
+                          "their resistance sums, Kirchhoff index and closeness are NA"),
+                    what, unsolved_reason$singular, sum(bad), if (sum(bad) == 1) "" else "s",
+                    node_labels(net, which(bad)[1])), call. = FALSE)
+    r$resistance_sum[bad] <- r$kirchhoff_index[bad] <- NA_real_
+  }
   closeness <- 1 / r$resistance_sum
-  closeness[r$resistance_sum == 0] <- NaN
+  closeness[!bad & r$resistance_sum == 0] <- NaN
   data.frame(resistance_sum = r$resistance_sum, kirchhoff_index = r$kirchhoff_index,
              closeness = closeness)
 }
 
+# Ties below rounding for the resistance sums of the conductances `w`
+# (sparse_conductances()): NULL when none joins two parts. Else the parts
+# (weak_tie_parts()), `raised`, the conductances with every weak tie
+# joining parts raised as a series route raises it, and `tree`, per part
+# whether its component's parts and weak ties form a tree: then each weak
+# tie is a cut, every pair crosses its route in series, and a pair's
+# resistance is the raised one plus its ties' own less their raised ones.
+weak_tie_forest <- function(w) {
+  parts <- weak_tie_parts(w)
+  if (is.null(parts)) return(NULL)
+  all_ties <- seq_len(nrow(parts$ties))
+  raised <- route_conductances(w, parts, list(ties = all_ties, series = TRUE))
+  component <- parts$component
+  ties_in <- tabulate(component[parts$part[parts$ties$from]], length(component))
+  parts_in <- tabulate(component, length(component))
+  list(parts = parts, raised = raised, tree = (ties_in == parts_in - 1L)[component])
+}
+
+# The resistance sums `r` of the raised network (sparse_resistance_sums_c)
+# made those of the network: per weak tie t, its own resistance less its
+# raised one, c, is met by every pair across it, so each node gains c times
+# the nodes on t's far side and the component's index c times the product
+# of the sides. A component whose parts do not form a tree (its pairs cross
+# some part on more than one route) is left NA, with a warning.
+add_series_sums <- function(r, by_part, net, what) {
+  parts <- by_part$parts
+  ties <- parts$ties
+  k <- max(parts$part)
+  node_part <- parts$part
+  for (t in seq_len(nrow(ties))) {
+    if (!by_part$tree[node_part[ties$from[t]]]) next
+    c <- 1 / ties$out[t] - 1 / strength_between(by_part$raised, ties$from[t], ties$to[t])
+    side <- part_components(k, parts$part[ties$from[-t]], parts$part[ties$to[-t]])[node_part]
+    a <- side[ties$from[t]]
+    b <- side[ties$to[t]]
+    size_a <- sum(side == a)
+    size_b <- sum(side == b)
+    r$resistance_sum[side == a] <- r$resistance_sum[side == a] + c * size_b
+    r$resistance_sum[side == b] <- r$resistance_sum[side == b] + c * size_a
+    across <- side == a | side == b
+    r$kirchhoff_index[across] <- r$kirchhoff_index[across] + c * size_a * size_b
+  }
+  loose <- !by_part$tree[node_part]
+  if (any(loose)) {
+    warning(sprintf(paste("%s by the sparse engine: the pairs of %d node%s (first: %s) cross",
+                          "ties below the rounding of their own on more than one route;",
+                          "their resistance sums, Kirchhoff index and closeness are NA"),
+                    what, sum(loose), if (sum(loose) == 1) "" else "s",
+                    node_labels(net, which(loose)[1])), call. = FALSE)
+    r$resistance_sum[loose] <- r$kirchhoff_index[loose] <- NA_real_
+  }
+  r
+}
+
 # voltages() by the sparse engine for the nodes `a` and `b` (1-based): the
-# same object as the dense path's. Iterations that hit their limit give NA
+# same object as the dense path's, ties below rounding routed as there.
+# Iterations that hit their limit, or a solve singular to rounding, give NA
 # throughout, with a warning, as a dense solve that fails does.
 sparse_voltages <- function(net, a, b, memory_gb = sparse_memory_budget(),
                             solver = c("auto", "cholesky", "cg")) {
@@ -164,23 +272,34 @@ sparse_voltages <- function(net, a, b, memory_gb = sparse_memory_budget(),
   ties <- sparse_engine_ties(net)
   m <- nrow(ties); n <- net$n
   check_memory(sparse_memory_gb(n, m) * 1e9, "voltages()")
+  solve <- function(sys, a, b) sparse_pair_voltages(sys$w, a, b, memory_gb, solver)
+  sys <- list(w = sparse_conductances(ties, n), n = n, group = seq_len(n), scale = 1)
+  r <- solve_pair_by_part(sys, a, b, solve, parallel = FALSE)
+  if (r$status != "ok") warn_unsolved_pair(net, r$status, a, b)
+  structure(list(voltage = stats::setNames(r$volts, net$names),
+                 current = stats::setNames(r$totals, net$names),
+                 resistance = r$resistance, fidelity = r$fidelity,
+                 source = node_labels(net, a), sink = node_labels(net, b)),
+            class = "tarnwick_voltages")
+}
+
+# One pair solved by the engine on the conductances `w`
+# (sparse_conductances()), as solve_system_pair() gives it.
+sparse_pair_voltages <- function(w, a, b, memory_gb, solver) {
+  ties <- w$ties
+  m <- nrow(ties); n <- w$n
   r <- .C("sparse_voltages_c", edge_ends0(ties), as.integer(n), as.integer(m),
           as.double(ties$weight), as.double(ties$sign), as.integer(a - 1L), as.integer(b - 1L),
           max(0, memory_gb - sparse_memory_gb(n, m)), solver_codes[[solver]],
           volts = double(n), currents = double(n), resistance = double(1), fidelity = double(1),
           solver = integer(1), statistics = double(4), PACKAGE = "tarnwick")
-  if (r$statistics[4] > 0) {
-    warning(sprintf(paste("the iterations from %s to %s did not converge; voltages, currents,",
-                          "resistance and fidelity are NA"),
-                    node_labels(net, a), node_labels(net, b)), call. = FALSE)
-    r$volts[] <- r$currents[] <- r$resistance <- r$fidelity <- NA_real_
-  }
-  structure(list(voltage = stats::setNames(r$volts, net$names),
-                 current = stats::setNames(r$currents, net$names),
-                 resistance = r$resistance,
-                 fidelity = fidelity_of_reached(r$resistance, r$fidelity),
-                 source = node_labels(net, a), sink = node_labels(net, b)),
-            class = "tarnwick_voltages")
+  status <- if (r$statistics[4] > 0) "unconverged"
+    else if (is.na(r$resistance) || r$resistance <= 0) "singular" else "ok"
+  if (status != "ok")
+    return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
+                fidelity = NA_real_, status = status))
+  list(volts = r$volts, totals = r$currents, resistance = r$resistance,
+       fidelity = fidelity_of_reached(r$resistance, r$fidelity), status = "ok")
 }
 
 # kirchhoff_index() by the sparse engine: the components' indices from one

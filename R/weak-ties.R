@@ -18,14 +18,42 @@
 
 weak_tie_factor <- 4
 
-# The parts of the system's conductance matrix `w`: NULL when no tie is
-# weak or removing the weak ties splits no component (the common case, one
-# pass over the ties; also for strengths that are NaN, which no solve
-# resolves). Else `part`, each node's part (1 to k), `ties`, the weak ties
-# joining two parts (data frame of from < to and the conductances `out`,
-# from -> to, and `back`, to -> from), and `component`, the component of
-# the whole network each part lies in.
+# The parts of the system's conductances `w` (its matrix, or the sparse
+# engine's tie list): NULL when no tie is weak or removing the weak ties
+# splits no component (the common case, one pass over the ties; also for
+# strengths that are NaN, which no solve resolves). Else `part`, each
+# node's part (1 to k), `ties`, the weak ties joining two parts (data frame
+# of from < to and the conductances `out`, from -> to, and `back`, to ->
+# from), and `component`, the component of the whole network each part
+# lies in.
 weak_tie_parts <- function(w) {
+  t <- once_ties(w)
+  if (is.null(t)) return(NULL)
+  i <- t$i; j <- t$j; g <- t$g
+  if (!length(g)) return(NULL)
+  degree <- double(system_size(w))
+  sums <- rowsum(c(g, g), c(i, j))
+  degree[as.integer(rownames(sums))] <- sums
+  weak <- which(g < weak_tie_factor * .Machine$double.eps * (pmin(degree[i], degree[j]) - g))
+  if (!length(weak)) return(NULL)
+  label <- components_without(w, i[weak], j[weak])
+  joins <- weak[label[i[weak]] != label[j[weak]]]
+  if (!length(joins)) return(NULL)
+  part <- match(label, unique(label))
+  from <- pmin(i[joins], j[joins])
+  to <- pmax(i[joins], j[joins])
+  ties <- data.frame(from = from, to = to, out = strength_between(w, from, to),
+                     back = strength_between(w, to, from))
+  list(part = part, ties = ties,
+       component = part_components(max(part), part[ties$from], part[ties$to]))
+}
+
+# The conductances the routing works on are the dense system's matrix here
+# or the sparse engine's tie list (sparse-conductances.R), through these
+# few functions. For the matrix: each tie once (ends `i`, `j` and the
+# larger of its two directions `g`), NULL for strengths that are NaN.
+once_ties <- function(w) UseMethod("once_ties")
+once_ties.default <- function(w) {
   n <- nrow(w)
   if (anyNA(w)) return(NULL)
   # Each tie once: its entry above the diagonal, or its only entry.
@@ -34,27 +62,35 @@ weak_tie_parts <- function(w) {
   j <- (at - 1L) %/% n + 1L
   back <- w[cbind(j, i)]
   once <- i < j | back == 0
-  i <- i[once]; j <- j[once]
-  g <- pmax(w[at[once]], back[once])
-  if (!length(g)) return(NULL)
-  degree <- double(n)
-  sums <- rowsum(c(g, g), c(i, j))
-  degree[as.integer(rownames(sums))] <- sums
-  weak <- which(g < weak_tie_factor * .Machine$double.eps * (pmin(degree[i], degree[j]) - g))
-  if (!length(weak)) return(NULL)
-  cut <- w
-  cut[cbind(i[weak], j[weak])] <- 0
-  cut[cbind(j[weak], i[weak])] <- 0
-  label <- network_components_socio_impl(cut)
-  joins <- weak[label[i[weak]] != label[j[weak]]]
-  if (!length(joins)) return(NULL)
-  part <- match(label, unique(label))
-  from <- pmin(i[joins], j[joins])
-  to <- pmax(i[joins], j[joins])
-  ties <- data.frame(from = from, to = to, out = w[cbind(from, to)], back = w[cbind(to, from)])
-  list(part = part, ties = ties,
-       component = part_components(max(part), part[ties$from], part[ties$to]))
+  list(i = i[once], j = j[once], g = pmax(w[at[once]], back[once]))
 }
+
+system_size <- function(w) UseMethod("system_size")
+system_size.default <- function(w) nrow(w)
+
+# The components' labels of the network without the ties between i and j.
+components_without <- function(w, i, j) UseMethod("components_without")
+components_without.default <- function(w, i, j) {
+  w[cbind(i, j)] <- 0
+  w[cbind(j, i)] <- 0
+  network_components_socio_impl(w)
+}
+
+# The conductance from each node of `from` to its partner in `to`.
+strength_between <- function(w, from, to) UseMethod("strength_between")
+strength_between.default <- function(w, from, to) w[cbind(from, to)]
+
+# The conductances set to `out` from `from` to `to` and `back` the other way.
+set_strengths <- function(w, from, to, out, back) UseMethod("set_strengths")
+set_strengths.default <- function(w, from, to, out, back) {
+  w[cbind(from, to)] <- out
+  w[cbind(to, from)] <- back
+  w
+}
+
+# The summed conductances of node v's ties (the larger direction of each).
+strength_at <- function(w, v) UseMethod("strength_at")
+strength_at.default <- function(w, v) sum(pmax(w[v, ], w[, v]))
 
 # The component (a label) of each of k parts joined by the part pairs
 # (p, q): label propagation over the joins, which are few.
@@ -157,17 +193,14 @@ pair_routes <- function(parts, a, b) {
 route_conductances <- function(w, parts, route) {
   ties <- parts$ties
   drop <- setdiff(seq_len(nrow(ties)), route$ties)
-  ends <- cbind(ties$from[drop], ties$to[drop])
-  w[ends] <- 0
-  w[ends[, 2:1, drop = FALSE]] <- 0
+  w <- set_strengths(w, ties$from[drop], ties$to[drop], 0, 0)
   if (!route$series) return(w)
   for (i in seq_along(route$ties)) {
     tie <- ties[route$ties[i], ]
     strength <- max(tie$out, tie$back)
-    others <- function(v) sum(pmax(w[v, ], w[, v])) - strength
+    others <- function(v) strength_at(w, v) - strength
     factor <- 2^round(log2(min(others(tie$from), others(tie$to)) / strength))
-    w[tie$from, tie$to] <- tie$out * factor
-    w[tie$to, tie$from] <- tie$back * factor
+    w <- set_strengths(w, tie$from, tie$to, tie$out * factor, tie$back * factor)
   }
   w
 }
@@ -183,7 +216,8 @@ series_corrections <- function(parts, route, raised_w, source_part) {
   add <- vapply(seq_along(route$ties), function(i) {
     along <- route$forward[i] == from_p
     g <- ifelse(along, ties$out[i], ties$back[i])
-    raised <- ifelse(along, raised_w[ties$from[i], ties$to[i]], raised_w[ties$to[i], ties$from[i]])
+    raised <- ifelse(along, strength_between(raised_w, ties$from[i], ties$to[i]),
+                     strength_between(raised_w, ties$to[i], ties$from[i]))
     1 / g - 1 / raised
   }, double(length(source_part)))
   matrix(add, nrow = length(source_part))
@@ -198,8 +232,13 @@ series_corrections <- function(parts, route, raised_w, source_part) {
 # solved twice: with the ties raised for their resistances, fidelities and
 # unit-current sums, with the ties as they are for the sums at 1 volt and
 # weighted by the root of the resistance, whose values inside the parts
-# are below the rounding of those solves.
-solve_pairs_by_part <- function(sys, a, b, run) {
+# are below the rounding of those solves. An engine that can add a
+# resistance in series to each pair's (`series(w, sources, sinks, added)`,
+# its results and sums those of the whole resistance) solves a series
+# route once, with the ties raised. An engine that cannot solve with weak
+# ties kept in parallel (`parallel = FALSE`: its factor would be singular
+# to rounding) leaves those pairs unsolved, with the status "parallel".
+solve_pairs_by_part <- function(sys, a, b, run, series = NULL, parallel = TRUE) {
   parts <- if (length(a)) weak_tie_parts(sys$w)
   if (is.null(parts)) return(run(sys$w, a, b))
   plan <- pair_routes(parts, a, b)
@@ -210,11 +249,18 @@ solve_pairs_by_part <- function(sys, a, b, run) {
   for (k in names(plan$routes)) {
     route <- plan$routes[[k]]
     at <- which(plan$key == k)
+    if (!parallel && !route$series && length(route$ties)) {
+      values$status[at] <- "parallel"
+      next
+    }
     w <- route_conductances(sys$w, parts, route)
-    done <- run(w, a[at], b[at])
+    once <- route$series && !is.null(series)
+    done <- if (once)
+      series(w, a[at], b[at], rowSums(series_corrections(parts, route, w, parts$part[a[at]])))
+      else run(w, a[at], b[at])
     for (name in names(values)) values[[name]][at] <- pick(done, name)
     part_sums <- done$sums
-    if (route$series) {
+    if (route$series && !once) {
       low <- run(route_conductances(sys$w, parts, list(ties = route$ties, series = FALSE)),
                  a[at], b[at])
       values$resistance[at] <- values$resistance[at] +
@@ -227,30 +273,33 @@ solve_pairs_by_part <- function(sys, a, b, run) {
   list(results = list(values), sums = sums)
 }
 
-# solve_system_pair() by part: the pair solved on its route's network; the
+# solve_system_pair() (or the engine's `solve(sys, a, b)`, which gives what
+# it gives; `parallel` as for solve_pairs_by_part()) by part: the pair solved on its route's network; the
 # nodes of parts that carry none of its current sit at the potential their
 # weak ties to solved nodes give them (floating_parts()). Across a series
 # route the potentials and currents come from the raised solve, whose
 # unit-current ones are the pair's own: each part's potential gains what
 # the ties' own resistances add on its source side. Nodes of other
 # components stay at 0.
-solve_pair_by_part <- function(sys, a, b) {
+solve_pair_by_part <- function(sys, a, b, solve = solve_system_pair, parallel = TRUE) {
   parts <- if (a != b) weak_tie_parts(sys$w)
-  if (is.null(parts)) return(solve_system_pair(sys, a, b))
+  if (is.null(parts)) return(solve(sys, a, b))
   plan <- pair_routes(parts, a, b)
-  if (is.na(plan$key)) {
+  route <- if (!is.na(plan$key)) plan$routes[[plan$key]]
+  unsolved <- if (is.null(route)) "crossing"
+    else if (!parallel && !route$series && length(route$ties)) "parallel"
+  if (!is.null(unsolved)) {
     n <- sys$n
     return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
-                fidelity = NA_real_, status = "crossing"))
+                fidelity = NA_real_, status = unsolved))
   }
-  route <- plan$routes[[plan$key]]
   keyed <- sys
   keyed$w <- route_conductances(sys$w, parts, route)
   # A series route is solved in the system's unit, to be scaled back below.
   if (route$series) keyed$scale <- 1
-  r <- solve_system_pair(keyed, a, b)
+  r <- solve(keyed, a, b)
   if (r$status != "ok") return(r)
-  volts <- double(nrow(sys$w))
+  volts <- double(system_size(sys$w))
   volts[sys$group] <- r$volts
   if (route$series) {
     source_part <- parts$part[a]

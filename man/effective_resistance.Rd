@@ -79,7 +79,12 @@ strengths only, any size; current sums per tie); `"auto"` (the default)
 takes the sparse one for symmetric networks of finite strengths whose
 dense matrices exceed the memory limit ([memory_limit_gb()]) or that
 have more than 3000 nodes and few ties per node, when the sums are asked
-for per tie.}
+for per tie. The sparse engine routes ties below rounding as the dense
+path does (see that section), except that a pair across two parts
+joined by several weak ties is left `NA`, with a warning, and so is a
+pair whose solve is singular to rounding or whose iterations do not
+converge; across a series route its sums at 1 volt and weighted by the
+root of the resistance are those of the pair's whole resistance.}
 }
 \value{
 A list of class `tarnwick_resistance`: `pairs`, a data frame of

@@ -4,6 +4,8 @@
 #include "electric/sparse_pair_currents.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace tarnwick {
 
@@ -27,14 +29,19 @@ void sparse_pair_currents::add_to(sparse_pair_currents& total) const {
   }
 }
 
-void sparse_pair_currents::add(const double* x, int source, int sink, double& resistance,
-                               double& fidelity) {
+bool sparse_pair_currents::add(const double* x, int source, int sink, double& resistance,
+                               double& fidelity, double in_series) {
   const tie_graph& g = ties_->graph;
   const int c = g.component_of(source);
   const int* members = g.members(c);
   const int count = g.member_count(c);
   const double at_sink = potential(x, sink);
-  resistance = potential(x, source) - at_sink;
+  const double solved = potential(x, source) - at_sink;
+  resistance = solved + in_series;
+  if (!(solved > 0 && resistance > 0 && std::isfinite(resistance))) {
+    resistance = fidelity = std::numeric_limits<double>::quiet_NaN();
+    return false;
+  }
   // With non-negative conductances every voltage lies within [0, 1]; the
   // clamp keeps rounding from putting a node beyond a terminal, where the
   // split would take it for the source or the sink.
@@ -42,15 +49,26 @@ void sparse_pair_currents::add(const double* x, int source, int sink, double& re
   double* v = volts_.data();
   for (int a = 0; a < count; ++a) {
     const int i = members[a];
-    v[i] = clamp((potential(x, i) - at_sink) / resistance);
+    v[i] = clamp((potential(x, i) - at_sink) / solved);
   }
   v[source] = 1;
   v[sink] = 0;
   slot_sums sums;
   for (int k = 0; k < current_sum::count; ++k) sums[k] = sums_[k].data();
-  fidelity = add_tie_current_sums(g, c, v, g.conductances(),
+  // With a resistance in series the volts are those of the network solved;
+  // its conductances scaled by solved / resistance give each tie the
+  // current of 1 volt across the whole.
+  const double* conductance = g.conductances();
+  if (in_series != 0) {
+    const double ratio = solved / resistance;
+    scaled_.assign(conductance, conductance + g.ties());
+    for (double& c : scaled_) c *= ratio;
+    conductance = scaled_.data();
+  }
+  fidelity = add_tie_current_sums(g, c, v, conductance,
                                   ties_->hostile ? ties_->sign.data() : nullptr, source, sink,
                                   resistance, scratch_, sums);
+  return true;
 }
 
 }  // namespace tarnwick

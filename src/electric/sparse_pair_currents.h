@@ -19,8 +19,14 @@ class sparse_pair_currents {
   sparse_pair_currents(const merged_ties& ties, const grounded_laplacian& laplacian);
 
   // `x` solves the grounded Laplacian for one unit of current from source
-  // to sink (both in one component); grounds are at 0.
-  void add(const double* x, int source, int sink, double& resistance, double& fidelity);
+  // to sink (both in one component); grounds are at 0. A resistance that is
+  // not positive and finite comes from a solve singular to rounding: the
+  // resistance and fidelity are NaN, no current is added, and the result
+  // is false. `in_series`: a resistance beyond the network that the unit
+  // current also meets; the resistance includes it, and the currents at 1
+  // volt are those of the unit current over the whole resistance.
+  bool add(const double* x, int source, int sink, double& resistance, double& fidelity,
+           double in_series = 0);
 
   // The sums back to 0.
   void clear();
@@ -40,6 +46,7 @@ class sparse_pair_currents {
   const grounded_laplacian* laplacian_;
   std::vector<double> sums_[current_sum::count];
   std::vector<double> volts_;
+  std::vector<double> scaled_;  // conductances scaled for a resistance in series
   tie_current_scratch scratch_;
 };
 

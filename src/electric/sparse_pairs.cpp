@@ -73,8 +73,9 @@ struct pair_partial {
 class pair_runner {
  public:
   pair_runner(const grounded_laplacian& a, const std::vector<int>& sources,
-              const std::vector<int>& sinks, sparse_result& result)
-      : a_(a), sources_(sources), sinks_(sinks), result_(result) {}
+              const std::vector<int>& sinks, const std::vector<double>& in_series,
+              sparse_result& result)
+      : a_(a), sources_(sources), sinks_(sinks), in_series_(in_series), result_(result) {}
 
   // The pairs live[begin, end) through the factor, as one block.
   void by_factor(const sparse_cholesky& factor, const std::vector<int>& live, std::size_t begin,
@@ -108,7 +109,12 @@ class pair_runner {
         if (!outcomes[q].converged) return false;
     for (std::size_t q = 0; q < K; ++q) {
       part.iterations += outcomes[q].iterations;
-      if (!outcomes[q].converged) ++part.unconverged;
+      if (!outcomes[q].converged) {
+        // No result and no currents from iterations that stopped short.
+        ++part.unconverged;
+        result_.resistance[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+        continue;
+      }
       for (std::size_t i = 0; i < m; ++i) part.column[i] = part.x[i * K + q];
       finish(live[begin + q], part.column.data(), part);
     }
@@ -126,12 +132,13 @@ class pair_runner {
   // directly.
   void finish(int pair, const double* x, pair_partial& part) const {
     part.currents.add(x, sources_[pair], sinks_[pair], result_.resistance[pair],
-                      result_.fidelity[pair]);
+                      result_.fidelity[pair], in_series_.empty() ? 0.0 : in_series_[pair]);
   }
 
   const grounded_laplacian& a_;
   const std::vector<int>& sources_;
   const std::vector<int>& sinks_;
+  const std::vector<double>& in_series_;
   sparse_result& result_;
 };
 
@@ -152,8 +159,14 @@ int threads_within_budget(const sparse_options& options, double factor_bytes,
 }  // namespace
 
 sparse_result sparse_resistances(const sparse_network& net, const std::vector<int>& sources,
-                                 const std::vector<int>& sinks, const sparse_options& options) {
+                                 const std::vector<int>& sinks, const sparse_options& options,
+                                 const std::vector<double>& in_series) {
   check_pairs(net, sources, sinks, options);
+  if (!in_series.empty() && in_series.size() != sources.size())
+    throw std::invalid_argument("sparse_resistances: in_series must have one value per pair");
+  for (double r : in_series)
+    if (!(std::isfinite(r) && r >= 0))
+      throw std::invalid_argument("sparse_resistances: in_series must be finite and at least 0");
   const merged_ties ties = merge_ties(net);
   const grounded_laplacian a = ground_laplacian(ties.graph);
   sparse_result result;
@@ -165,7 +178,7 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
     if (ties.graph.component_of(sources[p]) == ties.graph.component_of(sinks[p]))
       live.push_back(static_cast<int>(p));
 
-  const pair_runner runner(a, sources, sinks, result);
+  const pair_runner runner(a, sources, sinks, in_series, result);
   pair_partial total(ties, a);  // the sums of every pair, and the probe's scratch
   solver_choice choice;
   if (!live.empty())

@@ -14,6 +14,11 @@
 #include "tarnwick/sparse_resistance.h"
 
 namespace tarnwick {
+namespace {
+
+bool positive_finite(double x) { return x > 0 && std::isfinite(x); }
+
+}  // namespace
 
 sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& net,
                                                      const sparse_options& options) {
@@ -59,11 +64,19 @@ sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& net,
       total += at(y, members[k]);
     }
     const double index = count * trace - total;
+    bool sound = count < 2 || positive_finite(index);
     for (int k = 0; k < count; ++k) {
       const int i = members[k];
       out.resistance_sum[i] = count * at(diagonal, i) + trace - 2 * at(y, i);
       out.kirchhoff_index[i] = index;
+      sound = sound && (count < 2 || positive_finite(out.resistance_sum[i])) &&
+              (a.index[i] < 0 || positive_finite(diagonal[a.index[i]]));
     }
+    // An inverse whose diagonal is not positive and finite, or sums that
+    // are not, come from a factor singular to rounding: NaN, not a number.
+    if (!sound)
+      for (int k = 0; k < count; ++k)
+        out.resistance_sum[members[k]] = out.kirchhoff_index[members[k]] = std::nan("");
   }
   return out;
 }

@@ -42,18 +42,25 @@ void check_budget_and_solver(const double* memory_gb, int memory_argument, const
                "(conjugate gradients)", memory_argument + 1, *solver);
 }
 
-}  // namespace
-
-void call_sparse_resistances(const int* ends, const int* n_arg, const int* E_arg,
-                             const double* conductance, const double* sign, const int* count_arg,
-                             const int* sources, const int* sinks, const double* memory_gb,
-                             const int* solver, double* resistance, double* fidelity,
-                             double* sums, int* solver_used, double* statistics) {
+// The pairs' call, with or without (nullptr) resistances in series; the
+// arguments after `sinks` move up by one with them.
+void sparse_resistances_from_host(const int* ends, const int* n_arg, const int* E_arg,
+                                  const double* conductance, const double* sign,
+                                  const int* count_arg, const int* sources, const int* sinks,
+                                  const double* in_series, const double* memory_gb,
+                                  const int* solver, double* resistance, double* fidelity,
+                                  double* sums, int* solver_used, double* statistics) {
   const edge_list_sizes sizes = read_edge_list(ends, n_arg, 2, E_arg, 3);
   require_product_fits(6LL * sizes.E, "tie sums (6E)");
   const int count = read_count(count_arg, "count", 6, 0);
   check_source_sink_pairs(sources, 7, sinks, 8, count, sizes.n, true);
-  check_budget_and_solver(memory_gb, 9, solver);
+  const int shift = in_series ? 1 : 0;
+  if (in_series)
+    for (int p = 0; p < count; ++p)
+      if (!(std::isfinite(in_series[p]) && in_series[p] >= 0))
+        fail_input("in_series (argument 9) holds %g at pair %d; it must be finite and at "
+                   "least 0", in_series[p], p + 1);
+  check_budget_and_solver(memory_gb, 9 + shift, solver);
 
   const sparse_network net = network_from_host(ends, sizes, conductance, sign);
   const std::size_t E = static_cast<std::size_t>(sizes.E);
@@ -61,7 +68,9 @@ void call_sparse_resistances(const int* ends, const int* n_arg, const int* E_arg
   options.memory_gb = *memory_gb;
   options.solver = solver_from_host(*solver);
   const std::vector<int> from(sources, sources + count), to(sinks, sinks + count);
-  const sparse_result r = sparse_resistances(net, from, to, options);
+  const std::vector<double> added =
+      in_series ? std::vector<double>(in_series, in_series + count) : std::vector<double>();
+  const sparse_result r = sparse_resistances(net, from, to, options, added);
 
   std::copy(r.resistance.begin(), r.resistance.end(), resistance);
   std::copy(r.fidelity.begin(), r.fidelity.end(), fidelity);
@@ -71,6 +80,29 @@ void call_sparse_resistances(const int* ends, const int* n_arg, const int* E_arg
   statistics[1] = r.predicted_factor_bytes;
   statistics[2] = static_cast<double>(r.cg_iterations);
   statistics[3] = r.unconverged_pairs;
+}
+
+}  // namespace
+
+void call_sparse_resistances(const int* ends, const int* n_arg, const int* E_arg,
+                             const double* conductance, const double* sign, const int* count_arg,
+                             const int* sources, const int* sinks, const double* memory_gb,
+                             const int* solver, double* resistance, double* fidelity,
+                             double* sums, int* solver_used, double* statistics) {
+  sparse_resistances_from_host(ends, n_arg, E_arg, conductance, sign, count_arg, sources, sinks,
+                               nullptr, memory_gb, solver, resistance, fidelity, sums,
+                               solver_used, statistics);
+}
+
+void call_sparse_resistances_series(const int* ends, const int* n_arg, const int* E_arg,
+                                    const double* conductance, const double* sign,
+                                    const int* count_arg, const int* sources, const int* sinks,
+                                    const double* in_series, const double* memory_gb,
+                                    const int* solver, double* resistance, double* fidelity,
+                                    double* sums, int* solver_used, double* statistics) {
+  sparse_resistances_from_host(ends, n_arg, E_arg, conductance, sign, count_arg, sources, sinks,
+                               in_series, memory_gb, solver, resistance, fidelity, sums,
+                               solver_used, statistics);
 }
 
 void call_sparse_resistance_sums(const int* ends, const int* n_arg, const int* E_arg,

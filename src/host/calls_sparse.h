@@ -23,6 +23,16 @@ void call_sparse_resistances(const int* ends, const int* n, const int* E,
                              const int* solver, double* resistance, double* fidelity,
                              double* sums, int* solver_used, double* statistics);
 
+// As call_sparse_resistances with 9 in_series, per pair a resistance its
+// current meets in series beyond the network (sparse_resistances), and
+// the arguments after it moved up by one.
+void call_sparse_resistances_series(const int* ends, const int* n, const int* E,
+                                    const double* conductance, const double* sign,
+                                    const int* count, const int* sources, const int* sinks,
+                                    const double* in_series, const double* memory_gb,
+                                    const int* solver, double* resistance, double* fidelity,
+                                    double* sums, int* solver_used, double* statistics);
+
 // Resistance sums and Kirchhoff indices from one factor: arguments 1 to 5
 // as above, 6 memory_gb, then per node 7 resistance_sum and 8
 // kirchhoff_index, and 9 the factor's nonzeros. A factor over the budget

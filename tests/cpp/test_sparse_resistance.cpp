@@ -407,6 +407,84 @@ namespace {
 
 // Resistance sums and Kirchhoff indices from the factor's inverse diagonal
 // against the sums of all pairs' resistances by iterations (no factor).
+// Two triangles 0-1-2 and 3-4-5 of unit ties joined by the bridge 2 - 3 of
+// conductance b.
+sparse_network bridged(double b) {
+  sparse_network net;
+  net.nodes = 6;
+  for (int o : {0, 3}) {
+    add_tie(net, o, o + 1, 1);
+    add_tie(net, o + 1, o + 2, 1);
+    add_tie(net, o, o + 2, 1);
+  }
+  add_tie(net, 2, 3, b);
+  return net;
+}
+
+TEST(SparseResistance, NoResultAndNoCurrentWhereTheSolveIsSingularToRounding) {
+  // A bridge far below the rounding of the triangles' own ties: the factor
+  // (or the iterations) across it cannot give the pair's resistance. Each
+  // result is NaN or positive, never a negative or infinite number, and a
+  // pair without a result adds no current.
+  const std::vector<int> sources = {0, 1}, sinks = {5, 4};
+  for (double b : {1e-17, 1e-30})
+    for (auto solver : {sparse_solver::cholesky, sparse_solver::conjugate_gradients}) {
+      sparse_options options;
+      options.solver = solver;
+      const sparse_result r = tarnwick::sparse_resistances(bridged(b), sources, sinks, options);
+      for (std::size_t p = 0; p < sources.size(); ++p) {
+        EXPECT_TRUE(std::isnan(r.resistance[p])) << b << " pair " << p << " " << r.resistance[p];
+        EXPECT_TRUE(std::isnan(r.fidelity[p]));
+      }
+      for (const auto& sum : r.tie_sums)
+        for (double x : sum) EXPECT_EQ(x, 0) << b;
+    }
+  // The resistance sums: NaN over the component, never a number.
+  const auto sums = tarnwick::sparse_resistance_sums(bridged(1e-30));
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(std::isnan(sums.resistance_sum[i])) << i << " " << sums.resistance_sum[i];
+    EXPECT_TRUE(std::isnan(sums.kirchhoff_index[i])) << i;
+  }
+}
+
+TEST(SparseResistance, ResistanceInSeriesScalesTheCurrentsAtOneVolt) {
+  // With r in series beyond the network, a pair's unit currents stay its
+  // own, its resistance gains r, and its currents at 1 volt and weighted
+  // by the root of the resistance are the unit ones over R and sqrt(R).
+  sparse_network net = bridged(1);
+  const std::vector<int> sources = {0, 1, 4}, sinks = {5, 2, 3};
+  const std::vector<double> added = {1e6, 0, 2.5};
+  using tarnwick::current_sum;
+  for (auto solver : {sparse_solver::cholesky, sparse_solver::conjugate_gradients}) {
+    sparse_options options;
+    options.solver = solver;
+    const sparse_result plain = tarnwick::sparse_resistances(net, sources, sinks, options);
+    const sparse_result series =
+        tarnwick::sparse_resistances(net, sources, sinks, options, added);
+    for (std::size_t p = 0; p < sources.size(); ++p) {
+      const std::vector<int> one_source = {sources[p]}, one_sink = {sinks[p]};
+      const sparse_result alone = tarnwick::sparse_resistances(
+          net, one_source, one_sink, options, std::vector<double>{added[p]});
+      const double R = plain.resistance[p] + added[p];
+      EXPECT_NEAR(series.resistance[p] / R, 1, 1e-12) << p;
+      EXPECT_NEAR(alone.resistance[0] / R, 1, 1e-12) << p;
+      const sparse_result own = tarnwick::sparse_resistances(net, one_source, one_sink, options);
+      for (std::size_t e = 0; e < net.from.size(); ++e) {
+        const double unit = own.tie_sums[current_sum::friend_unit_current][e];
+        EXPECT_NEAR(alone.tie_sums[current_sum::friend_unit_current][e], unit, 1e-12);
+        EXPECT_NEAR(alone.tie_sums[current_sum::friend_unit_voltage][e] * R, unit, 1e-12);
+        EXPECT_NEAR(alone.tie_sums[current_sum::friend_unit_power][e] * std::sqrt(R), unit,
+                    1e-12);
+      }
+    }
+  }
+  EXPECT_THROW(tarnwick::sparse_resistances(net, sources, sinks, {}, std::vector<double>{1, 2}),
+               std::invalid_argument);
+  EXPECT_THROW(tarnwick::sparse_resistances(net, sources, sinks, {},
+                                            std::vector<double>{1, -1, 0}),
+               std::invalid_argument);
+}
+
 TEST(SparseResistanceSums, MatchThePairResistancesSummed) {
   const network_kind kinds[] = {
       {"random", 40, 1, 0, 60, 0.0, 0, 0},

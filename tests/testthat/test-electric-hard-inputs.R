@@ -196,6 +196,136 @@ test_that("a chain of parts is crossed in series, a ring of them is not solved",
   expect_true(all(is.na(c(v$voltage, v$current, v$resistance, v$fidelity))))
 })
 
+# The sparse engine's results against the dense path's: resistances,
+# fidelities and unit-current sums to 1e-9, NA where the dense path has NA.
+expect_engines_agree <- function(w, s = NULL, info = NULL) {
+  d <- effective_resistance(w, signs = s, engine = "dense")
+  sp <- effective_resistance(w, signs = s, engine = "sparse")
+  expect_match(sp$method, "^sparse", info = info)
+  expect_equal(sp$pairs, d$pairs, tolerance = 1e-9, info = info)
+  for (name in c("friend_weighted", "enemy_weighted"))
+    expect_equal(sp$currents[[name]], d$currents[[name]], tolerance = 1e-9, info = info)
+  sp
+}
+
+test_that("the sparse engine solves across ties below rounding as the dense path does", {
+  # The bridge is a cut tie, so every pair's unit currents are those of
+  # b = 1 whatever b is: the sums at 1 volt and weighted by the root of the
+  # resistance follow from them and the resistances exactly. (The dense
+  # path has those inside the source's part only to the rounding of 1
+  # volt; the sparse engine has them to its own.)
+  s <- matrix(1, 6, 6); s[1, 2] <- s[2, 1] <- s[5, 6] <- s[6, 5] <- -1
+  pairs <- which(upper.tri(diag(6)), arr.ind = TRUE)
+  pairs <- pairs[order(pairs[, 1], pairs[, 2]), ]
+  unit <- lapply(seq_len(nrow(pairs)), function(k)
+    effective_resistance(bridged(1), pairs = pairs[k, ], signs = s)$currents)
+  for (b in c(1e-3, 1e-15, 1e-17, 1e-30)) {
+    w <- bridged(b)
+    r <- expect_engines_agree(w, s, info = b)
+    expect_true(all(r$pairs$resistance > 0), info = b)
+    for (name in c("friend", "enemy", "friend_root", "enemy_root")) {
+      power <- if (grepl("root", name)) 0.5 else 1
+      weighted <- sub("_root", "", name)
+      want <- Reduce(`+`, Map(function(u, R) u[[paste0(weighted, "_weighted")]] / R^power,
+                              unit, r$pairs$resistance))
+      expect_equal(r$currents[[name]], want, tolerance = 1e-9, info = paste(b, name))
+    }
+    # Voltages: across, inside a part, and the far part held at its end.
+    for (k in list(c(1, 6), c(2, 5), c(1, 2), c(5, 6))) {
+      vd <- voltages(w, k[1], k[2], signs = s, engine = "dense")
+      expect_no_warning(vs <- voltages(w, k[1], k[2], signs = s, engine = "sparse"))
+      expect_equal(vs$voltage, vd$voltage, tolerance = 1e-9, info = paste(b, k))
+      expect_equal(vs$current * vs$resistance, vd$current * vd$resistance, tolerance = 1e-9,
+                   info = paste(b, k))
+      expect_equal(c(vs$resistance, vs$fidelity), c(vd$resistance, vd$fidelity),
+                   tolerance = 1e-9, info = paste(b, k))
+    }
+  }
+})
+
+test_that("the sparse engine routes chains and rings as the dense path, not parallel weak ties", {
+  part <- rep(1:3, each = 3)
+  chain <- weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1)))
+  ring <- weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1), c(9, 1, 1)))
+  twice <- weakly_joined(2, list(c(1, 4, 1), c(2, 5, 3)))
+  s2 <- matrix(1, 6, 6); s2[2, 5] <- s2[5, 2] <- -1
+  r <- expect_engines_agree(chain)
+  hops <- abs(part[r$pairs$source] - part[r$pairs$sink])
+  expect_equal(r$pairs$resistance[hops == 2], rep(2e17, sum(hops == 2)), tolerance = 1e-9)
+  voltage_cases <- list(list(chain, NULL, 1, 7), list(chain, NULL, 1, 2),
+                        list(chain, NULL, 4, 5), list(twice, s2, 1, 3))
+  for (case in voltage_cases) {
+    info <- paste(case[[3]], case[[4]])
+    vd <- voltages(case[[1]], case[[3]], case[[4]], signs = case[[2]], engine = "dense")
+    vs <- voltages(case[[1]], case[[3]], case[[4]], signs = case[[2]], engine = "sparse")
+    expect_equal(vs$voltage, vd$voltage, tolerance = 1e-9, info = info)
+    expect_equal(c(vs$resistance, vs$fidelity), c(vd$resistance, vd$fidelity),
+                 tolerance = 1e-9, info = info)
+  }
+  # Across the ring: NA with the dense path's warning, the parts solved.
+  crossing <- "solve crosses a part .* for 27 pairs \\(first: from 1 to 4\\)"
+  # One warning from each engine.
+  expect_warning(expect_warning(r <- expect_engines_agree(ring), crossing), crossing)
+  inside <- part[r$pairs$source] == part[r$pairs$sink]
+  expect_equal(r$pairs$resistance[inside], rep(2 / 3, 9))
+  expect_warning(v <- voltages(ring, 1, 7, engine = "sparse"),
+                 "the solve from 1 to 7 crosses a part")
+  expect_true(all(is.na(c(v$voltage, v$current, v$resistance, v$fidelity))))
+  # Two parts joined by several weak ties: the pairs inside a part as the
+  # dense path has them; across, where the factor with those ties is
+  # singular to rounding, NA with a warning, never a number.
+  d <- effective_resistance(twice, signs = s2, engine = "dense")
+  expect_warning(r <- effective_resistance(twice, signs = s2, engine = "sparse"),
+                 "in parallel, which the sparse engine cannot solve .* for 9 pairs")
+  inside <- (r$pairs$source <= 3) == (r$pairs$sink <= 3)
+  expect_equal(r$pairs[inside, ], d$pairs[inside, ], tolerance = 1e-9)
+  expect_true(all(is.na(r$pairs$resistance[!inside] + r$pairs$fidelity[!inside])))
+  expect_warning(v <- voltages(twice, 1, 5, signs = s2, engine = "sparse"),
+                 "the solve from 1 to 5 crosses ties below the rounding of its own in parallel")
+  expect_true(all(is.na(c(v$voltage, v$current, v$resistance, v$fidelity))))
+})
+
+test_that("the sparse engine's Kirchhoff index and closeness cross weak ties in series", {
+  # The raised network's sums plus each weak tie's own resistance times the
+  # nodes on either side: the dense path's values. Parts joined on more
+  # than one route: NA, with a warning.
+  chain <- function(b) weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1)), b)
+  for (w in list(bridged(1e-15), bridged(1e-17), chain(1e-17), chain(1e-30))) {
+    expect_no_warning(k <- kirchhoff_index(w, engine = "sparse"))
+    expect_equal(k, kirchhoff_index(w, engine = "dense"), tolerance = 1e-9)
+    expect_equal(current_flow_closeness(w, engine = "sparse"),
+                 current_flow_closeness(w, engine = "dense"), tolerance = 1e-9)
+  }
+  twice <- weakly_joined(2, list(c(1, 4, 1), c(2, 5, 3)))
+  expect_warning(k <- kirchhoff_index(twice, engine = "sparse"),
+                 "pairs of 6 nodes \\(first: 1\\) cross ties below the rounding")
+  expect_true(is.na(k))
+})
+
+test_that("the sparse engine gives NA, never a negative resistance, where a solve fails", {
+  # The engine itself, without the routing: the bridge below rounding makes
+  # its factor singular, and iterations do not converge across it. A pair
+  # across has no result (NaN) and adds no current; none is negative.
+  for (b in c(1e-17, 1e-30)) {
+    net <- tarnwick:::read_network(bridged(b))
+    for (solver in c("cholesky", "cg")) {
+      r <- tarnwick:::sparse_resistances(net, c(1, 2, 1), c(6, 4, 2), solver = solver)
+      info <- paste(b, solver)
+      expect_true(all(is.nan(r$resistance[1:2])), info = info)
+      expect_gt(r$resistance[3], 0)
+      bridge <- r$ties$from == 3 & r$ties$to == 4
+      expect_true(all(r$ties$friend_weighted[bridge] == 0), info = info)
+    }
+  }
+  # Through the functions: resistances positive or NA with a warning.
+  ill <- bridged(1e-17)
+  ill[4, 6] <- ill[6, 4] <- 1e-16
+  for (w in list(bridged(1e-17), ill)) {
+    r <- suppressWarnings(effective_resistance(w, engine = "sparse"))
+    expect_true(all(is.na(r$pairs$resistance) | r$pairs$resistance > 0))
+  }
+})
+
 test_that("networks without ties below rounding are solved as they were", {
   # A tie of 1e-20 inside a cycle is below rounding but splits nothing, and
   # a bridge of 1e-12 is far above it: nothing changes. Strengths from 1 to

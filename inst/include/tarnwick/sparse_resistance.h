@@ -66,9 +66,17 @@ struct sparse_result {
 // out of range, a negative or non-finite conductance, a non-finite sign,
 // parallel ties of opposite signs, a directed network, a pair whose source
 // is its sink, sources and sinks of different lengths).
+//
+// `in_series`, one value per pair or empty: a resistance that each pair's
+// current meets in series beyond the network solved (the pair's route
+// crosses ties raised for the solve; its current inside the network is
+// the solve's unit current). The pair's resistance includes it, and its
+// currents at 1 volt and weighted by the root of the resistance are those
+// of the larger resistance.
 sparse_result sparse_resistances(const sparse_network& network, const std::vector<int>& sources,
                                  const std::vector<int>& sinks,
-                                 const sparse_options& options = {});
+                                 const sparse_options& options = {},
+                                 const std::vector<double>& in_series = {});
 
 // One source-sink pair with the source held at 1 volt and the sink at 0:
 // the voltage of every node (the source's component outside the pair's

@@ -47,6 +47,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(get_resistances_running_c, call_get_resistances_running),
       TARNWICK_ROUTINE(get_resistances_fast_symmetric_c, call_get_resistances_fast_symmetric),
       TARNWICK_ROUTINE(sparse_resistances_c, call_sparse_resistances),
+      TARNWICK_ROUTINE(sparse_resistances_series_c, call_sparse_resistances_series),
       TARNWICK_ROUTINE(sparse_resistance_sums_c, call_sparse_resistance_sums),
       TARNWICK_ROUTINE(sparse_voltages_c, call_sparse_voltages),
       // Shortest paths and geodesic betweenness.
