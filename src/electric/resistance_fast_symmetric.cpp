@@ -62,20 +62,6 @@ void check_shapes(const dense_matrix& socio, const dense_matrix& signs,
   }
 }
 
-// Grounded node, as a position among a component's nodes, for a pair at
-// positions (s, t): never s or t when the component has three nodes or more.
-int grounded_position(int s, int t, int size) {
-  int g;
-  if (s != 0 && t != 0)
-    g = 0;
-  else if ((s == 0 && t == 1) || (s == 1 && t == 0))
-    g = 2;
-  else
-    g = 1;
-  // A two-node component has no third node: ground the sink instead.
-  return g < size ? g : t;
-}
-
 // The six sums at the tie entries, kept per slot and side by side (six
 // scattered n x n matrices would cost a cache miss per addition); written
 // back when a dense pair needs the matrices, and at the end. Every entry
@@ -165,14 +151,13 @@ class fast_pairs {
       : socio_(socio), signs_(signs), ties_(ties), inverses_(inverses), sums_(sums),
         n_(static_cast<int>(socio.rows())), tie_sums_(ties, sums, with_sums),
         volts_(static_cast<unsigned>(n_), 1, true, 0.0) {
-    // Any sign below 1 splits every pair of the call. A split over the ties
-    // alone needs finite signs: elsewhere a dense split multiplies 0 by them.
+    // A split over the ties alone needs finite signs: elsewhere a dense
+    // split multiplies 0 by them.
+    hostile_ = any_hostile_sign(signs);
     const double* sg = signs.getArray();
     const std::size_t entries = socio.size();
-    for (std::size_t k = 0; k < entries; ++k) {
-      if (sg[k] < 1.0) hostile_ = true;
+    for (std::size_t k = 0; k < entries; ++k)
       if (!std::isfinite(sg[k])) signs_finite_ = false;
-    }
     const std::size_t slots = static_cast<std::size_t>(ties.ties());
     if (hostile_ && signs_finite_) {
       sign_ = ties.at_slots(signs);
@@ -475,23 +460,29 @@ void fast_pairs::add_dense(int s, int t, double root, double& q) {
 
 }  // namespace
 
-void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& signs,
-                                const dense_int_matrix& sources, const dense_int_matrix& sinks,
-                                dense_matrix& resistances, dense_matrix& fidelities,
-                                const current_sum_matrices& sums, dense_matrix& inverse0,
-                                dense_matrix& inverse1, dense_matrix& inverse2) {
+pair_loop fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& signs,
+                                     const dense_int_matrix& sources,
+                                     const dense_int_matrix& sinks, dense_matrix& resistances,
+                                     dense_matrix& fidelities, const current_sum_matrices& sums,
+                                     dense_matrix& inverse0, dense_matrix& inverse1,
+                                     dense_matrix& inverse2, pair_loop loop) {
   check_shapes(socio, signs, sources, sinks, resistances, fidelities, sums);
   const tie_graph ties(socio);
   dense_matrix* const outputs[3] = {&inverse0, &inverse1, &inverse2};
   const grounded_inverses inverses(socio, ties, outputs);
   if (debug_mode > 0) console_line("Inversions complete.");
 
-  fast_pairs pairs(socio, signs, ties, inverses, sums);
   const std::size_t count = sources.size();
   const int* source = sources.getArray();
   const int* sink = sinks.getArray();
   double* r = resistances.getArray();
   double* q = fidelities.getArray();
+  if (loop != pair_loop::per_pair && count > 0 && ties.mirrored() && !any_hostile_sign(signs) &&
+      friendly_pairs_over_tables(ties, inverses, source, sink, count, r, q, sums,
+                                 loop == pair_loop::tables))
+    return pair_loop::tables;
+
+  fast_pairs pairs(socio, signs, ties, inverses, sums);
   const int threads = thread_count(0);
   if (threads == 1 || count <= pairs_per_chunk) {
     // One thread: each pair adds its currents as it is solved, with no
@@ -502,7 +493,7 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
       if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", static_cast<int>(count));
     }
     pairs.finish();
-    return;
+    return pair_loop::per_pair;
   }
   // Workers solve chunks of pairs_per_chunk pairs and keep each pair's
   // currents, then add them into the running sums range of slots by range,
@@ -546,6 +537,7 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
           if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", static_cast<int>(count));
       });
   pairs.finish();
+  return pair_loop::per_pair;
 }
 
 }  // namespace tarnwick
