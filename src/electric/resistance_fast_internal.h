@@ -6,6 +6,7 @@
 #define TARNWICK_RESISTANCE_FAST_INTERNAL_H
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "electric/current_sums.h"
@@ -87,18 +88,30 @@ inline std::size_t reduced_index(int a, int grounded) {
   return static_cast<std::size_t>(a < grounded ? a : a - 1);
 }
 
-// The friendly pairs of a call (no hostile tie, `ties` mirrored) over
-// tables of tie flows, one per grounded inverse a pair takes: each pair's
-// resistance from its voltages as the per-pair loop finds it, fidelity 1,
-// its currents into the three friendly sums in pair order; the same
-// progress lines. False, with nothing written, when a pair's voltages are
-// not finite or its resistance is not finite and positive, a conductance
-// is not finite, the tables would exceed their memory limit, or (unless
-// `however_few`) the pairs are too few to repay the tables.
+// The friendly pairs of a call (`ties` mirrored; no hostile tie, or only in
+// components none of these pairs lies in) over tables of tie flows, one
+// per grounded inverse a pair takes: each pair's resistance from its
+// voltages as the per-pair loop finds it, fidelity 1, its currents into the
+// three friendly sums in pair order. Only the pairs with take[p] != 0 (all
+// when `take` is null); with `progress`, the per-pair loop's progress
+// lines. False, with nothing written, when no pair is taken, a taken pair's
+// voltages are not finite or its resistance is not finite and positive, a
+// conductance is not finite, the tables would exceed their memory limit,
+// or (unless `however_few`) the pairs are fewer than the nodes, too few to
+// repay the tables.
 bool friendly_pairs_over_tables(const tie_graph& ties, const grounded_inverses& inverses,
                                 const int* sources, const int* sinks, std::size_t count,
                                 double* resistances, double* fidelities,
-                                const current_sum_matrices& sums, bool however_few);
+                                const current_sum_matrices& sums, bool however_few,
+                                const std::uint8_t* take, bool progress);
+
+// In a call with hostile ties: the pairs within components whose ties all
+// have sign 1. The split leaves their currents as they are and gives them
+// fidelity 1 (exactly), so they may run over the tables as friendly pairs.
+std::vector<std::uint8_t> pairs_of_unsplit_components(const tie_graph& ties,
+                                                      const dense_matrix& signs,
+                                                      const int* sources, const int* sinks,
+                                                      std::size_t count);
 
 }  // namespace tarnwick
 

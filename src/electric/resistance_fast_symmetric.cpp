@@ -477,10 +477,27 @@ pair_loop fast_symmetric_resistances(const dense_matrix& socio, const dense_matr
   const int* sink = sinks.getArray();
   double* r = resistances.getArray();
   double* q = fidelities.getArray();
-  if (loop != pair_loop::per_pair && count > 0 && ties.mirrored() && !any_hostile_sign(signs) &&
-      friendly_pairs_over_tables(ties, inverses, source, sink, count, r, q, sums,
-                                 loop == pair_loop::tables))
-    return pair_loop::tables;
+  // The tables take every pair of a friendly call; with hostile ties (and
+  // finite signs) the pairs of components without one, the per-pair loop
+  // the rest. The two sets touch different ties, so every tie still takes
+  // its additions in pair order.
+  std::vector<std::uint8_t> by_table;
+  if (loop != pair_loop::per_pair && count > 0 && ties.mirrored()) {
+    const bool however_few = loop == pair_loop::tables;
+    if (!any_hostile_sign(signs)) {
+      if (friendly_pairs_over_tables(ties, inverses, source, sink, count, r, q, sums,
+                                     however_few, nullptr, true))
+        return pair_loop::tables;
+    } else if (std::all_of(signs.getArray(), signs.getArray() + signs.size(),
+                           [](double x) { return std::isfinite(x); })) {
+      by_table = pairs_of_unsplit_components(ties, signs, source, sink, count);
+      if (!friendly_pairs_over_tables(ties, inverses, source, sink, count, r, q, sums,
+                                      however_few, by_table.data(), false))
+        by_table.clear();
+    }
+  }
+  const auto skip = [&](std::size_t p) { return !by_table.empty() && by_table[p] != 0; };
+  const pair_loop ran = by_table.empty() ? pair_loop::per_pair : pair_loop::tables;
 
   fast_pairs pairs(socio, signs, ties, inverses, sums);
   const int threads = thread_count(0);
@@ -489,11 +506,11 @@ pair_loop fast_symmetric_resistances(const dense_matrix& socio, const dense_matr
     // record to keep (the same additions as below, in the same order).
     for (std::size_t p = 0; p < count; ++p) {
       if (p % 128 == 0) poll_interrupt();
-      pairs.solve(source[p], sink[p], r[p], q[p]);
+      if (!skip(p)) pairs.solve(source[p], sink[p], r[p], q[p]);
       if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", static_cast<int>(count));
     }
     pairs.finish();
-    return pair_loop::per_pair;
+    return ran;
   }
   // Workers solve chunks of pairs_per_chunk pairs and keep each pair's
   // currents, then add them into the running sums range of slots by range,
@@ -518,15 +535,21 @@ pair_loop fast_symmetric_resistances(const dense_matrix& socio, const dense_matr
         const std::size_t chunk = begin / pairs_per_chunk;
         ranges.guard([&] {
           bool complete = true;
-          for (std::size_t p = begin; p < end && complete; ++p)
+          for (std::size_t p = begin; p < end && complete; ++p) {
+            if (skip(p)) {
+              w->currents[p - begin].kind = pair_currents::form::nothing;
+              continue;
+            }
             complete = w->pairs.solve_into(source[p], sink[p], r[p], q[p], w->currents[p - begin]);
+          }
           if (complete)
             ranges.add_in_order(chunk, [&](std::size_t k) {
               for (std::size_t p = begin; p < end; ++p) pairs.add_recorded(w->currents[p - begin], k);
             });
           else
             ranges.alone_in_order(chunk, [&] {
-              for (std::size_t p = begin; p < end; ++p) pairs.solve(source[p], sink[p], r[p], q[p]);
+              for (std::size_t p = begin; p < end; ++p)
+                if (!skip(p)) pairs.solve(source[p], sink[p], r[p], q[p]);
             });
         });
       },
@@ -537,7 +560,7 @@ pair_loop fast_symmetric_resistances(const dense_matrix& socio, const dense_matr
           if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", static_cast<int>(count));
       });
   pairs.finish();
-  return pair_loop::per_pair;
+  return ran;
 }
 
 }  // namespace tarnwick

@@ -59,12 +59,32 @@ __attribute__((target_clones("avx2", "default"))) bool voltage_span(const double
 
 }  // namespace
 
+std::vector<std::uint8_t> pairs_of_unsplit_components(const tie_graph& ties,
+                                                      const dense_matrix& signs,
+                                                      const int* source, const int* sink,
+                                                      std::size_t count) {
+  std::vector<std::uint8_t> split(static_cast<std::size_t>(ties.components()), 0);
+  const std::vector<double> sign = ties.at_slots(signs);
+  for (int slot = 0; slot < ties.ties(); ++slot)
+    if (sign[slot] != 1.0) split[ties.component_of(ties.rows()[slot])] = 1;
+  std::vector<std::uint8_t> take(count, 0);
+  for (std::size_t p = 0; p < count; ++p) {
+    const int c = ties.component_of(source[p]);
+    take[p] = source[p] != sink[p] && c == ties.component_of(sink[p]) && !split[c];
+  }
+  return take;
+}
+
 bool friendly_pairs_over_tables(const tie_graph& ties, const grounded_inverses& inverses,
                                 const int* source, const int* sink, std::size_t count,
                                 double* resistances, double* fidelities,
-                                const current_sum_matrices& sums, bool however_few) {
+                                const current_sum_matrices& sums, bool however_few,
+                                const std::uint8_t* take, bool progress) {
   const std::size_t N = static_cast<std::size_t>(ties.nodes());
-  if (!ties.mirrored() || (!however_few && count < N)) return false;
+  const auto taken = [&](std::size_t p) { return take == nullptr || take[p] != 0; };
+  std::size_t taken_count = 0;
+  for (std::size_t p = 0; p < count; ++p) taken_count += taken(p);
+  if (!ties.mirrored() || taken_count == 0 || (!however_few && taken_count < N)) return false;
   // A conductance of Inf would turn a zero flow into NaN.
   for (const auto& u : ties.mirrored_ties())
     if (!std::isfinite(u.c_up) || !std::isfinite(u.c_down)) return false;
@@ -74,7 +94,7 @@ bool friendly_pairs_over_tables(const tie_graph& ties, const grounded_inverses& 
   bool takes[3] = {false, false, false};
   for (std::size_t p = 0; p < count; ++p) {
     const int s = source[p], t = sink[p], c = ties.component_of(s);
-    if (s == t || c != ties.component_of(t)) continue;
+    if (!taken(p) || s == t || c != ties.component_of(t)) continue;
     const int k = grounded_position(ties.local_index(s), ties.local_index(t), ties.member_count(c));
     grounded[p] = static_cast<std::uint8_t>(k);
     takes[k] = true;
@@ -104,7 +124,7 @@ bool friendly_pairs_over_tables(const tie_graph& ties, const grounded_inverses& 
         fine = 1;
         for (std::size_t p = begin; p < end; ++p) {
           const int s = source[p], t = sink[p];
-          if (s == t) {
+          if (!taken(p) || s == t) {  // adds nothing
             r[p] = 0;
             continue;
           }
@@ -129,15 +149,16 @@ bool friendly_pairs_over_tables(const tie_graph& ties, const grounded_inverses& 
   std::vector<double> unit_current = ties.at_slots(*plain);
   std::vector<double> unit_power = ties.at_slots(*power);
   std::vector<double> unit_voltage = ties.at_slots(*voltage);
-  for (std::size_t p = 0; p < count; ++p) {
-    resistances[p] = r[p];
-    fidelities[p] = 1;
-  }
+  for (std::size_t p = 0; p < count; ++p)
+    if (taken(p)) {
+      resistances[p] = r[p];
+      fidelities[p] = 1;
+    }
   std::size_t shown = 0;
   table.add_pairs_over(source, sink, over.data(), r.data(), count,
                        {unit_current.data(), unit_power.data(), unit_voltage.data()},
                        [&](std::size_t done) {
-                         for (; shown < done; shown += 1000)
+                         for (; progress && shown < done; shown += 1000)
                            console_stream_line("Done: ", shown, " of ", static_cast<int>(count));
                        });
   for (int slot = 0; slot < ties.ties(); ++slot) {

@@ -325,18 +325,30 @@ bool bitwise_equal(const dense_matrix& x, const dense_matrix& y) {
          std::memcmp(x.getArray(), y.getArray(), sizeof(double) * x.size()) == 0;
 }
 
+// Signs other than 1 split the pairs only where they lie on a tie.
+bool splits(const dense_matrix& w, const dense_matrix& s) {
+  for (unsigned i = 0; i < w.rows(); ++i)
+    for (unsigned j = 0; j < w.cols(); ++j)
+      if (i != j && w(i, j) != 0 && s(i, j) != 1) return true;
+  return false;
+}
+
 class TablesAgainstTranscription : public ::testing::TestWithParam<variant> {};
 
 // Friendly networks whose ties all have their mirror run over the tables;
 // hostile ties and a one-way tie leave the call to the per-pair loop, which
-// gives the transcription's bits.
+// gives the transcription's bits. (Signs below 1 off the ties split
+// nothing: such a network runs over the tables.)
 TEST_P(TablesAgainstTranscription, CloseWhereTheTablesRunExactElsewhere) {
   const variant kind = GetParam();
-  const bool tables = kind == variant::friendly || kind == variant::friendly_odd;
   std::mt19937 rng(20 + static_cast<int>(kind));
+  int split_rounds = 0;
   for (int round = 0; round < 12; ++round) {
     const int n = 3 + round * 3;
     auto [w, s] = network(n, kind, rng);
+    const bool split = splits(w, s);
+    split_rounds += split;
+    const bool tables = kind != variant::one_way && !split;
     pair_list pairs = all_pairs(n);
     pairs.emplace_back(1, 2);
     pair_loop ran = pair_loop::automatic;
@@ -349,6 +361,8 @@ TEST_P(TablesAgainstTranscription, CloseWhereTheTablesRunExactElsewhere) {
     else
       expect_same(got, want, what);
   }
+  if (kind == variant::hostile || kind == variant::odd_values)
+    EXPECT_GT(split_rounds, 6) << "the fixture should mostly have hostile ties";
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, TablesAgainstTranscription,
@@ -497,7 +511,13 @@ TEST_P(FastResistanceLoops, ComponentsAreSolvedApart) {
     const auto out = run_fast(w, s, all_pairs(n), GetParam(), &ran[0]);
     const auto alone_a = run_fast(wa, sa, all_pairs(5), GetParam(), &ran[1]);
     const auto alone_b = run_fast(wb, sb, all_pairs(4), GetParam(), &ran[2]);
-    for (pair_loop r : ran) EXPECT_EQ(r, hostile ? pair_loop::per_pair : GetParam());
+    // With hostile ties in one component the other still runs over the
+    // tables: its pairs match those of its call alone.
+    const auto expected = [&](bool tables) { return tables ? GetParam() : pair_loop::per_pair; };
+    EXPECT_EQ(ran[0], expected(!splits(wa, sa) || !splits(wb, sb)));
+    EXPECT_EQ(ran[1], expected(!splits(wa, sa)));
+    EXPECT_EQ(ran[2], expected(!splits(wb, sb)));
+    if (hostile) EXPECT_NE(splits(wa, sa), splits(wb, sb)) << "one component split, one not";
     std::vector<int> comp(n, -1), local(n, -1);
     for (int i = 0; i < 5; ++i) comp[first[i]] = 0, local[first[i]] = i;
     for (int i = 0; i < 4; ++i) comp[second[i]] = 1, local[second[i]] = i;
@@ -569,7 +589,8 @@ INSTANTIATE_TEST_SUITE_P(Loops, FastResistanceLoops,
 
 // The loop the entry point picks by itself: the tables once the pairs are
 // as many as the nodes, one by one below that, and one by one whatever
-// the count for hostile ties, a one-way tie or non-finite voltages.
+// the count for hostile ties, a one-way tie or non-finite voltages; signs
+// below 1 where there is no tie split nothing, and the tables run.
 TEST(FastResistanceTables, PicksTheLoopByItself) {
   std::mt19937 rng(8);
   const dense_matrix w = random_connected(10, 12, rng);
@@ -581,8 +602,17 @@ TEST(FastResistanceTables, PicksTheLoopByItself) {
     }
   dense_matrix infinite = w;
   infinite(3, 4) = infinite(4, 3) = std::numeric_limits<double>::infinity();
-  dense_matrix hostile = ones(10);
-  make_hostile(hostile, 0, 1);
+  dense_matrix hostile = ones(10), off_the_ties = ones(10);
+  for (int j = 1; j < 10; ++j)
+    if (w(0, j) > 0) {
+      make_hostile(hostile, 0, j);
+      break;
+    }
+  for (int j = 1; j < 10; ++j)
+    if (w(0, j) == 0) {
+      make_hostile(off_the_ties, 0, j);
+      break;
+    }
   pair_list nine(9, {0, 5}), ten(10, {0, 5});
   struct pick_case {
     const char* name;
@@ -595,6 +625,7 @@ TEST(FastResistanceTables, PicksTheLoopByItself) {
       {"as many pairs as nodes", w, ones(10), ten, pair_loop::tables},
       {"fewer pairs than nodes", w, ones(10), nine, pair_loop::per_pair},
       {"hostile tie", w, hostile, all_pairs(10), pair_loop::per_pair},
+      {"hostile signs off the ties only", w, off_the_ties, all_pairs(10), pair_loop::tables},
       {"one-way tie", one_way, ones(10), all_pairs(10), pair_loop::per_pair},
       {"an infinite tie", infinite, ones(10), all_pairs(10), pair_loop::per_pair},
       {"only pairs from a node to itself", w, ones(10), pair_list(20, {4, 4}), pair_loop::per_pair},
