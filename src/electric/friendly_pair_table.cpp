@@ -87,7 +87,8 @@ __attribute__((always_inline)) inline void block_pairs(
     const four a = {inv_root[p], inv_root[p], inv_root[p], inv_root[p]};
     const four b = {inv_r[p], inv_r[p], inv_r[p], inv_r[p]};
     add_quad<per_pair>(x, y, a, b, c_up, c_down, uc0, up0, uv0, dc0, dp0, dv0);
-    add_quad<per_pair>(x + 4, y + 4, a, b, c_up + 4, c_down + 4, uc1, up1, uv1, dc1, dp1, dv1);
+    add_quad<per_pair>(x + 4, y + 4, a, b, per_pair ? c_up + 4 : nullptr,
+                       per_pair ? c_down + 4 : nullptr, uc1, up1, uv1, dc1, dp1, dv1);
   }
   sums.up_current[0] = uc0, sums.up_current[1] = uc1;
   sums.up_power[0] = up0, sums.up_power[1] = up1;
