@@ -3,7 +3,9 @@
 // the inverse of the Laplacian with a third node grounded. The per-pair
 // currents, their signed split and the six sums run over the network's ties
 // only; they match the dense n x n loops value for value, since an entry
-// without a tie carries exactly 0 whenever the voltages are finite.
+// without a tie carries exactly 0 whenever the voltages are finite. Many
+// friendly pairs run over tables of tie flows instead
+// (resistance_fast_tables.cpp), equal to rounding.
 #include "electric/resistance_fast_internal.h"
 
 #include <algorithm>
