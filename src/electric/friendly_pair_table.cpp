@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <utility>
 
 #include "core/console.h"
+#include "core/cpu_clones.h"
 #include "core/threads.h"
 
 namespace tarnwick {
@@ -34,19 +37,26 @@ struct block_sums {
 };
 
 // One quad of a pair: the flow f = x - y, its part from i to j (f > 0) and
-// from j to i (f < 0; up - f is exactly max(-f, 0)), each added plain, times
+// from j to i (f < 0; up - f is exactly max(-f, 0)), with the conductances
+// applied per pair times those of the two slots, each added plain, times
 // 1/sqrt(R) and times 1/R.
 // (By reference: a vector of four doubles passed by value would take the
 // AVX argument convention in one clone and not in the other.)
+template <bool per_pair>
 __attribute__((always_inline)) inline void add_quad(const double* x, const double* y,
                                                     const four& a, const four& b,
+                                                    const double* c_up, const double* c_down,
                                                     four& up_current, four& up_power,
                                                     four& up_voltage, four& down_current,
                                                     four& down_power, four& down_voltage) {
   const four zero = {0, 0, 0, 0};
   const four f = *reinterpret_cast<const four*>(x) - *reinterpret_cast<const four*>(y);
-  const four up = f > zero ? f : zero;
-  const four down = up - f;
+  four up = f > zero ? f : zero;
+  four down = up - f;
+  if (per_pair) {
+    up *= *reinterpret_cast<const four*>(c_up);
+    down *= *reinterpret_cast<const four*>(c_down);
+  }
   up_current += up;
   up_power += up * a;
   up_voltage += up * b;
@@ -56,18 +66,14 @@ __attribute__((always_inline)) inline void add_quad(const double* x, const doubl
 }
 
 // The pairs `list[0..count)` (positions in the chunk's arrays) over one
-// block, its twelve sums held in registers across the pairs.
-// An AVX2 clone beside the baseline one, picked at load time. ThreadSanitizer
-// cannot run the load-time picker, so its builds keep the baseline only.
-#if defined(__SANITIZE_THREAD__)
-#define TARNWICK_AVX2_CLONE
-#else
-#define TARNWICK_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
-#endif
-TARNWICK_AVX2_CLONE void add_block_pairs(
-    const double* __restrict rows, const int* __restrict local_s, const int* __restrict local_t,
-    const double* __restrict inv_root, const double* __restrict inv_r,
-    const std::uint32_t* __restrict list, std::size_t count, block_sums& sums) {
+// block, its twelve sums held in registers across the pairs; a pair's rows
+// start at rows + row_s[p] and rows + row_t[p].
+template <bool per_pair>
+__attribute__((always_inline)) inline void block_pairs(
+    const double* __restrict rows, const std::uint32_t* __restrict row_s,
+    const std::uint32_t* __restrict row_t, const double* __restrict inv_root,
+    const double* __restrict inv_r, const std::uint32_t* __restrict list, std::size_t count,
+    const double* c_up, const double* c_down, block_sums& sums) {
   static_assert(quads == 2, "the loop below holds two quads");
   four uc0 = sums.up_current[0], uc1 = sums.up_current[1];
   four up0 = sums.up_power[0], up1 = sums.up_power[1];
@@ -77,12 +83,13 @@ TARNWICK_AVX2_CLONE void add_block_pairs(
   four dv0 = sums.down_voltage[0], dv1 = sums.down_voltage[1];
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint32_t p = list[k];
-    const double* x = rows + static_cast<std::size_t>(local_s[p]) * lanes;
-    const double* y = rows + static_cast<std::size_t>(local_t[p]) * lanes;
+    const double* x = rows + row_s[p];
+    const double* y = rows + row_t[p];
     const four a = {inv_root[p], inv_root[p], inv_root[p], inv_root[p]};
     const four b = {inv_r[p], inv_r[p], inv_r[p], inv_r[p]};
-    add_quad(x, y, a, b, uc0, up0, uv0, dc0, dp0, dv0);
-    add_quad(x + 4, y + 4, a, b, uc1, up1, uv1, dc1, dp1, dv1);
+    add_quad<per_pair>(x, y, a, b, c_up, c_down, uc0, up0, uv0, dc0, dp0, dv0);
+    add_quad<per_pair>(x + 4, y + 4, a, b, per_pair ? c_up + 4 : nullptr,
+                       per_pair ? c_down + 4 : nullptr, uc1, up1, uv1, dc1, dp1, dv1);
   }
   sums.up_current[0] = uc0, sums.up_current[1] = uc1;
   sums.up_power[0] = up0, sums.up_power[1] = up1;
@@ -92,67 +99,96 @@ TARNWICK_AVX2_CLONE void add_block_pairs(
   sums.down_voltage[0] = dv0, sums.down_voltage[1] = dv1;
 }
 
+TARNWICK_AVX2_CLONE void add_block_pairs(
+    const double* rows, const std::uint32_t* row_s, const std::uint32_t* row_t,
+    const double* inv_root, const double* inv_r, const std::uint32_t* list, std::size_t count,
+    block_sums& sums) {
+  block_pairs<false>(rows, row_s, row_t, inv_root, inv_r, list, count, nullptr, nullptr, sums);
+}
+
+TARNWICK_AVX2_CLONE void add_block_pairs_per_pair(
+    const double* rows, const std::uint32_t* row_s, const std::uint32_t* row_t,
+    const double* inv_root, const double* inv_r, const std::uint32_t* list, std::size_t count,
+    const double* c_up, const double* c_down, block_sums& sums) {
+  block_pairs<true>(rows, row_s, row_t, inv_root, inv_r, list, count, c_up, c_down, sums);
+}
+
 double lane(const four* v, int k) { return v[k / 4][k % 4]; }
 void set_lane(four* v, int k, double x) { v[k / 4][k % 4] = x; }
 
 }  // namespace
 
-double friendly_pair_table::bytes_for(const tie_graph& ties) {
+double friendly_pair_table::bytes_for(const tie_graph& ties, int inverses) {
   // Per component: its ties rounded up to whole blocks, times its members.
   std::vector<double> per_component(static_cast<std::size_t>(ties.components()), 0.0);
   for (const auto& u : ties.mirrored_ties()) per_component[ties.component_of(u.i)] += 1;
   double bytes = 0;
   for (int c = 0; c < ties.components(); ++c)
     bytes += std::ceil(per_component[c] / lanes) * lanes * ties.member_count(c) * 8.0;
-  return bytes;
+  return bytes * inverses;
 }
 
 friendly_pair_table::friendly_pair_table(const tie_graph& ties, const double* inverse)
-    : ties_(ties), inverse_(inverse), n_(ties.nodes()) {
+    : friendly_pair_table(ties, std::vector<const double*>{inverse}, conductance::in_table) {}
+
+friendly_pair_table::friendly_pair_table(const tie_graph& ties,
+                                         std::vector<const double*> inverses, conductance form)
+    : ties_(ties), inverses_(std::move(inverses)), form_(form), n_(ties.nodes()) {
   // The ties grouped by component (in tie order within one), cut into
   // blocks that never straddle two components.
   const auto& mirrored = ties.mirrored_ties();
   std::vector<std::vector<int>> by_component(static_cast<std::size_t>(ties.components()));
   for (std::size_t k = 0; k < mirrored.size(); ++k)
     by_component[ties.component_of(mirrored[k].i)].push_back(static_cast<int>(k));
+  const std::size_t parts = inverses_.size();
   std::size_t offset = 0;
   for (int c = 0; c < ties.components(); ++c) {
     const std::vector<int>& list = by_component[c];
+    // A pair's row offsets within a block are 32-bit.
+    if (static_cast<double>(parts) * ties.member_count(c) * lanes >= 4294967295.0)
+      throw std::length_error("friendly_pair_table: a component too large for one block");
     for (std::size_t first = 0; first < list.size(); first += lanes) {
       block b{};
       b.component = c;
       b.table = offset;
       for (int k = 0; k < lanes; ++k) {
         const bool real = first + k < list.size();
-        b.up[k] = real ? static_cast<int>(mirrored[list[first + k]].up) : -1;
-        b.down[k] = real ? static_cast<int>(mirrored[list[first + k]].down) : -1;
+        const tie_graph::mirrored_tie* u = real ? &mirrored[list[first + k]] : nullptr;
+        b.up[k] = real ? static_cast<int>(u->up) : -1;
+        b.down[k] = real ? static_cast<int>(u->down) : -1;
+        b.c_up[k] = real ? u->c_up : 0.0;
+        b.c_down[k] = real ? u->c_down : 0.0;
       }
       blocks_.push_back(b);
-      offset += static_cast<std::size_t>(ties.member_count(c)) * lanes;
+      offset += parts * static_cast<std::size_t>(ties.member_count(c)) * lanes;
     }
   }
   table_.assign(offset, 0.0);
-  fill_table(ties, inverse);
+  fill_table(ties);
 }
 
-void friendly_pair_table::fill_table(const tie_graph& ties, const double* inverse) {
+void friendly_pair_table::fill_table(const tie_graph& ties) {
   const std::size_t N = static_cast<std::size_t>(n_);
   const int* row = ties.rows();
   const int* column = ties.columns();
   const double* w = ties.conductances();
+  const bool weighted = form_ == conductance::in_table;
   parallel_chunks(
       chunk_plan(blocks_.size(), 1), 0, [] { return 0; },
       [&](std::size_t begin, std::size_t end, int&) {
         for (std::size_t k = begin; k < end; ++k) {
           const block& b = blocks_[k];
           const int* members = ties.members(b.component);
-          double* out = table_.data() + b.table;
-          for (int a = 0; a < ties.member_count(b.component); ++a) {
-            const double* g = inverse + N * static_cast<std::size_t>(members[a]);
-            for (int l = 0; l < lanes; ++l) {
-              const int e = b.up[l];
-              out[static_cast<std::size_t>(a) * lanes + l] =
-                  e < 0 ? 0.0 : w[e] * (g[row[e]] - g[column[e]]);
+          const std::size_t size = static_cast<std::size_t>(ties.member_count(b.component));
+          for (std::size_t part = 0; part < inverses_.size(); ++part) {
+            double* out = table_.data() + b.table + part * size * lanes;
+            for (std::size_t a = 0; a < size; ++a) {
+              const double* g = inverses_[part] + N * static_cast<std::size_t>(members[a]);
+              for (int l = 0; l < lanes; ++l) {
+                const int e = b.up[l];
+                const double drop = e < 0 ? 0.0 : g[row[e]] - g[column[e]];
+                out[a * lanes + l] = e < 0 ? 0.0 : weighted ? w[e] * drop : drop;
+              }
             }
           }
         }
@@ -164,6 +200,7 @@ bool friendly_pair_table::add_pairs(const int* sources, const int* sinks, std::s
                                     double* resistance, double* fidelity, const slot_sums& sums,
                                     const std::function<void(std::size_t)>& done) const {
   const std::size_t N = static_cast<std::size_t>(n_);
+  const double* inverse = inverses_[0];
   // Every resistance first: nothing is written unless all pairs qualify.
   std::vector<double> r(count);
   for (std::size_t p = 0; p < count; ++p) {
@@ -172,14 +209,26 @@ bool friendly_pair_table::add_pairs(const int* sources, const int* sinks, std::s
       r[p] = std::numeric_limits<double>::infinity();
       continue;
     }
-    const double* gs = inverse_ + N * static_cast<std::size_t>(s);
-    const double* gt = inverse_ + N * static_cast<std::size_t>(t);
+    const double* gs = inverse + N * static_cast<std::size_t>(s);
+    const double* gt = inverse + N * static_cast<std::size_t>(t);
     r[p] = (gs[s] - gt[s]) - (gs[t] - gt[t]);
     if (s == t || !(r[p] > 0) || !std::isfinite(r[p])) return false;
   }
+  for (std::size_t p = 0; p < count; ++p) {
+    resistance[p] = r[p];
+    fidelity[p] = 1;
+  }
+  add_pairs_over(sources, sinks, nullptr, r.data(), count, sums, done);
+  return true;
+}
 
+void friendly_pair_table::add_pairs_over(const int* sources, const int* sinks,
+                                         const std::uint8_t* over, const double* r,
+                                         std::size_t count, const slot_sums& sums,
+                                         const std::function<void(std::size_t)>& done) const {
   const int components = ties_.components();
-  std::vector<int> local_s, local_t;
+  const auto carries = [&](std::size_t p) { return r[p] > 0 && std::isfinite(r[p]); };
+  std::vector<std::uint32_t> row_s, row_t;
   std::vector<double> inv_root, inv_r;
   std::vector<std::uint32_t> list;
   std::vector<std::size_t> start(static_cast<std::size_t>(components) + 1);
@@ -187,28 +236,30 @@ bool friendly_pair_table::add_pairs(const int* sources, const int* sinks, std::s
     poll_interrupt();
     const std::size_t last = std::min(count, first + pairs_per_chunk);
     const std::size_t size = last - first;
-    local_s.resize(size);
-    local_t.resize(size);
+    row_s.resize(size);
+    row_t.resize(size);
     inv_root.resize(size);
     inv_r.resize(size);
     // The chunk's pairs of each component, in pair order.
     std::fill(start.begin(), start.end(), 0);
     for (std::size_t p = first; p < last; ++p) {
       const std::size_t k = p - first;
-      resistance[p] = r[p];
-      fidelity[p] = 1;
-      local_s[k] = ties_.local_index(sources[p]);
-      local_t[k] = ties_.local_index(sinks[p]);
+      if (!carries(p)) continue;
+      const int c = ties_.component_of(sources[p]);
+      const std::uint32_t part =
+          (over ? over[p] : 0) * static_cast<std::uint32_t>(ties_.member_count(c)) * lanes;
+      row_s[k] = part + static_cast<std::uint32_t>(ties_.local_index(sources[p])) * lanes;
+      row_t[k] = part + static_cast<std::uint32_t>(ties_.local_index(sinks[p])) * lanes;
       inv_root[k] = 1 / std::sqrt(r[p]);
       inv_r[k] = 1 / r[p];
-      if (std::isfinite(r[p])) ++start[ties_.component_of(sources[p]) + 1];
+      ++start[c + 1];
     }
     for (int c = 0; c < components; ++c) start[c + 1] += start[c];
     list.resize(start[components]);
     {
       std::vector<std::size_t> next(start.begin(), start.end() - 1);
       for (std::size_t p = first; p < last; ++p)
-        if (std::isfinite(r[p]))
+        if (carries(p))
           list[next[ties_.component_of(sources[p])]++] = static_cast<std::uint32_t>(p - first);
     }
     parallel_chunks(
@@ -229,8 +280,14 @@ bool friendly_pair_table::add_pairs(const int* sources, const int* sinks, std::s
                 const int slot = m < 3 ? b.up[l] : b.down[l];
                 set_lane(parts[m], l, slot < 0 ? 0.0 : at[m][slot]);
               }
-            add_block_pairs(table_.data() + b.table, local_s.data(), local_t.data(),
-                            inv_root.data(), inv_r.data(), list.data() + from, to - from, acc);
+            const double* rows = table_.data() + b.table;
+            if (form_ == conductance::in_table)
+              add_block_pairs(rows, row_s.data(), row_t.data(), inv_root.data(), inv_r.data(),
+                              list.data() + from, to - from, acc);
+            else
+              add_block_pairs_per_pair(rows, row_s.data(), row_t.data(), inv_root.data(),
+                                       inv_r.data(), list.data() + from, to - from, b.c_up,
+                                       b.c_down, acc);
             for (int l = 0; l < lanes; ++l)
               for (int m = 0; m < 6; ++m) {
                 const int slot = m < 3 ? b.up[l] : b.down[l];
@@ -241,7 +298,6 @@ bool friendly_pair_table::add_pairs(const int* sources, const int* sinks, std::s
         [](std::size_t, const block_sums&) {});
     done(last);
   }
-  return true;
 }
 
 }  // namespace tarnwick

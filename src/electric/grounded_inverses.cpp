@@ -141,4 +141,24 @@ void grounded_inverses::assemble_output(const tie_graph& ties, int g, dense_matr
   out = whole;
 }
 
+std::vector<double> grounded_inverses::embedded(const tie_graph& ties, int k) const {
+  const std::size_t N = static_cast<std::size_t>(ties.nodes());
+  std::vector<double> out(N * N, 0.0);
+  for (int c = 0; c < ties.components(); ++c) {
+    const int size = ties.member_count(c);
+    if (k >= size || size < 2) continue;
+    const int* nodes = ties.members(c);
+    const double* x = of(c, k);
+    const std::size_t m = static_cast<std::size_t>(size) - 1;
+    for (int q = 0; q < size; ++q) {
+      if (q == k) continue;
+      double* column = out.data() + N * static_cast<std::size_t>(nodes[q]);
+      const double* from = x + m * reduced_index(q, k);
+      for (int r = 0; r < size; ++r)
+        if (r != k) column[nodes[r]] = from[reduced_index(r, k)];
+    }
+  }
+  return out;
+}
+
 }  // namespace tarnwick

@@ -3,7 +3,9 @@
 // the inverse of the Laplacian with a third node grounded. The per-pair
 // currents, their signed split and the six sums run over the network's ties
 // only; they match the dense n x n loops value for value, since an entry
-// without a tie carries exactly 0 whenever the voltages are finite.
+// without a tie carries exactly 0 whenever the voltages are finite. Many
+// friendly pairs run over tables of tie flows instead
+// (resistance_fast_tables.cpp), equal to rounding.
 #include "electric/resistance_fast_internal.h"
 
 #include <algorithm>
@@ -60,20 +62,6 @@ void check_shapes(const dense_matrix& socio, const dense_matrix& signs,
     if (static_cast<unsigned>(sinks.getArray()[p]) >= n)
       require_node(function, (pair + "the sink").c_str(), sinks.getArray()[p], n);
   }
-}
-
-// Grounded node, as a position among a component's nodes, for a pair at
-// positions (s, t): never s or t when the component has three nodes or more.
-int grounded_position(int s, int t, int size) {
-  int g;
-  if (s != 0 && t != 0)
-    g = 0;
-  else if ((s == 0 && t == 1) || (s == 1 && t == 0))
-    g = 2;
-  else
-    g = 1;
-  // A two-node component has no third node: ground the sink instead.
-  return g < size ? g : t;
 }
 
 // The six sums at the tie entries, kept per slot and side by side (six
@@ -165,14 +153,13 @@ class fast_pairs {
       : socio_(socio), signs_(signs), ties_(ties), inverses_(inverses), sums_(sums),
         n_(static_cast<int>(socio.rows())), tie_sums_(ties, sums, with_sums),
         volts_(static_cast<unsigned>(n_), 1, true, 0.0) {
-    // Any sign below 1 splits every pair of the call. A split over the ties
-    // alone needs finite signs: elsewhere a dense split multiplies 0 by them.
+    // A split over the ties alone needs finite signs: elsewhere a dense
+    // split multiplies 0 by them.
+    hostile_ = any_hostile_sign(signs);
     const double* sg = signs.getArray();
     const std::size_t entries = socio.size();
-    for (std::size_t k = 0; k < entries; ++k) {
-      if (sg[k] < 1.0) hostile_ = true;
+    for (std::size_t k = 0; k < entries; ++k)
       if (!std::isfinite(sg[k])) signs_finite_ = false;
-    }
     const std::size_t slots = static_cast<std::size_t>(ties.ties());
     if (hostile_ && signs_finite_) {
       sign_ = ties.at_slots(signs);
@@ -475,34 +462,57 @@ void fast_pairs::add_dense(int s, int t, double root, double& q) {
 
 }  // namespace
 
-void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& signs,
-                                const dense_int_matrix& sources, const dense_int_matrix& sinks,
-                                dense_matrix& resistances, dense_matrix& fidelities,
-                                const current_sum_matrices& sums, dense_matrix& inverse0,
-                                dense_matrix& inverse1, dense_matrix& inverse2) {
+pair_loop fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& signs,
+                                     const dense_int_matrix& sources,
+                                     const dense_int_matrix& sinks, dense_matrix& resistances,
+                                     dense_matrix& fidelities, const current_sum_matrices& sums,
+                                     dense_matrix& inverse0, dense_matrix& inverse1,
+                                     dense_matrix& inverse2, pair_loop loop) {
   check_shapes(socio, signs, sources, sinks, resistances, fidelities, sums);
   const tie_graph ties(socio);
   dense_matrix* const outputs[3] = {&inverse0, &inverse1, &inverse2};
   const grounded_inverses inverses(socio, ties, outputs);
   if (debug_mode > 0) console_line("Inversions complete.");
 
-  fast_pairs pairs(socio, signs, ties, inverses, sums);
   const std::size_t count = sources.size();
   const int* source = sources.getArray();
   const int* sink = sinks.getArray();
   double* r = resistances.getArray();
   double* q = fidelities.getArray();
+  // The tables take every pair of a friendly call; with hostile ties (and
+  // finite signs) the pairs of components without one, the per-pair loop
+  // the rest. The two sets touch different ties, so every tie still takes
+  // its additions in pair order.
+  std::vector<std::uint8_t> by_table;
+  if (loop != pair_loop::per_pair && count > 0 && ties.mirrored()) {
+    const bool however_few = loop == pair_loop::tables;
+    if (!any_hostile_sign(signs)) {
+      if (friendly_pairs_over_tables(ties, inverses, source, sink, count, r, q, sums,
+                                     however_few, nullptr, true))
+        return pair_loop::tables;
+    } else if (std::all_of(signs.getArray(), signs.getArray() + signs.size(),
+                           [](double x) { return std::isfinite(x); })) {
+      by_table = pairs_of_unsplit_components(ties, signs, source, sink, count);
+      if (!friendly_pairs_over_tables(ties, inverses, source, sink, count, r, q, sums,
+                                      however_few, by_table.data(), false))
+        by_table.clear();
+    }
+  }
+  const auto skip = [&](std::size_t p) { return !by_table.empty() && by_table[p] != 0; };
+  const pair_loop ran = by_table.empty() ? pair_loop::per_pair : pair_loop::tables;
+
+  fast_pairs pairs(socio, signs, ties, inverses, sums);
   const int threads = thread_count(0);
   if (threads == 1 || count <= pairs_per_chunk) {
     // One thread: each pair adds its currents as it is solved, with no
     // record to keep (the same additions as below, in the same order).
     for (std::size_t p = 0; p < count; ++p) {
       if (p % 128 == 0) poll_interrupt();
-      pairs.solve(source[p], sink[p], r[p], q[p]);
+      if (!skip(p)) pairs.solve(source[p], sink[p], r[p], q[p]);
       if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", static_cast<int>(count));
     }
     pairs.finish();
-    return;
+    return ran;
   }
   // Workers solve chunks of pairs_per_chunk pairs and keep each pair's
   // currents, then add them into the running sums range of slots by range,
@@ -527,15 +537,21 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
         const std::size_t chunk = begin / pairs_per_chunk;
         ranges.guard([&] {
           bool complete = true;
-          for (std::size_t p = begin; p < end && complete; ++p)
+          for (std::size_t p = begin; p < end && complete; ++p) {
+            if (skip(p)) {
+              w->currents[p - begin].kind = pair_currents::form::nothing;
+              continue;
+            }
             complete = w->pairs.solve_into(source[p], sink[p], r[p], q[p], w->currents[p - begin]);
+          }
           if (complete)
             ranges.add_in_order(chunk, [&](std::size_t k) {
               for (std::size_t p = begin; p < end; ++p) pairs.add_recorded(w->currents[p - begin], k);
             });
           else
             ranges.alone_in_order(chunk, [&] {
-              for (std::size_t p = begin; p < end; ++p) pairs.solve(source[p], sink[p], r[p], q[p]);
+              for (std::size_t p = begin; p < end; ++p)
+                if (!skip(p)) pairs.solve(source[p], sink[p], r[p], q[p]);
             });
         });
       },
@@ -546,6 +562,7 @@ void fast_symmetric_resistances(const dense_matrix& socio, const dense_matrix& s
           if (p % 1000 == 0) console_stream_line("Done: ", p, " of ", static_cast<int>(count));
       });
   pairs.finish();
+  return ran;
 }
 
 }  // namespace tarnwick

@@ -1,11 +1,13 @@
 // All pairs of a friendly symmetric network over the table of tie flows:
 // against the factorised pairs solved one by one, on networks of one and
 // of several components (with isolates), identical bits on any thread
-// count, the cases it leaves to the per-pair loop; and the threaded
-// Cholesky factor and inverse against LAPACK's.
+// count, the cases it leaves to the per-pair loop; the table over several
+// inverses with conductances per pair and direction against a direct loop;
+// and the threaded Cholesky factor and inverse against LAPACK's.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "electric/cholesky_inverse.h"
+#include "electric/friendly_pair_table.h"
 #include "electric/laplacian_pairs.h"
 #include "electric/resistance_internal.h"
 #include "fixtures.h"
@@ -224,6 +227,74 @@ TEST(FriendlyPairTable, LeavesToThePerPairLoopWhatItDoesNotSolve) {
     for (auto& m : out.sums)
       for (unsigned e = 0; e < m.size(); ++e) EXPECT_EQ(m(e), 0) << c.name;
   }
+}
+
+// Several parts, each pair over the one it names, conductances applied per
+// pair and direction (a tie and its mirror of different conductance): the
+// sums of a direct loop over the mirrored ties, to rounding. The parts are
+// arbitrary matrices (a table reads them, whatever they invert), so a pair
+// read from the wrong part shows. Pairs of resistance 0 or Inf add nothing.
+TEST(FriendlyPairTable, PairsTakeThePartTheyNameWithConductancesPerDirection) {
+  const int saved = tarnwick::threads();
+  std::mt19937 rng(21);
+  const int n = 23;
+  dense_matrix w = random_connected(n, 40, rng);
+  std::uniform_real_distribution<double> value(-1, 1), conductance(0.5, 2);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      if (w(i, j) != 0 && i < j) w(i, j) = conductance(rng);
+  const tarnwick::tie_graph ties(w);
+  ASSERT_TRUE(ties.mirrored());
+  std::vector<std::vector<double>> parts(3, std::vector<double>(n * n));
+  for (auto& part : parts)
+    for (double& x : part) x = value(rng);
+  const std::vector<const double*> over_parts = {parts[0].data(), parts[1].data(), parts[2].data()};
+  const pair_list p = shuffled_pairs(n, rng);
+  const std::size_t count = p.s.size();
+  std::vector<std::uint8_t> over(count);
+  std::vector<double> r(count);
+  std::uniform_int_distribution<int> which(0, 2);
+  for (std::size_t k = 0; k < count; ++k) {
+    over[k] = static_cast<std::uint8_t>(which(rng));
+    r[k] = k == 3 ? 0 : k == 8 ? std::numeric_limits<double>::infinity() : conductance(rng);
+  }
+  // The direct loop.
+  const std::size_t slots = static_cast<std::size_t>(ties.ties());
+  std::vector<double> want[3] = {std::vector<double>(slots, 0.0), std::vector<double>(slots, 0.0),
+                                 std::vector<double>(slots, 0.0)};
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!(r[k] > 0) || !std::isfinite(r[k])) continue;
+    const double* g = parts[over[k]].data();
+    const int s = p.s[k], t = p.t[k];
+    for (const auto& u : ties.mirrored_ties()) {
+      const double f = (g[u.i + n * s] - g[u.j + n * s]) - (g[u.i + n * t] - g[u.j + n * t]);
+      const double flow = f > 0 ? u.c_up * f : u.c_down * -f;
+      const std::uint32_t slot = f > 0 ? u.up : u.down;
+      want[0][slot] += flow;
+      want[1][slot] += flow / std::sqrt(r[k]);
+      want[2][slot] += flow / r[k];
+    }
+  }
+  std::vector<double> first[3];
+  for (int threads : {1, 3}) {
+    tarnwick::set_threads(threads);
+    const tarnwick::friendly_pair_table table(ties, over_parts,
+                                              tarnwick::friendly_pair_table::conductance::per_pair);
+    std::vector<double> got[3] = {std::vector<double>(slots, 0.0), std::vector<double>(slots, 0.0),
+                                  std::vector<double>(slots, 0.0)};
+    table.add_pairs_over(p.s.data(), p.t.data(), over.data(), r.data(), count,
+                         {got[0].data(), got[1].data(), got[2].data()}, [](std::size_t) {});
+    for (int m = 0; m < 3; ++m) {
+      for (std::size_t e = 0; e < slots; ++e)
+        EXPECT_NEAR(got[m][e], want[m][e], 1e-12 * std::fabs(want[m][e]) + 1e-13)
+            << "sum " << m << " slot " << e << ", " << threads << " threads";
+      if (first[m].empty())
+        first[m] = got[m];
+      else
+        EXPECT_EQ(std::memcmp(first[m].data(), got[m].data(), sizeof(double) * slots), 0) << m;
+    }
+  }
+  tarnwick::set_threads(saved);
 }
 
 // A random symmetric positive definite matrix: B B' + n I.

@@ -1,14 +1,18 @@
 // The fast symmetric resistance path: its tie-wise per-pair work against a
 // literal dense transcription of the procedure (randomised networks, with and
-// without hostile ties), the dense fallback for non-finite voltages,
-// networks of several components, the console lines and the host call.
+// without hostile ties), the friendly pairs over tables of tie flows against
+// the same transcription up to rounding, the dense fallback for non-finite
+// voltages, networks of several components, the console lines and the host
+// call.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -18,6 +22,7 @@
 #include <scythestat/ide.h>
 
 #include "electric/electric_internal.h"
+#include "electric/resistance_fast_internal.h"
 #include "fixtures.h"
 #include "host/calls_fast_resistance.h"
 #include "host/checks.h"
@@ -39,7 +44,12 @@ struct fast_result {
   dense_matrix r, q, sums[6], l0, l1, l2;
 };
 
-fast_result run_fast(const dense_matrix& a, const dense_matrix& signs, const pair_list& pairs) {
+using tarnwick::pair_loop;
+
+// The entry point's work with the pair loop chosen; `ran` gets the loop
+// that ran.
+fast_result run_fast(const dense_matrix& a, const dense_matrix& signs, const pair_list& pairs,
+                     pair_loop loop = pair_loop::per_pair, pair_loop* ran = nullptr) {
   const int n = a.rows(), count = static_cast<int>(pairs.size());
   fast_result out(n, count);
   dense_int_matrix s(count, 1, true, 0), t(count, 1, true, 0);
@@ -47,9 +57,11 @@ fast_result run_fast(const dense_matrix& a, const dense_matrix& signs, const pai
     s(p) = pairs[p].first;
     t(p) = pairs[p].second;
   }
-  get_resistances_fast_symmetric(a, signs, s, t, out.r, out.q, out.sums[0], out.sums[1],
-                                 out.sums[2], out.sums[3], out.sums[4], out.sums[5], out.l0,
-                                 out.l1, out.l2);
+  const pair_loop used = tarnwick::fast_symmetric_resistances(
+      a, signs, s, t, out.r, out.q,
+      {&out.sums[0], &out.sums[1], &out.sums[2], &out.sums[3], &out.sums[4], &out.sums[5]},
+      out.l0, out.l1, out.l2, loop);
+  if (ran) *ran = used;
   return out;
 }
 
@@ -161,12 +173,14 @@ pair_list all_pairs(int n) {
   return pairs;
 }
 
-enum class variant { friendly, hostile, odd_values, one_way };
+enum class variant { friendly, hostile, odd_values, one_way, friendly_odd };
 
 // A connected random network; `hostile` marks some ties -1 and a few with
 // other signs; `odd_values` adds self-loops, a negative conductance, an
 // asymmetric entry, hostile ties and a sign far outside [-1, 1]; `one_way`
-// adds a tie present in one direction only (no mirror entry), friendly.
+// adds a tie present in one direction only (no mirror entry), friendly;
+// `friendly_odd` the self-loops, negative and asymmetric entries without
+// hostile ties.
 std::pair<dense_matrix, dense_matrix> network(int n, variant kind, std::mt19937& rng) {
   dense_matrix w = random_connected(n, n + n / 2, rng);
   dense_matrix s = ones(n);
@@ -184,13 +198,15 @@ std::pair<dense_matrix, dense_matrix> network(int n, variant kind, std::mt19937&
     s(node(rng), node(rng)) = 0;
     s(node(rng), node(rng)) = 0.5;
   }
-  if (kind == variant::odd_values) {
+  if (kind == variant::odd_values || kind == variant::friendly_odd) {
     w(0, 0) = 0.3;
     w(n - 1, n - 1) = 1.5;
     const int a = node(rng);
     const int b = (a + 1) % n;
     w(a, b) = w(b, a) = -0.05;
     w(b, a) = 0.2;  // now asymmetric
+  }
+  if (kind == variant::odd_values) {
     s(node(rng), node(rng)) = 3;
     s(node(rng), node(rng)) = -2.5;
   }
@@ -235,7 +251,7 @@ TEST_P(FastAgainstTranscription, EqualOnAnyThreadCount) {
 
 // Over 4,096 ties: the workers add the sums in several ranges of slots,
 // each taking the chunks in order: identical to one thread, friendly and
-// hostile.
+// hostile (and so over the tables).
 TEST(FastResistanceThreads, SeveralRangesOfSlotsGiveTheSameBits) {
   const int saved = tarnwick::threads();
   std::mt19937 rng(77);
@@ -248,32 +264,151 @@ TEST(FastResistanceThreads, SeveralRangesOfSlotsGiveTheSameBits) {
   for (int k = 0; k < 40; ++k) make_hostile(hostile, k, (k + 7) % n);
   const pair_list pairs = all_pairs(n);
   const dense_matrix sign_sets[] = {ones(n), hostile};
-  for (int h = 0; h < 2; ++h) {
-    const dense_matrix& signs = sign_sets[h];
-    tarnwick::set_threads(1);
-    const auto one = run_fast(w, signs, pairs);
-    for (int t : {3, 7}) {
-      tarnwick::set_threads(t);
-      expect_same(run_fast(w, signs, pairs), one,
-                  std::to_string(t) + (h ? " threads, hostile" : " threads, friendly"));
+  for (pair_loop loop : {pair_loop::per_pair, pair_loop::automatic})
+    for (int h = 0; h < 2; ++h) {
+      const dense_matrix& signs = sign_sets[h];
+      tarnwick::set_threads(1);
+      const auto one = run_fast(w, signs, pairs, loop);
+      for (int t : {3, 7}) {
+        tarnwick::set_threads(t);
+        expect_same(run_fast(w, signs, pairs, loop), one,
+                    std::to_string(t) + (h ? " threads, hostile" : " threads, friendly"));
+      }
     }
-  }
   tarnwick::set_threads(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, FastAgainstTranscription,
                          ::testing::Values(variant::friendly, variant::hostile,
-                                           variant::odd_values, variant::one_way),
+                                           variant::odd_values, variant::one_way,
+                                           variant::friendly_odd),
                          [](const ::testing::TestParamInfo<variant>& info) {
-                           return info.param == variant::friendly  ? std::string("friendly")
-                                  : info.param == variant::hostile ? std::string("hostile")
-                                  : info.param == variant::one_way ? std::string("one_way")
-                                                                   : std::string("odd_values");
+                           return info.param == variant::friendly       ? std::string("friendly")
+                                  : info.param == variant::hostile      ? std::string("hostile")
+                                  : info.param == variant::one_way      ? std::string("one_way")
+                                  : info.param == variant::friendly_odd ? std::string("friendly_odd")
+                                                                        : std::string("odd_values");
                          });
 
-TEST(FastResistance, PathOfThreeUsesTheTableAndGivesTextbookValues) {
+// Friendly pairs over the tables of tie flows: a flow there is
+// w (A[e, s] - A[e, t]) with A[e, x] = G[i, x] - G[j, x], against the
+// transcription's w ((G[i, s] - G[i, t]) - (G[j, s] - G[j, t])), and the
+// two quotients are products by 1/sqrt(R) and 1/R. R and Q are read as the
+// per-pair loop reads them: equal bit for bit. Each of the six sums agrees
+// to 1e-12 of its own value plus 1e-14 of its largest entry (a tie whose
+// flows nearly cancel keeps only the absolute part).
+constexpr double sum_relative = 1e-12, sum_of_largest = 1e-14;
+
+void expect_close(const fast_result& got, const fast_result& want, const std::string& what) {
+  expect_same(got.r, want.r, what + " R");
+  expect_same(got.q, want.q, what + " Q");
+  for (int k = 0; k < 6; ++k) {
+    double largest = 0;
+    for (unsigned e = 0; e < want.sums[k].size(); ++e)
+      largest = std::max(largest, std::fabs(want.sums[k](e)));
+    int shown = 0;
+    for (unsigned e = 0; e < want.sums[k].size(); ++e) {
+      const double a = got.sums[k](e), b = want.sums[k](e);
+      if (!(std::fabs(a - b) <= sum_relative * std::fabs(b) + sum_of_largest * largest) &&
+          shown++ < 3)
+        ADD_FAILURE() << what << " argument " << 9 + k << " entry " << e << ": " << a << " vs "
+                      << b;
+    }
+  }
+  expect_same(got.l0, want.l0, what + " L0");
+  expect_same(got.l1, want.l1, what + " L1");
+  expect_same(got.l2, want.l2, what + " L2");
+}
+
+bool bitwise_equal(const dense_matrix& x, const dense_matrix& y) {
+  return x.size() == y.size() &&
+         std::memcmp(x.getArray(), y.getArray(), sizeof(double) * x.size()) == 0;
+}
+
+// Signs other than 1 split the pairs only where they lie on a tie.
+bool splits(const dense_matrix& w, const dense_matrix& s) {
+  for (unsigned i = 0; i < w.rows(); ++i)
+    for (unsigned j = 0; j < w.cols(); ++j)
+      if (i != j && w(i, j) != 0 && s(i, j) != 1) return true;
+  return false;
+}
+
+class TablesAgainstTranscription : public ::testing::TestWithParam<variant> {};
+
+// Friendly networks whose ties all have their mirror run over the tables;
+// hostile ties and a one-way tie leave the call to the per-pair loop, which
+// gives the transcription's bits. (Signs below 1 off the ties split
+// nothing: such a network runs over the tables.)
+TEST_P(TablesAgainstTranscription, CloseWhereTheTablesRunExactElsewhere) {
+  const variant kind = GetParam();
+  std::mt19937 rng(20 + static_cast<int>(kind));
+  int split_rounds = 0;
+  for (int round = 0; round < 12; ++round) {
+    const int n = 3 + round * 3;
+    auto [w, s] = network(n, kind, rng);
+    const bool split = splits(w, s);
+    split_rounds += split;
+    const bool tables = kind != variant::one_way && !split;
+    pair_list pairs = all_pairs(n);
+    pairs.emplace_back(1, 2);
+    pair_loop ran = pair_loop::automatic;
+    const fast_result got = run_fast(w, s, pairs, pair_loop::automatic, &ran);
+    const fast_result want = transcription(w, s, pairs);
+    const std::string what = "n = " + std::to_string(n);
+    EXPECT_EQ(ran, tables ? pair_loop::tables : pair_loop::per_pair) << what;
+    if (tables)
+      expect_close(got, want, what);
+    else
+      expect_same(got, want, what);
+  }
+  if (kind == variant::hostile || kind == variant::odd_values)
+    EXPECT_GT(split_rounds, 6) << "the fixture should mostly have hostile ties";
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, TablesAgainstTranscription,
+                         ::testing::Values(variant::friendly, variant::hostile,
+                                           variant::odd_values, variant::one_way,
+                                           variant::friendly_odd));
+
+// Threads own whole blocks of ties and take the pairs in order: the same
+// bits on 1, 2 and 7 threads, over many blocks, two components, an
+// isolate, pairs from a node to itself and pairs across components.
+TEST(FastResistanceTables, SameBitsOnAnyThreadCount) {
+  const int saved = tarnwick::threads();
+  std::mt19937 rng(91);
+  // Even nodes one component, odd nodes another, node 60 isolated.
+  const int n = 61;
+  dense_matrix w = zeros(n);
+  const dense_matrix a = random_connected(30, 160, rng), b = random_connected(30, 40, rng);
+  for (int i = 0; i < 30; ++i)
+    for (int j = 0; j < 30; ++j) {
+      w(2 * i, 2 * j) = a(i, j);
+      w(2 * i + 1, 2 * j + 1) = b(i, j);
+    }
+  const pair_list pairs = all_pairs(n);
+  tarnwick::set_threads(1);
+  pair_loop ran = pair_loop::automatic;
+  const fast_result one = run_fast(w, ones(n), pairs, pair_loop::automatic, &ran);
+  EXPECT_EQ(ran, pair_loop::tables);
+  for (int t : {2, 7}) {
+    tarnwick::set_threads(t);
+    const fast_result other = run_fast(w, ones(n), pairs, pair_loop::automatic, &ran);
+    EXPECT_EQ(ran, pair_loop::tables);
+    EXPECT_TRUE(bitwise_equal(one.r, other.r)) << t << " threads";
+    EXPECT_TRUE(bitwise_equal(one.q, other.q)) << t << " threads";
+    for (int k = 0; k < 6; ++k)
+      EXPECT_TRUE(bitwise_equal(one.sums[k], other.sums[k])) << t << " threads, sum " << k;
+  }
+  tarnwick::set_threads(saved);
+}
+
+class FastResistanceLoops : public ::testing::TestWithParam<pair_loop> {};
+
+TEST_P(FastResistanceLoops, PathOfThreeUsesTheTableAndGivesTextbookValues) {
   const pair_list pairs = {{0, 2}, {0, 1}, {1, 2}, {2, 0}, {1, 1}};
-  const auto out = run_fast(path3(), ones(3), pairs);
+  pair_loop ran = pair_loop::automatic;
+  const auto out = run_fast(path3(), ones(3), pairs, GetParam(), &ran);
+  EXPECT_EQ(ran, GetParam());
   EXPECT_DOUBLE_EQ(out.r(0), 2);
   EXPECT_DOUBLE_EQ(out.r(1), 1);
   EXPECT_DOUBLE_EQ(out.r(2), 1);
@@ -316,7 +451,7 @@ TEST(FastResistance, HostileTiesKeepTheResistanceOfTheVoltages) {
   EXPECT_DOUBLE_EQ(out.sums[3](1, 2), 0.5);
 }
 
-TEST(FastResistance, NonFiniteVoltagesTakeTheDenseLoop) {
+TEST_P(FastResistanceLoops, NonFiniteVoltagesTakeTheDenseLoop) {
   std::mt19937 rng(5);
   dense_matrix w = random_connected(8, 6, rng);
   w(2, 5) = w(5, 2) = std::numeric_limits<double>::infinity();
@@ -324,7 +459,9 @@ TEST(FastResistance, NonFiniteVoltagesTakeTheDenseLoop) {
     dense_matrix s = ones(8);
     if (hostile) make_hostile(s, 0, 1);
     const pair_list pairs = all_pairs(8);
-    const auto got = run_fast(w, s, pairs);
+    pair_loop ran = pair_loop::automatic;
+    const auto got = run_fast(w, s, pairs, GetParam(), &ran);
+    EXPECT_EQ(ran, pair_loop::per_pair);
     const auto want = transcription(w, s, pairs);
     expect_same(got, want, hostile ? "hostile" : "friendly");
     bool any_nan = false;
@@ -353,7 +490,7 @@ placed:
 // Two components, nodes interleaved, plus an isolated node: every pair inside
 // a component gets exactly what the component alone gives; pairs across get
 // +Inf and no current.
-TEST(FastResistance, ComponentsAreSolvedApart) {
+TEST_P(FastResistanceLoops, ComponentsAreSolvedApart) {
   std::mt19937 rng(11);
   const std::vector<int> first = {0, 2, 3, 6, 8}, second = {1, 4, 7, 9};  // node 5 isolated
   const dense_matrix wa = random_connected(5, 3, rng), wb = random_connected(4, 2, rng);
@@ -370,9 +507,17 @@ TEST(FastResistance, ComponentsAreSolvedApart) {
       make_hostile(s, second[0], second[2]);
       make_hostile(sb, 0, 2);
     }
-    const auto out = run_fast(w, s, all_pairs(n));
-    const auto alone_a = run_fast(wa, sa, all_pairs(5));
-    const auto alone_b = run_fast(wb, sb, all_pairs(4));
+    pair_loop ran[3];
+    const auto out = run_fast(w, s, all_pairs(n), GetParam(), &ran[0]);
+    const auto alone_a = run_fast(wa, sa, all_pairs(5), GetParam(), &ran[1]);
+    const auto alone_b = run_fast(wb, sb, all_pairs(4), GetParam(), &ran[2]);
+    // With hostile ties in one component the other still runs over the
+    // tables: its pairs match those of its call alone.
+    const auto expected = [&](bool tables) { return tables ? GetParam() : pair_loop::per_pair; };
+    EXPECT_EQ(ran[0], expected(!splits(wa, sa) || !splits(wb, sb)));
+    EXPECT_EQ(ran[1], expected(!splits(wa, sa)));
+    EXPECT_EQ(ran[2], expected(!splits(wb, sb)));
+    if (hostile) EXPECT_NE(splits(wa, sa), splits(wb, sb)) << "one component split, one not";
     std::vector<int> comp(n, -1), local(n, -1);
     for (int i = 0; i < 5; ++i) comp[first[i]] = 0, local[first[i]] = i;
     for (int i = 0; i < 4; ++i) comp[second[i]] = 1, local[second[i]] = i;
@@ -419,10 +564,12 @@ TEST(FastResistance, ComponentsAreSolvedApart) {
   }
 }
 
-TEST(FastResistance, TwoNodeComponentGroundsTheSink) {
+TEST_P(FastResistanceLoops, TwoNodeComponentGroundsTheSink) {
   // Ties 0-1 (conductance 4) and 2-3-4 path: the pair (0, 1) has no third node.
   const dense_matrix w = undirected(5, {{0, 1, 4}, {2, 3, 1}, {3, 4, 1}});
-  const auto out = run_fast(w, ones(5), {{0, 1}, {1, 0}, {2, 4}, {0, 3}});
+  pair_loop ran = pair_loop::automatic;
+  const auto out = run_fast(w, ones(5), {{0, 1}, {1, 0}, {2, 4}, {0, 3}}, GetParam(), &ran);
+  EXPECT_EQ(ran, GetParam());
   EXPECT_DOUBLE_EQ(out.r(0), 0.25);
   EXPECT_DOUBLE_EQ(out.r(1), 0.25);
   EXPECT_DOUBLE_EQ(out.r(2), 2);
@@ -431,6 +578,68 @@ TEST(FastResistance, TwoNodeComponentGroundsTheSink) {
   EXPECT_DOUBLE_EQ(out.sums[0](1, 0), 1);
   EXPECT_DOUBLE_EQ(out.sums[2](0, 1), 4);
   EXPECT_DOUBLE_EQ(out.sums[2](3, 4), 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, FastResistanceLoops,
+                         ::testing::Values(pair_loop::per_pair, pair_loop::tables),
+                         [](const ::testing::TestParamInfo<pair_loop>& info) {
+                           return std::string(info.param == pair_loop::tables ? "tables"
+                                                                              : "per_pair");
+                         });
+
+// The loop the entry point picks by itself: the tables once the pairs are
+// as many as the nodes, one by one below that, and one by one whatever
+// the count for hostile ties, a one-way tie or non-finite voltages; signs
+// below 1 where there is no tie split nothing, and the tables run.
+TEST(FastResistanceTables, PicksTheLoopByItself) {
+  std::mt19937 rng(8);
+  const dense_matrix w = random_connected(10, 12, rng);
+  dense_matrix one_way = w;
+  for (int j = 1; j < 10; ++j)
+    if (one_way(0, j) == 0) {
+      one_way(0, j) = 0.7;
+      break;
+    }
+  dense_matrix infinite = w;
+  infinite(3, 4) = infinite(4, 3) = std::numeric_limits<double>::infinity();
+  dense_matrix hostile = ones(10), off_the_ties = ones(10);
+  for (int j = 1; j < 10; ++j)
+    if (w(0, j) > 0) {
+      make_hostile(hostile, 0, j);
+      break;
+    }
+  for (int j = 1; j < 10; ++j)
+    if (w(0, j) == 0) {
+      make_hostile(off_the_ties, 0, j);
+      break;
+    }
+  pair_list nine(9, {0, 5}), ten(10, {0, 5});
+  struct pick_case {
+    const char* name;
+    const dense_matrix& w;
+    dense_matrix signs;
+    pair_list pairs;
+    pair_loop want;
+  };
+  const pick_case cases[] = {
+      {"as many pairs as nodes", w, ones(10), ten, pair_loop::tables},
+      {"fewer pairs than nodes", w, ones(10), nine, pair_loop::per_pair},
+      {"hostile tie", w, hostile, all_pairs(10), pair_loop::per_pair},
+      {"hostile signs off the ties only", w, off_the_ties, all_pairs(10), pair_loop::tables},
+      {"one-way tie", one_way, ones(10), all_pairs(10), pair_loop::per_pair},
+      {"an infinite tie", infinite, ones(10), all_pairs(10), pair_loop::per_pair},
+      {"only pairs from a node to itself", w, ones(10), pair_list(20, {4, 4}), pair_loop::per_pair},
+  };
+  for (const pick_case& c : cases) {
+    pair_loop ran = pair_loop::automatic;
+    const fast_result got = run_fast(c.w, c.signs, c.pairs, pair_loop::automatic, &ran);
+    EXPECT_EQ(ran, c.want) << c.name;
+    const fast_result want = transcription(c.w, c.signs, c.pairs);
+    if (ran == pair_loop::tables)
+      expect_close(got, want, c.name);
+    else
+      expect_same(got, want, c.name);
+  }
 }
 
 // The host call: sizes and indices checked before anything is written, and
