@@ -193,14 +193,24 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
     fast.flush(sums);
     return;
   }
+  // A directed network: the pairs in chunks on the threads, those the
+  // factorisation cannot solve by the loop's own solve, on this thread.
+  if (directed_fast) {
+    fast.add_directed_pairs(
+        sources, sinks, static_cast<std::size_t>(pair_count), r_out, f_out, settled, 0,
+        [&](std::size_t i) { solve_one(static_cast<int>(i)); },
+        [&](std::size_t i) { progress(i + 1); });
+    fast.flush(sums);
+    return;
+  }
   const int threads = thread_count(0);
-  if (!use_fast || directed_fast || debug_mode > 2 || threads == 1 ||
+  if (!use_fast || debug_mode > 2 || threads == 1 ||
       pair_count <= static_cast<int>(pairs_per_chunk)) {
     for (int i = 0; i < pair_count; ++i) {
       solve_one(i);
       const int done = i + 1;
       progress(done);
-      if (!use_fast || directed_fast || done % 256 == 0) poll_interrupt();
+      if (!use_fast || done % 256 == 0) poll_interrupt();
     }
   } else {
     struct chunk_work {
