@@ -231,7 +231,7 @@ bool laplacian_pairs::pass_voltages(int source, int sink, const std::vector<char
 }
 
 void laplacian_pairs::finish_pass(int source, int sink, directed_work& work) const {
-  const std::vector<char>& flags = work.ran_with;
+  const std::vector<char>& flags = work.out.last_flags;
   long hostile = hostile_entries_;
   for (std::size_t k = 0; k < flags.size(); ++k) {
     if (flags[k] || pair_l_[k] == pair_m_[k]) continue;
@@ -262,7 +262,7 @@ bool laplacian_pairs::turn_flags(directed_work& work) const {
   // current is zero but for rounding, and the literal solve would turn the
   // flag on the sign of its rounding error, which changes no current but
   // costs passes.
-  work.ran_with = work.flags;
+  work.out.last_flags = work.flags;
   const double* v = work.out.pass.volts.data();
   bool changed = false;
   for (std::size_t k = 0; k < work.flags.size(); ++k) {
@@ -281,52 +281,35 @@ bool laplacian_pairs::turn_flags(directed_work& work) const {
   return changed;
 }
 
-namespace {
-
-// Passes a pair of an n-node network may take before it counts as unsettled.
-double pass_limit(int n) { return n * std::sqrt(static_cast<double>(n)); }
-
-}  // namespace
-
-bool laplacian_pairs::solve_directed_pair(int source, int sink, directed_work& work) const {
-  if (ties_.component_of(source) != ties_.component_of(sink)) return false;
-  const double limit = pass_limit(n_);
-  work.flags.assign(pair_l_.size(), 1);
-  work.base_is_all_ones = true;
-  work.out.settled = true;
-  long passes = 0;
-  for (;;) {
-    if (!pass_voltages(source, sink, work.flags, work)) return false;
-    const bool changed = turn_flags(work);
-    ++passes;
-    if (passes > limit && changed) work.out.settled = false;
-    if (passes > limit || !changed) break;
-  }
-  finish_pass(source, sink, work);
-  return true;
+laplacian_pairs::literal_matrices laplacian_pairs::make_literal_matrices(
+    const dense_matrix& floored, const dense_matrix& signs) {
+  const std::size_t N = floored.rows();
+  return {dense_matrix(N, 1, true, 0.0),         dense_matrix(N, 1, true, 0.0),
+          dense_matrix(N - 2, N - 2, true, 0.0), dense_matrix(N, N, true, 0.0),
+          dense_matrix(N, N, true, 0.0),         floored,
+          signs};
 }
 
-laplacian_pairs::directed_result laplacian_pairs::add_directed_pair(
-    const dense_matrix& floored, const dense_matrix& signs, const dense_int_matrix& pairs,
-    int source, int sink, double& resistance, double& fidelity, dense_matrix& volts,
-    dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends, dense_matrix& enemies,
-    dense_matrix& W, dense_matrix& S) {
-  directed_work& work = own_directed_;
-  work.out.settled = true;
-  if (ties_.component_of(source) != ties_.component_of(sink)) return directed_result::across;
-  const double limit = pass_limit(n_);
+bool laplacian_pairs::run_passes(const dense_matrix& floored, const dense_matrix& signs,
+                                 const dense_int_matrix& pairs, int source, int sink,
+                                 directed_work& work, double& resistance, double& fidelity,
+                                 dense_matrix& volts, dense_matrix& totals, dense_matrix& reduced,
+                                 dense_matrix& friends, dense_matrix& enemies, dense_matrix& W,
+                                 dense_matrix& S) const {
+  const int n = n_;
+  const double limit = n * std::sqrt(static_cast<double>(n));
   work.flags.assign(pairs.rows(), 1);
   work.base_is_all_ones = true;
+  work.out.settled = true;
   long passes = 0;
   bool last_fast = false;
   for (;;) {
-    // The same passes as solve_directed_pair, a pass the factorisation
-    // cannot solve taken the literal way.
     const bool fast_pass = pass_voltages(source, sink, work.flags, work);
     bool changed = false;
     if (fast_pass) {
       changed = turn_flags(work);
     } else {
+      work.out.last_flags = work.flags;
       apply_direction_flags(floored, signs, pairs, work.flags, W, S);
       solve_symmetric_pair(W, S, source, sink, resistance, fidelity, volts, totals, reduced,
                            friends, enemies);
@@ -340,10 +323,42 @@ laplacian_pairs::directed_result laplacian_pairs::add_directed_pair(
   // (A pass limit exceeded only sets the voltages to -1, which are not
   // returned here.) The results are those of the last pass, with the flags
   // it ran with.
-  if (!last_fast) return directed_result::literal_last;
-  finish_pass(source, sink, work);
-  resistance = work.out.resistance;
-  fidelity = work.out.fidelity;
+  work.out.literal_last = !last_fast;
+  if (last_fast) {
+    finish_pass(source, sink, work);
+    resistance = work.out.resistance;
+    fidelity = work.out.fidelity;
+  } else {
+    work.out.resistance = resistance;
+    work.out.fidelity = fidelity;
+  }
+  return last_fast;
+}
+
+laplacian_pairs::directed_result laplacian_pairs::solve_directed_pair(
+    const dense_matrix& floored, const dense_matrix& signs, const dense_int_matrix& pairs,
+    int source, int sink, directed_work& work, literal_matrices& literal) const {
+  work.out.settled = true;
+  if (ties_.component_of(source) != ties_.component_of(sink)) return directed_result::across;
+  double resistance = 0, fidelity = 0;
+  return run_passes(floored, signs, pairs, source, sink, work, resistance, fidelity,
+                    literal.volts, literal.totals, literal.reduced, literal.friends,
+                    literal.enemies, literal.W, literal.S)
+             ? directed_result::added
+             : directed_result::literal_last;
+}
+
+laplacian_pairs::directed_result laplacian_pairs::add_directed_pair(
+    const dense_matrix& floored, const dense_matrix& signs, const dense_int_matrix& pairs,
+    int source, int sink, double& resistance, double& fidelity, dense_matrix& volts,
+    dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends, dense_matrix& enemies,
+    dense_matrix& W, dense_matrix& S) {
+  directed_work& work = own_directed_;
+  work.out.settled = true;
+  if (ties_.component_of(source) != ties_.component_of(sink)) return directed_result::across;
+  if (!run_passes(floored, signs, pairs, source, sink, work, resistance, fidelity, volts, totals,
+                  reduced, friends, enemies, W, S))
+    return directed_result::literal_last;
   add_directed_work(work.out);
   return directed_result::added;
 }

@@ -77,16 +77,20 @@ routes routes_of(const dense_matrix& w, const dense_matrix& s, const std::vector
                  const std::vector<int>& sinks) {
   int K = 0;
   const dense_int_matrix pairs = tarnwick::asymmetric_pair_list(w, K);
+  const dense_matrix floored = tarnwick::floored_conductances(w, pairs);
   tarnwick::laplacian_pairs fast;
   routes r;
-  if (!fast.prepare_directed(tarnwick::floored_conductances(w, pairs), s, pairs)) return r;
+  if (!fast.prepare_directed(floored, s, pairs)) return r;
   auto work = fast.make_directed_work();
+  auto literal = tarnwick::laplacian_pairs::make_literal_matrices(floored, s);
+  using result = tarnwick::laplacian_pairs::directed_result;
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (!fast.solve_directed_pair(sources[i], sinks[i], work)) {
+    const result ended =
+        fast.solve_directed_pair(floored, s, pairs, sources[i], sinks[i], work, literal);
+    if (ended == result::literal_last)
       ++r.literal;
-      continue;
-    }
-    ++(work.base_is_all_ones ? r.corrected : r.own_factor);
+    else if (ended == result::added)
+      ++(work.base_is_all_ones ? r.corrected : r.own_factor);
   }
   return r;
 }
