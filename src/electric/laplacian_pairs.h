@@ -146,10 +146,12 @@ class laplacian_pairs {
   // pass again and adds its currents, a pair across components to
   // `across(i)`; both on this thread in pair order, `done(i)` after every
   // pair. So the sums see the additions of a loop over the pairs, bit for
-  // bit, on any number of threads. Memory: per thread a directed_work and
-  // a literal_matrices, per partial buffer directed_pairs_per_chunk
-  // directed_pairs.
-  static constexpr std::size_t directed_pairs_per_chunk = 4;
+  // bit, on any number of threads. A chunk is one pair: a directed pair
+  // runs many passes, so the chunks' overhead is small, and an interrupt
+  // or a failure stops the workers after the pair at hand. Memory: per
+  // thread a directed_work and a literal_matrices, per partial buffer
+  // directed_pairs_per_chunk directed_pairs.
+  static constexpr std::size_t directed_pairs_per_chunk = 1;
   void add_directed_pairs(const dense_matrix& floored, const dense_matrix& signs,
                           const dense_int_matrix& pairs, const int* sources, const int* sinks,
                           std::size_t count, double* resistance, double* fidelity, int* settled,
