@@ -97,7 +97,7 @@ class laplacian_pairs {
   // network. One per thread, made by make_directed_work() on the calling
   // thread (its vectors then grow, if at all, on the thread that uses it).
   // Bytes, for n nodes, T tie slots and K asymmetric pairs: 36 n + 48 T +
-  // 12 K, and at most 14 n^2 more for a pass that factorises its own
+  // 11 K, and at most 14 n^2 more for a pass that factorises its own
   // network (n^2 doubles) and the correction of k changed flags (n k + k^2
   // doubles, k <= n / 2). A directed_pair alone is 28 n + 32 T + K.
   struct directed_work {
