@@ -61,3 +61,42 @@ run <- function(p) sprintf(paste(
   'double(nn), double(nn), double(nn), PACKAGE = "tarnwick")))'), p, p, p, p, p)
 cat(sprintf("peak memory (MB, whole R process): 200 pairs %.1f, %d pairs %.1f\n",
             peak_memory_mb(setup, run(200)), P, peak_memory_mb(setup, run(P))))
+
+# Threads: all pairs (or the first BENCH_DIRECTED_PAIRS of them, spread
+# over the upper triangle) of directed networks of 200, 400 and 800 nodes,
+# 4 ties per node (a third one way only, a third of unequal directions),
+# through get_resistances_c on 1 thread and on BENCH_THREADS threads
+# (default 8); the results must be identical.
+directed_network <- function(n, seed) {
+  set.seed(seed)
+  w <- matrix(0, n, n)
+  for (i in 2:n) { j <- sample.int(i - 1, 1); w[i, j] <- w[j, i] <- runif(1, 0.5, 2) }
+  while (sum(w > 0) / 2 < 2 * n) {
+    ab <- sample.int(n, 2); w[ab[1], ab[2]] <- w[ab[2], ab[1]] <- runif(1, 0.5, 2)
+  }
+  ties <- which(upper.tri(w) & w > 0, arr.ind = TRUE)
+  kind <- sample(3, nrow(ties), replace = TRUE)
+  w[ties[kind == 1, 2:1, drop = FALSE]] <- 0
+  unequal <- ties[kind == 2, , drop = FALSE]
+  w[unequal] <- w[unequal] * runif(nrow(unequal), 0.3, 3)
+  w
+}
+many <- as.integer(Sys.getenv("BENCH_THREADS", "8"))
+limit <- as.numeric(Sys.getenv("BENCH_DIRECTED_PAIRS", "Inf"))
+sizes <- as.integer(strsplit(Sys.getenv("BENCH_DIRECTED_SIZES", "200,400,800"), ",")[[1]])
+old <- set_tarnwick_threads(1)
+for (n in sizes) {
+  w <- directed_network(n, n)
+  up <- which(upper.tri(w), arr.ind = TRUE)
+  if (nrow(up) > limit) up <- up[round(seq(1, nrow(up), length.out = limit)), , drop = FALSE]
+  run <- function() tarnwick:::get_resistances_impl(w, matrix(1, n, n), up[, 1], up[, 2])
+  set_tarnwick_threads(1)
+  t_one <- time_median(function() one <<- run(), 1)
+  set_tarnwick_threads(many)
+  t_many <- time_median(function() res <<- run(), 1)
+  stopifnot(identical(res, one))
+  cat(sprintf("%-58s tarnwick %9.2f s | %-26s %9.2f s | ratio %7.3f\n",
+              sprintf("directed, %d pairs, n = %d, %d threads", nrow(up), n, many), t_many,
+              "the same on 1 thread", t_one, t_many / t_one))
+}
+set_tarnwick_threads(old)

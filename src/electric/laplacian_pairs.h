@@ -79,15 +79,89 @@ class laplacian_pairs {
                           double* resistance, double* fidelity,
                           const std::function<void(std::size_t)>& done);
 
-  // Directed form: the passes of one pair, each from the factorisation
-  // where the correction reproduces the literal pass and the literal way
-  // (through W, S and the literal matrices) otherwise; `floored`, `signs`
-  // and `pairs` are those of prepare_directed.
+  // Directed form. A pair's results: the last pass's voltages and currents
+  // when it came from the factorisation (`conductance` holds that pass's
+  // conductances, which its friendly currents are formed with), else the
+  // flags the last, literal, pass ran with; its resistance and fidelity,
+  // and whether its directions settled.
+  struct directed_pair {
+    pair_work pass;
+    std::vector<double> conductance;
+    std::vector<char> last_flags;
+    bool literal_last = false;
+    double resistance = 0, fidelity = 0;
+    bool settled = true;
+  };
+  // A pair's working state, reused from pair to pair: the direction flags,
+  // the corrections, and the factorisation a pass may make of its own
+  // network. One per thread, made by make_directed_work() on the calling
+  // thread (its vectors then grow, if at all, on the thread that uses it).
+  // Bytes, for n nodes, T tie slots and K asymmetric pairs: 36 n + 48 T +
+  // 11 K, and at most 14 n^2 more for a pass that factorises its own
+  // network (n^2 doubles) and the correction of k changed flags (n k + k^2
+  // doubles, k <= n / 2). A directed_pair alone is 28 n + 32 T + K.
+  struct directed_work {
+    directed_pair out;
+    std::vector<double> pass_w, pass_s, z, small, base_factor, base_solution;
+    std::vector<int> changed, pivots;
+    std::vector<char> flags, base_flags;
+    bool base_is_all_ones = true;
+  };
+  directed_work make_directed_work() const;
+
+  // The literal pass's matrices (W and S as add_directed_pair takes them):
+  // made on the calling thread, one per thread. 5 n^2 + 2 n doubles, and
+  // the literal solve's own factor of up to (n - 2)^2.
+  struct literal_matrices {
+    dense_matrix volts, totals, reduced, friends, enemies, W, S;
+  };
+  static literal_matrices make_literal_matrices(const dense_matrix& floored,
+                                                const dense_matrix& signs);
+
+  // How a directed pair's passes ended.
   enum class directed_result {
-    added,         // the last pass came from the factorisation; its currents are added
+    added,         // the last pass came from the factorisation
     literal_last,  // the last pass was literal: its currents are in friends and enemies
     across,        // source and sink in different components: nothing was solved
   };
+
+  // The passes of one pair on `work` and `literal` (for passes the
+  // factorisation cannot solve), leaving the object as it is, so threads
+  // may solve pairs side by side: the results in work.out. `floored`,
+  // `signs` and `pairs` are those of prepare_directed.
+  directed_result solve_directed_pair(const dense_matrix& floored, const dense_matrix& signs,
+                                      const dense_int_matrix& pairs, int source, int sink,
+                                      directed_work& work, literal_matrices& literal) const;
+  // Adds a pair whose last pass came from the factorisation into the
+  // per-tie sums.
+  void add_directed_work(const directed_pair& pair) { add_work(pair.pass); }
+
+  // Many directed pairs on up to `threads` threads (0: the setting), in
+  // chunks of a fixed number of pairs: each worker solves its chunk's pairs
+  // (solve_directed_pair) on its own working state and literal matrices,
+  // one set per thread, into the chunk's records; this thread adds them in
+  // pair order and writes resistance[i], fidelity[i] and, when given,
+  // settled[i] (1, or 0 when the directions did not settle). A pair whose
+  // last pass was literal goes to `literal_last(i, pair)`, which runs that
+  // pass again and adds its currents, a pair across components to
+  // `across(i)`; both on this thread in pair order, `done(i)` after every
+  // pair. So the sums see the additions of a loop over the pairs, bit for
+  // bit, on any number of threads. A chunk is one pair: a directed pair
+  // runs many passes, so the chunks' overhead is small, and an interrupt
+  // or a failure stops the workers after the pair at hand. Memory: per
+  // thread a directed_work and a literal_matrices, per partial buffer
+  // directed_pairs_per_chunk directed_pairs.
+  static constexpr std::size_t directed_pairs_per_chunk = 1;
+  void add_directed_pairs(const dense_matrix& floored, const dense_matrix& signs,
+                          const dense_int_matrix& pairs, const int* sources, const int* sinks,
+                          std::size_t count, double* resistance, double* fidelity, int* settled,
+                          int threads,
+                          const std::function<void(std::size_t, const directed_pair&)>& literal_last,
+                          const std::function<void(std::size_t)>& across,
+                          const std::function<void(std::size_t)>& done);
+
+  // The passes of one pair on the object's own state, as
+  // solve_directed_pair; `added` pairs are added into the per-tie sums.
   directed_result add_directed_pair(const dense_matrix& floored, const dense_matrix& signs,
                                     const dense_int_matrix& pairs, int source, int sink,
                                     double& resistance, double& fidelity, dense_matrix& volts,
@@ -96,7 +170,7 @@ class laplacian_pairs {
                                     dense_matrix& W, dense_matrix& S);
   // Whether the last add_directed_pair settled its current directions
   // within the pass limit (false: its results are the last pass's).
-  bool last_pair_settled() const { return last_settled_; }
+  bool last_pair_settled() const { return own_directed_.out.settled; }
 
   // One pass of the directed form, on its own: start_pair begins a pair
   // from the factorisation with every flag at 1; pass_voltages solves the
@@ -107,18 +181,32 @@ class laplacian_pairs {
   // base in many pairs factorises its own network once (O(n^3 / 3)) and
   // serves as the base of the pair's later passes, whose corrections then
   // cost O(n^2 k).
-  void start_pair() { base_is_all_ones_ = true; }
-  bool pass_voltages(int source, int sink, const std::vector<char>& flags);
-  const double* voltages() const { return own_.volts.data(); }
+  void start_pair() { own_directed_.base_is_all_ones = true; }
+  bool pass_voltages(int source, int sink, const std::vector<char>& flags) {
+    return pass_voltages(source, sink, flags, own_directed_);
+  }
+  const double* voltages() const { return own_directed_.out.pass.volts.data(); }
 
  private:
   // Results from work.volts over conductances w and signs sg given per
   // slot: resistance, fidelity and, in `work`, the currents to add.
   void finish_pair(int source, int sink, const double* w, const double* sg, bool hostile,
                    double& resistance, double& fidelity, pair_work& work) const;
-  void finish_pass(int source, int sink, const std::vector<char>& flags, double& resistance,
-                   double& fidelity);
-  bool factorise_base(int source, int sink, const std::vector<char>& flags);
+  // The directed form's pieces over one pair's working state.
+  bool pass_voltages(int source, int sink, const std::vector<char>& flags,
+                     directed_work& work) const;
+  bool factorise_base(int source, int sink, const std::vector<char>& flags,
+                      directed_work& work) const;
+  // Turns the flags the last pass's voltages contradict; true when any did.
+  bool turn_flags(directed_work& work) const;
+  void finish_pass(int source, int sink, directed_work& work) const;
+  // The passes of a pair within one component, until its directions settle
+  // or the pass limit: false for a last pass that was literal.
+  bool run_passes(const dense_matrix& floored, const dense_matrix& signs,
+                  const dense_int_matrix& pairs, int source, int sink, directed_work& work,
+                  double& resistance, double& fidelity, dense_matrix& volts,
+                  dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends,
+                  dense_matrix& enemies, dense_matrix& W, dense_matrix& S) const;
   bool whole_network(int component) const { return ties_.member_count(component) == n_; }
 
   int n_ = 0;
@@ -135,13 +223,8 @@ class laplacian_pairs {
   std::vector<int> pair_l_, pair_m_, slot_lm_, slot_ml_;
   std::vector<double> w_lm_, w_ml_, s_lm_, s_ml_;
   long hostile_entries_ = 0;  // sign entries below 1 with every flag at 1
-  std::vector<double> pass_w_, pass_s_, z_, small_;
-  std::vector<int> changed_, pivots_;
-  std::vector<char> flags_, ran_with_;
-  bool base_is_all_ones_ = true;
-  bool last_settled_ = true;
-  std::vector<char> base_flags_;
-  std::vector<double> base_factor_, base_solution_;
+  // Scratch of the directed pairs solved by the object itself.
+  directed_work own_directed_;
 };
 
 }  // namespace tarnwick

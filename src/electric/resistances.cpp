@@ -193,14 +193,35 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
     fast.flush(sums);
     return;
   }
+  // A directed network: the pairs in chunks on the threads. A pair whose
+  // last pass was literal has that pass run again here, for its dense
+  // currents; a pair across components takes the literal passes here.
+  if (directed_fast) {
+    fast.add_directed_pairs(
+        floored, signs, pairs, sources, sinks, static_cast<std::size_t>(pair_count), r_out,
+        f_out, settled, 0,
+        [&](std::size_t i, const laplacian_pairs::directed_pair& pair) {
+          double resistance = 0, fidelity = 0;
+          apply_direction_flags(floored, signs, pairs, pair.last_flags, W, S);
+          solve_symmetric_pair(W, S, sources[i], sinks[i], resistance, fidelity, volts, totals,
+                               reduced, friends, enemies);
+          fast.flush(sums);
+          add_dense_currents(pair.resistance, friends, enemies, sums);
+          fast.load(sums);
+        },
+        [&](std::size_t i) { solve_one(static_cast<int>(i)); },
+        [&](std::size_t i) { progress(i + 1); });
+    fast.flush(sums);
+    return;
+  }
   const int threads = thread_count(0);
-  if (!use_fast || directed_fast || debug_mode > 2 || threads == 1 ||
+  if (!use_fast || debug_mode > 2 || threads == 1 ||
       pair_count <= static_cast<int>(pairs_per_chunk)) {
     for (int i = 0; i < pair_count; ++i) {
       solve_one(i);
       const int done = i + 1;
       progress(done);
-      if (!use_fast || directed_fast || done % 256 == 0) poll_interrupt();
+      if (!use_fast || done % 256 == 0) poll_interrupt();
     }
   } else {
     struct chunk_work {

@@ -101,6 +101,37 @@ test_that("all-pairs resistances are identical on 1, 2 and 7 threads", {
     expect_identical(with_threads(t, run()), one, info = paste(t, "threads"))
 })
 
+test_that("directed resistances are identical on 1, 2 and 7 threads", {
+  # Ties one way only, others of different strengths in the two directions,
+  # and a separate part holding the pair that does not settle (NA, with
+  # the same warning on every thread count).
+  set.seed(14)
+  w <- random_connected(50, 100, seed = 14)
+  up <- which(upper.tri(w) & w > 0)
+  pick <- runif(length(up))
+  w[up[pick < 0.3]] <- 0
+  w[up[pick > 0.6]] <- w[up[pick > 0.6]] * runif(sum(pick > 0.6), 0.2, 3)
+  stuck <- matrix(0, 5, 5)
+  stuck[cbind(c(1, 2, 3, 3, 5), c(3, 4, 2, 4, 2))] <- c(6, 8, 8, 8, 6)
+  w <- rbind(cbind(w, matrix(0, 50, 5)), cbind(matrix(0, 5, 50), stuck))
+  pairs <- rbind(which(upper.tri(w[1:50, 1:50]), arr.ind = TRUE), c(51, 55))
+  run <- function() {
+    warned <- NULL
+    r <- withCallingHandlers(effective_resistance(w, pairs = pairs, progress = FALSE),
+                             warning = function(cond) {
+                               warned <<- c(warned, conditionMessage(cond))
+                               invokeRestart("muffleWarning")
+                             })
+    list(result = r, warned = warned)
+  }
+  one <- with_threads(1, run())
+  expect_match(one$warned, "did not converge for 1 pair \\(first: from 51 to 55\\)")
+  expect_true(is.na(one$result$pairs$resistance[nrow(pairs)]))
+  expect_true(all(is.finite(one$result$pairs$resistance[-nrow(pairs)])))
+  for (t in c(2, 7))
+    expect_identical(with_threads(t, run()), one, info = paste(t, "threads"))
+})
+
 test_that("a failure inside a worker thread reaches R as an error", {
   # Kind 3: an allocation too large in a worker; kind 4: a matrix library
   # error in a worker. The session goes on afterwards.
