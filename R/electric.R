@@ -378,8 +378,9 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   engine <- match.arg(engine)
   net <- read_network(network, weights, signs, directed, vertices)
   if (use_sparse_engine(net, engine, currents)) return(sparse_effective_resistance(net, pairs))
+  loop <- if (isTRUE(net$directed)) "directed_pairs" else "pair_loops"
   e <- electrical_network(net, NULL, NULL, NULL, NULL, "effective_resistance()", 20,
-                          estimate_scratch("pair_loops", net), pair_table_bytes(net))
+                          estimate_scratch(loop, net), pair_table_bytes(net))
   net <- e$net
   p <- resolve_pairs(pairs, net, directed = !exactly_symmetric(e$w))
   if (!is.null(chunk_size) &&

@@ -98,7 +98,12 @@ thread_scratch <- list(
   clustering = function(n, ties) 32 * n,
   # The resistance pair loops on symmetric networks: four pairs' records of
   # n + 2 ties doubles, and one pair's working vectors of the same size.
-  pair_loops = function(n, ties) 5 * 8 * (n + 2 * as.double(ties))
+  pair_loops = function(n, ties) 5 * 8 * (n + 2 * as.double(ties)),
+  # The directed pair loop: a thread's working state (a pass's own factor
+  # and corrections, the literal passes' matrices and their solve's factor,
+  # about 62 n^2 bytes) over its two buffers, and one pair's record of
+  # voltages and tie currents.
+  directed_pairs = function(n, ties) 31 * as.double(n)^2 + 28 * n + 32 * as.double(ties)
 )
 
 # Ties of a network in any accepted form as the routines list them,
