@@ -131,6 +131,12 @@ voltages <- function(network, source, sink, signs = NULL, weights = NULL, direct
   e <- electrical_network(net, NULL, NULL, NULL, NULL, "voltages()", 8)
   sys <- electric_system(e$w, e$s)
   r <- solve_pair_by_part(sys, sys$group[a], sys$group[b])
+  voltages_result(net, a, b, r)
+}
+
+# The voltages() object of the pair (a, b) of `net` from one pair's solve
+# `r` (solve_pair_by_part()), with a warning when it could not be solved.
+voltages_result <- function(net, a, b, r) {
   if (r$status != "ok") warn_unsolved_pair(net, r$status, a, b)
   structure(list(voltage = stats::setNames(r$volts, net$names),
                  current = stats::setNames(r$totals, net$names),

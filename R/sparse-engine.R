@@ -275,12 +275,7 @@ sparse_voltages <- function(net, a, b, memory_gb = sparse_memory_budget(),
   solve <- function(sys, a, b) sparse_pair_voltages(sys$w, a, b, memory_gb, solver)
   sys <- list(w = sparse_conductances(ties, n), n = n, group = seq_len(n), scale = 1)
   r <- solve_pair_by_part(sys, a, b, solve, parallel = FALSE)
-  if (r$status != "ok") warn_unsolved_pair(net, r$status, a, b)
-  structure(list(voltage = stats::setNames(r$volts, net$names),
-                 current = stats::setNames(r$totals, net$names),
-                 resistance = r$resistance, fidelity = r$fidelity,
-                 source = node_labels(net, a), sink = node_labels(net, b)),
-            class = "tarnwick_voltages")
+  voltages_result(net, a, b, r)
 }
 
 # One pair solved by the engine on the conductances `w`
