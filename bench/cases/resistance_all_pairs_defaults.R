@@ -30,7 +30,8 @@ cat(sprintf("n = 400, %d pairs; max relative difference to the pseudo-inverse %.
 compare("effective_resistance() defaults, all pairs, n = 400", ours,
         function() pinv_resistances(w), "R pseudo-inverse (R only)", reps = 3)
 
-t800 <- time_median(function() effective_resistance(network_of(800), progress = FALSE), reps = 1)
+w800 <- network_of(800)
+t800 <- time_median(function() effective_resistance(w800, progress = FALSE), reps = 1)
 setup <- paste(deparse(network_of), collapse = "\n")
 peak <- peak_memory_mb(paste0("network_of <- ", setup, "\nw <- network_of(800)"),
                        "r <- effective_resistance(w, progress = FALSE)")
