@@ -6,10 +6,28 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "electric/tie_graph.h"
 #include "tarnwick/electric.h"
 
 namespace tarnwick {
+
+// max(d, 0) as d > 0 ? d : +0: +0 for d <= 0 and for NaN, so that a tie's
+// downhill current positive_part(v_i - v_j) * w is +0 where no current runs.
+// Without a branch where SSE2 is there (MAXSD returns its second operand
+// unless the first is greater): the loops over ties call it once a tie, and
+// their directions are random, so a branch would be mispredicted half of
+// the time.
+inline double positive_part(double d) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(d), _mm_setzero_pd()));
+#else
+  return d > 0 ? d : 0.0;
+#endif
+}
 
 // Node order by descending value, equal values in ascending index order.
 std::vector<int> descending_order(const double* values, int count);

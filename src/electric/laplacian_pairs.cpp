@@ -50,16 +50,10 @@ double cholesky_rcond(const double* factor, int n, double norm) {
 
 namespace {
 
-// max(d, 0) without a branch, exactly: for d > 0, (d + d) / 2 is d (no
-// overflow: voltage differences lie within [-1, 1]); otherwise d + |d| is 0.
-// So positive_part(v[i] - v[j]) * w is the current the dense loop sets
-// where v[j] < v[i], and +0 elsewhere.
-inline double positive_part(double d) { return 0.5 * (d + std::fabs(d)); }
-
 // Over the ties e in [begin, end) with voltage drop d[e]: current
 // c = max(d, 0) * w, plain += c, by_root += c * root, by_resistance +=
-// (c * root) * root. Two ties at a time where SSE2 is there (the same IEEE
-// operations, so the same values as the scalar form).
+// (c * root) * root. Two ties at a time where SSE2 is there (MAXPD is
+// positive_part on two lanes, so the same values as the scalar form).
 void add_weighted_currents(const double* __restrict d, const double* __restrict w,
                            double* __restrict plain, double* __restrict by_root,
                            double* __restrict by_resistance, double root, int begin, int end) {

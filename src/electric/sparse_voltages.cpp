@@ -7,6 +7,7 @@
 #include <string>
 
 #include "electric/conjugate_gradients.h"
+#include "electric/electric_internal.h"
 #include "electric/sparse_laplacian.h"
 #include "electric/sparse_pair_currents.h"
 #include "electric/sparse_solver_choice.h"
@@ -29,8 +30,6 @@ void check_pair(const sparse_network& net, int source, int sink, const sparse_op
   if (!(options.tolerance > 0 && options.tolerance < 1))
     refuse("tolerance must lie between 0 and 1");
 }
-
-inline double positive_part(double d) { return d > 0 ? d : 0.0; }
 
 }  // namespace
 

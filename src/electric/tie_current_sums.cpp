@@ -4,11 +4,6 @@
 #include <cmath>
 
 namespace tarnwick {
-namespace {
-
-inline double positive_part(double d) { return d > 0 ? d : 0.0; }
-
-}  // namespace
 
 double add_tie_current_sums(const tie_graph& g, int component, const double* v,
                             const double* w, const double* sign, int source, int sink,

@@ -133,6 +133,21 @@ TEST(SmallHelpers, SymmetricAndAbso) {
   EXPECT_EQ(abso(-std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
 }
 
+// The downhill part of a voltage drop: the drop itself, or +0 (never -0,
+// never NaN, so that a tie without current adds nothing to any sum), also
+// where (d + |d|) / 2 would overflow or give NaN.
+TEST(SmallHelpers, PositivePartIsTheDropOrPlusZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double huge = std::numeric_limits<double>::max();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  for (double d : {0.25, 1.0, tiny, huge, inf}) EXPECT_EQ(tarnwick::positive_part(d), d) << d;
+  for (double d : {-0.25, -1.0, -tiny, -huge, -inf, 0.0, -0.0, nan_value}) {
+    const double p = tarnwick::positive_part(d);
+    EXPECT_EQ(p, 0.0) << d;
+    EXPECT_FALSE(std::signbit(p)) << d;
+  }
+}
+
 TEST(SignedSplit, KnownTerminalsGoFirstAndLastDespiteRounding) {
   // Node 2 hangs off the source 0 and came out of a solve one rounding step
   // above it; node 3 hangs off the sink 1 one step below it. The source must
