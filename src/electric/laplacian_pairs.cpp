@@ -19,6 +19,7 @@
 #include "electric/cholesky_inverse.h"
 #include "electric/friendly_pair_table.h"
 #include "electric/resistance_internal.h"
+#include "electric/tie_current_sums.h"
 #include "core/console.h"
 
 
@@ -263,18 +264,9 @@ void laplacian_pairs::finish_pair(int source, int sink, const double* w, const d
 
   // Hostile ties: the signed split over the component's ties (nodes outside
   // it carry nothing).
-  double* fr = work.friends.data();
-  double* en = work.enemies.data();
-  for (int a = 0; a < count; ++a) {
-    const int i = members[a];
-    const double vi = v[i];
-    for (int e = ties_.row_begin(i); e < ties_.row_end(i); ++e) {
-      fr[e] = positive_part(vi - v[col[e]]) * w[e];
-      en[e] = 0;
-    }
-  }
   double total = 0;
-  split_over_ties(ties_, c, v, sg, source, sink, fr, en, work.split, total, fidelity);
+  split_tie_currents(ties_, c, v, w, sg, source, sink, work.friends.data(), work.enemies.data(),
+                     work.split, total, fidelity);
   resistance = 1 / total;
   work.resistance = resistance;
   work.kind = pair_work::form::hostile;

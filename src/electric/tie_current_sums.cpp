@@ -1,9 +1,27 @@
-// Tie currents of one pair added into the six per-slot sums.
+// Tie currents of one pair, split by sign and added into the six per-slot
+// sums.
 #include "electric/tie_current_sums.h"
 
 #include <cmath>
 
 namespace tarnwick {
+
+void split_tie_currents(const tie_graph& g, int component, const double* v, const double* w,
+                        const double* sign, int source, int sink, double* friends,
+                        double* enemies, tie_split_scratch& split, double& total,
+                        double& fidelity) {
+  const int* members = g.members(component);
+  const int count = g.member_count(component);
+  const int* column = g.columns();
+  for (int a = 0; a < count; ++a) {
+    const int i = members[a];
+    for (int e = g.row_begin(i); e < g.row_end(i); ++e) {
+      friends[e] = positive_part(v[i] - v[column[e]]) * w[e];
+      enemies[e] = 0;
+    }
+  }
+  split_over_ties(g, component, v, sign, source, sink, friends, enemies, split, total, fidelity);
+}
 
 double add_tie_current_sums(const tie_graph& g, int component, const double* v,
                             const double* w, const double* sign, int source, int sink,
@@ -37,15 +55,9 @@ double add_tie_current_sums(const tie_graph& g, int component, const double* v,
   }
   double* fr = scratch.friends.data();
   double* en = scratch.enemies.data();
-  for (int a = 0; a < count; ++a) {
-    const int i = members[a];
-    for (int e = g.row_begin(i); e < g.row_end(i); ++e) {
-      fr[e] = positive_part(v[i] - v[column[e]]) * w[e];
-      en[e] = 0;
-    }
-  }
   double total = 0, fidelity = 1;
-  split_over_ties(g, component, v, sign, source, sink, fr, en, scratch.split, total, fidelity);
+  split_tie_currents(g, component, v, w, sign, source, sink, fr, en, scratch.split, total,
+                     fidelity);
   double* const plain_e = sums[current_sum::enemy_unit_voltage];
   double* const root_e = sums[current_sum::enemy_unit_power];
   double* const weighted_e = sums[current_sum::enemy_unit_current];

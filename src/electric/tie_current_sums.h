@@ -26,6 +26,16 @@ struct tie_current_scratch {
   tie_split_scratch split;
 };
 
+// The currents of one pair over the ties of `component`, split: each tie
+// carries positive_part(v_i - v_j) * conductance from i to j, which
+// split_over_ties parts into its friendly and hostile shares (`friends` and
+// `enemies`, one value per slot; slots outside the component are left
+// alone). `total` and `fidelity` as split_over_ties gives them.
+void split_tie_currents(const tie_graph& ties, int component, const double* volts,
+                        const double* conductance, const double* sign, int source, int sink,
+                        double* friends, double* enemies, tie_split_scratch& split,
+                        double& total, double& fidelity);
+
 // `volts` holds the voltages of the component's nodes (source 1, sink 0,
 // the others within [0, 1]); `conductance` and `sign` one value per slot
 // (`sign` nullptr: every tie friendly; below 1: hostile). Slots outside the
