@@ -71,9 +71,10 @@ sparse_pairs_run <- function(ties, n, sources, sinks, memory_gb, solver, in_seri
   tail <- list(max(0, memory_gb - sparse_memory_gb(n, m)), solver_codes[[solver]],
                resistance = double(p), fidelity = double(p), sums = double(6 * m),
                solver = integer(1), statistics = double(4), PACKAGE = "tarnwick")
-  r <- if (is.null(in_series)) do.call(.C, c(list("sparse_resistances_c"), head, tail))
-    else do.call(.C, c(list("sparse_resistances_series_c"), head, list(as.double(in_series)),
-                       tail))
+  # No resistance in series runs as 0 in series: the same bits.
+  if (is.null(in_series)) in_series <- double(p)
+  r <- do.call(.C, c(list("sparse_resistances_series_c"), head, list(as.double(in_series)),
+                     tail))
   # The engine returns the sums in the order of the routines' arguments 9
   # to 14; current_sum_args gives each name's argument.
   sums <- matrix(r$sums, m, 6)[, current_sum_args - 8L, drop = FALSE]

@@ -485,6 +485,56 @@ TEST(SparseResistance, ResistanceInSeriesScalesTheCurrentsAtOneVolt) {
                std::invalid_argument);
 }
 
+// The host's two pair routines: without resistances in series, and with
+// every one 0. The package calls only the second, so they must agree bit
+// for bit, in every output, with either solver (and the automatic choice),
+// hostile and parallel ties, loops and pairs across components.
+TEST(SparseResistance, ZerosInSeriesGiveTheBitsOfNoneThroughTheHostCalls) {
+  std::mt19937 rng(8);
+  const network_kind kind = {"series zeros", 40, 2, 2, 40, 0.3, 6, 3};
+  const sparse_network net = make_network(kind, rng);
+  std::vector<int> sources, sinks;
+  random_pairs(kind.n, 60, rng, sources, sinks);
+  std::vector<int> ends = net.from;
+  ends.insert(ends.end(), net.to.begin(), net.to.end());
+  int n = net.nodes, E = static_cast<int>(net.from.size()), count = sources.size();
+  const std::vector<double> zeros(sources.size(), 0.0);
+  double memory = 1;
+  struct outputs {
+    std::vector<double> resistance, fidelity, sums, statistics;
+    int used = -1;
+  };
+  for (int solver : {0, 1, 2}) {
+    outputs none, series;
+    for (outputs* o : {&none, &series}) {
+      o->resistance.assign(sources.size(), -1);
+      o->fidelity.assign(sources.size(), -1);
+      o->sums.assign(6 * net.from.size(), -1);
+      o->statistics.assign(4, -1);
+    }
+    tarnwick::call_sparse_resistances(ends.data(), &n, &E, net.conductance.data(),
+                                      net.sign.data(), &count, sources.data(), sinks.data(),
+                                      &memory, &solver, none.resistance.data(),
+                                      none.fidelity.data(), none.sums.data(), &none.used,
+                                      none.statistics.data());
+    tarnwick::call_sparse_resistances_series(
+        ends.data(), &n, &E, net.conductance.data(), net.sign.data(), &count, sources.data(),
+        sinks.data(), zeros.data(), &memory, &solver, series.resistance.data(),
+        series.fidelity.data(), series.sums.data(), &series.used, series.statistics.data());
+    const std::string label = "solver " + std::to_string(solver);
+    EXPECT_TRUE(same_bits(series.resistance, none.resistance)) << label;
+    EXPECT_TRUE(same_bits(series.fidelity, none.fidelity)) << label;
+    EXPECT_TRUE(same_bits(series.sums, none.sums)) << label;
+    EXPECT_TRUE(same_bits(series.statistics, none.statistics)) << label;
+    EXPECT_EQ(series.used, none.used) << label;
+    // Pairs inside a component, and across: both kinds were solved.
+    int across = 0;
+    for (double r : none.resistance) across += std::isinf(r);
+    EXPECT_GT(across, 0) << label;
+    EXPECT_LT(across, count) << label;
+  }
+}
+
 TEST(SparseResistanceSums, MatchThePairResistancesSummed) {
   const network_kind kinds[] = {
       {"random", 40, 1, 0, 60, 0.0, 0, 0},

@@ -48,6 +48,32 @@ test_that("the sparse engine gives the dense path's resistances, fidelities and 
   }
 })
 
+test_that("the package's call (0 in series) gives the bits of the routine without series", {
+  net <- sparse_case(30, 7, groups = 2, parallel = 6, loops = 3, hostile = 0.3)
+  pairs <- random_pairs(net$n, 40, 13)
+  ties <- tarnwick:::as_edges(net)
+  m <- nrow(ties)
+  for (solver in c("auto", "cholesky", "cg")) {
+    got <- tarnwick:::sparse_pairs_run(ties, net$n, pairs[, 1], pairs[, 2], 1, solver)
+    plain <- .C("sparse_resistances_c", tarnwick:::edge_ends0(ties), as.integer(net$n),
+                as.integer(m), as.double(ties$weight), as.double(ties$sign), nrow(pairs),
+                as.integer(pairs[, 1] - 1L), as.integer(pairs[, 2] - 1L),
+                max(0, 1 - tarnwick:::sparse_memory_gb(net$n, m)),
+                tarnwick:::solver_codes[[solver]], resistance = double(nrow(pairs)),
+                fidelity = double(nrow(pairs)), sums = double(6 * m), solver = integer(1),
+                statistics = double(4), PACKAGE = "tarnwick")
+    expect_identical(got$resistance, plain$resistance, label = solver)
+    expect_identical(got$fidelity,
+                     tarnwick:::fidelity_of_reached(plain$resistance, plain$fidelity),
+                     label = solver)
+    expect_identical(unname(unlist(got$ties)),
+                     c(matrix(plain$sums, m, 6)[, tarnwick:::current_sum_args - 8L]),
+                     label = solver)
+    expect_identical(got$cg_iterations, plain$statistics[3], label = solver)
+    expect_true(any(is.infinite(got$resistance)) && any(is.finite(got$resistance)))
+  }
+})
+
 test_that("the per-tie table follows as_edges() and holds 0 on loops", {
   net <- sparse_case(12, 7, loops = 2, parallel = 2)
   r <- tarnwick:::sparse_resistances(net, c(1, 2), c(5, 9))
