@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <random>
 #include <tuple>
+#include <vector>
 
 #include "tarnwick/electric.h"
 
@@ -44,6 +45,23 @@ inline dense_matrix random_connected(int n, int extra, std::mt19937& rng) {
     if (a != b) w(a, b) = w(b, a) = conductance(rng);
   }
   return w;
+}
+
+// Pairs for the routines over lists of pairs: sources[k] to sinks[k].
+struct node_pairs {
+  std::vector<int> sources, sinks;
+};
+
+// Every ordered pair (a, b) of distinct nodes below n, by a, then by b.
+inline node_pairs ordered_pairs(int n) {
+  node_pairs p;
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b)
+      if (a != b) {
+        p.sources.push_back(a);
+        p.sinks.push_back(b);
+      }
+  return p;
 }
 
 // The outputs of one voltage solve, allocated for n nodes.

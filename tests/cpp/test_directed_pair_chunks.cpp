@@ -148,13 +148,7 @@ TEST(DirectedPairChunks, SameBitsOnAnyThreadCountAsOnePairAtATime) {
   routes all;
   for (const directed_case& c : directed_cases()) {
     const int n = static_cast<int>(c.w.rows());
-    std::vector<int> sources, sinks;
-    for (int a = 0; a < n; ++a)
-      for (int b = 0; b < n; ++b)
-        if (a != b) {
-          sources.push_back(a);
-          sinks.push_back(b);
-        }
+    auto [sources, sinks] = ordered_pairs(n);
     // A repeated pair adds twice.
     sources.push_back(sources[1]);
     sinks.push_back(sinks[1]);

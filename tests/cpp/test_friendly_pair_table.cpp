@@ -45,15 +45,12 @@ struct pair_list {
 
 // Every ordered pair of distinct nodes, shuffled, with a few listed twice.
 pair_list shuffled_pairs(int n, std::mt19937& rng) {
-  pair_list p;
-  for (int a = 0; a < n; ++a)
-    for (int b = 0; b < n; ++b)
-      if (a != b) p.s.push_back(a), p.t.push_back(b);
-  std::vector<std::size_t> order(p.s.size());
+  const node_pairs p = ordered_pairs(n);
+  std::vector<std::size_t> order(p.sources.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
   std::shuffle(order.begin(), order.end(), rng);
   pair_list out;
-  for (std::size_t k : order) out.s.push_back(p.s[k]), out.t.push_back(p.t[k]);
+  for (std::size_t k : order) out.s.push_back(p.sources[k]), out.t.push_back(p.sinks[k]);
   for (int k = 0; k < 5; ++k) out.s.push_back(out.s[k]), out.t.push_back(out.t[k]);
   return out;
 }

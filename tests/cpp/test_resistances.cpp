@@ -365,13 +365,7 @@ TEST_P(ResistancesMatchLiteral, SameBitsOnAnyThreadCount) {
   std::mt19937 rng(2000 + static_cast<int>(k));
   const int n = 14;
   const network net = random_network(k, n, rng);
-  std::vector<int> sources, sinks;
-  for (int a = 0; a < n; ++a)
-    for (int b = 0; b < n; ++b)
-      if (a != b) {
-        sources.push_back(a);
-        sinks.push_back(b);
-      }
+  const auto [sources, sinks] = ordered_pairs(n);
   tarnwick::set_threads(1);
   const auto one = oracle::worker(net.w, net.s, sources, sinks);
   expect_same(one, oracle::resistances(net.w, net.s, sources, sinks), kind_name(k));
