@@ -21,6 +21,12 @@ struct grounded_laplacian {
   std::vector<double> value;
   std::vector<double> diagonal;
   std::int64_t nonzeros() const { return start.empty() ? 0 : start.back(); }
+  // A node's entry of `x`, a vector over the unknowns (a solve's solution,
+  // say): 0 at a ground.
+  double at(const double* x, int node) const {
+    const int u = index[node];
+    return u < 0 ? 0.0 : x[u];
+  }
 };
 
 // `ties` must be mirrored with equal conductances both ways.

@@ -35,8 +35,8 @@ bool sparse_pair_currents::add(const double* x, int source, int sink, double& re
   const int c = g.component_of(source);
   const int* members = g.members(c);
   const int count = g.member_count(c);
-  const double at_sink = potential(x, sink);
-  const double solved = potential(x, source) - at_sink;
+  const double at_sink = laplacian_->at(x, sink);
+  const double solved = laplacian_->at(x, source) - at_sink;
   resistance = solved + in_series;
   if (!(solved > 0 && resistance > 0 && std::isfinite(resistance))) {
     resistance = fidelity = std::numeric_limits<double>::quiet_NaN();
@@ -49,7 +49,7 @@ bool sparse_pair_currents::add(const double* x, int source, int sink, double& re
   double* v = volts_.data();
   for (int a = 0; a < count; ++a) {
     const int i = members[a];
-    v[i] = clamp((potential(x, i) - at_sink) / solved);
+    v[i] = clamp((laplacian_->at(x, i) - at_sink) / solved);
   }
   v[source] = 1;
   v[sink] = 0;

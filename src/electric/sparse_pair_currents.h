@@ -37,11 +37,6 @@ class sparse_pair_currents {
   const std::vector<double>& sums(int k) const { return sums_[k]; }
 
  private:
-  double potential(const double* x, int node) const {
-    const int u = laplacian_->index[node];
-    return u < 0 ? 0.0 : x[u];
-  }
-
   const merged_ties* ties_;
   const grounded_laplacian* laplacian_;
   std::vector<double> sums_[current_sum::count];

@@ -51,23 +51,19 @@ sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& net,
   std::vector<double> y(static_cast<std::size_t>(a.size), 1.0);
   factor.solve(y, 1);
   const std::vector<double> diagonal = factor.inverse_diagonal();
-  const auto at = [&](const std::vector<double>& v, int node) {
-    const int u = a.index[node];
-    return u < 0 ? 0.0 : v[u];
-  };
   for (int c = 0; c < g.components(); ++c) {
     const int* members = g.members(c);
     const int count = g.member_count(c);
     double trace = 0, total = 0;
     for (int k = 0; k < count; ++k) {
-      trace += at(diagonal, members[k]);
-      total += at(y, members[k]);
+      trace += a.at(diagonal.data(), members[k]);
+      total += a.at(y.data(), members[k]);
     }
     const double index = count * trace - total;
     bool sound = count < 2 || positive_finite(index);
     for (int k = 0; k < count; ++k) {
       const int i = members[k];
-      out.resistance_sum[i] = count * at(diagonal, i) + trace - 2 * at(y, i);
+      out.resistance_sum[i] = count * a.at(diagonal.data(), i) + trace - 2 * a.at(y.data(), i);
       out.kirchhoff_index[i] = index;
       sound = sound && (count < 2 || positive_finite(out.resistance_sum[i])) &&
               (a.index[i] < 0 || positive_finite(diagonal[a.index[i]]));

@@ -79,15 +79,11 @@ sparse_voltages_result sparse_voltages(const sparse_network& net, int source, in
 
   sparse_pair_currents pair(ties, a);
   pair.add(x.data(), source, sink, out.resistance, out.fidelity);
-  const auto potential = [&](int node) {
-    const int u = a.index[node];
-    return u < 0 ? 0.0 : x[u];
-  };
-  const double at_sink = potential(sink);
+  const double at_sink = a.at(x.data(), sink);
   const int* members = g.members(c);
   for (int k = 0; k < g.member_count(c); ++k) {
     const int i = members[k];
-    out.volts[i] = (potential(i) - at_sink) / out.resistance;
+    out.volts[i] = (a.at(x.data(), i) - at_sink) / out.resistance;
   }
   out.volts[source] = 1;
   out.volts[sink] = 0;
