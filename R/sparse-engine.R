@@ -143,8 +143,8 @@ sparse_effective_resistance <- function(net, pairs) {
 
 # The sparse engine's sums, one row per listed direction (as_edges()), as
 # the dense path gives them: one row per tie of the input, holding the sums
-# of both its directions (a self-loop 0).
-input_tie_sums <- function(net, sums) {
+# of both its directions (a self-loop 0), for the columns `names`.
+input_tie_sums <- function(net, sums, names = current_sum_names) {
   rows <- edge_rows(net)
   along <- match(input_tie_rows(net), rows)
   listed <- if (net$form == "sociomatrix") NA else two_way_listed(net$ties)
@@ -154,7 +154,7 @@ input_tie_sums <- function(net, sums) {
   loop <- sums$from[along] == sums$to[along]
   out <- data.frame(from = node_labels(net, sums$from[along]),
                     to = node_labels(net, sums$to[along]), stringsAsFactors = FALSE)
-  for (name in current_sum_names) {
+  for (name in names) {
     reverse <- sums[[name]][back]
     reverse[is.na(back)] <- 0
     out[[name]] <- ifelse(loop, 0, sums[[name]][along] + reverse)
