@@ -148,9 +148,12 @@ input_tie_sums <- function(net, sums, names = current_sum_names) {
   rows <- edge_rows(net)
   along <- match(input_tie_rows(net), rows)
   listed <- if (net$form == "sociomatrix") NA else two_way_listed(net$ties)
-  # The reversal of each: listed after the input's ties, or found by its ends.
-  back <- if (!is.na(listed)) along + listed
-    else match((sums$from[along] - 1) * net$n + sums$to[along], tie_keys(sums, net$n))
+  # The reversal of each: listed after the input's ties in their order,
+  # loops left out, or found by its ends.
+  back <- if (!is.na(listed)) {
+    loops <- cumsum(net$ties$from[seq_len(listed)] == net$ties$to[seq_len(listed)])
+    listed + along - loops[along]
+  } else match((sums$from[along] - 1) * net$n + sums$to[along], tie_keys(sums, net$n))
   loop <- sums$from[along] == sums$to[along]
   out <- data.frame(from = node_labels(net, sums$from[along]),
                     to = node_labels(net, sums$to[along]), stringsAsFactors = FALSE)

@@ -79,6 +79,9 @@ test_that("current_flow_betweenness() agrees by either engine, in every input fo
                current_flow_betweenness(w, engine = "dense"), tolerance = 1e-9)
   e <- data.frame(from = c(1, 2, 3, 2, 4, 1), to = c(2, 3, 4, 1, 4, 3),
                   weight = c(1, 2, 1, 3, 5, 1))
+  # (The rows after the loop once lost their reversed halves' sums.)
+  expect_equal(effective_resistance(e, engine = "sparse")$currents,
+               effective_resistance(e, engine = "dense")$currents, tolerance = 1e-9)
   expect_equal(current_flow_betweenness(e, engine = "sparse"),
                current_flow_betweenness(e, engine = "dense"), tolerance = 1e-9)
   expect_error(current_flow_betweenness(matrix(c(0, 1, 0, 0, 0, 1, 1, 0, 0), 3, byrow = TRUE),
