@@ -26,10 +26,9 @@
 #' (networkx refuses such networks; its values on each component, before
 #' normalisation, are the ones returned here).
 #'
-#' The sparse engine (`engine = "sparse"`, and under `"auto"` where the
-#' dense matrices would not fit the memory limit or the network has more
-#' than 3000 nodes and few ties per node) gives the same values, to
-#' rounding, without any n x n matrix: for each tie one solve of the
+#' The sparse engine (`engine = "sparse"`, and under `"auto"` for every
+#' symmetric network of finite strengths) gives the dense path's values, to
+#' rounding, faster and without any n x n matrix: for each tie one solve of the
 #' grounded Laplacian gives the tie's current for every pair at once, and
 #' one sort of those currents their sum over the pairs. Its time is about
 #' the number of ties times (one solve plus n log n); its memory that of
@@ -52,8 +51,9 @@
 #'   other nodes, (n - 1)(n - 2) / 2, so that a node every current passes
 #'   through scores 1 (as networkx normalises both).
 #' @param engine `"dense"`: from all pairs' tie currents; `"sparse"`: one
-#'   sparse solve per tie (see Details); `"auto"` (the default) chooses as
-#'   [effective_resistance()] does.
+#'   sparse solve per tie (see Details); `"auto"` (the default): the sparse
+#'   engine wherever it takes the network (symmetric, finite strengths),
+#'   else the dense path (networks with infinite ties).
 #' @return A list, as [geodesic_betweenness()] returns: `node`, one value
 #'   per node, named by node; `edge`, a data frame with one row per tie of
 #'   the input in its order (an edge list's rows, an igraph graph's edges,
@@ -71,7 +71,8 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
   check_flag(normalized, "normalized")
   engine <- match.arg(engine)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
-  if (use_sparse_engine(net, engine)) return(sparse_current_flow_betweenness(net, normalized))
+  if (flow_by_sparse_engine(net, engine))
+    return(sparse_current_flow_betweenness(net, normalized))
   refuse_large_flow_betweenness(net$n)
   p <- undirected_resistances(net, NULL, "current_flow_betweenness()", NULL, NULL, progress, cl)
   n <- p$net$n
@@ -108,6 +109,17 @@ mask_looping_parts <- function(b, loose, net, what) {
   b$node[loose] <- NA_real_
   b$edge$betweenness[loose[net$ties$from[input_tie_rows(net)]]] <- NA_real_
   b
+}
+
+# Whether current_flow_betweenness() takes the sparse engine: asked for,
+# or under "auto" wherever it can, a symmetric network of finite
+# non-negative strengths; its one solve and one sort per tie beat the
+# dense path's sums over all pairs at every size (0.2 of its time at 2,000
+# nodes, and it needs no n x n matrix).
+flow_by_sparse_engine <- function(net, engine) {
+  if (engine != "auto") return(use_sparse_engine(net, engine))
+  w <- net$ties$weight
+  !net$directed && net$n >= 3 && all(is.finite(w) & w >= 0)
 }
 
 # The dense path of current_flow_betweenness() sums the tie currents of all

@@ -49,8 +49,9 @@ progressr's handlers, if enabled.}
 `NULL` runs them where `future::plan()` says (this process by default).}
 
 \item{engine}{`"dense"`: from all pairs' tie currents; `"sparse"`: one
-sparse solve per tie (see Details); `"auto"` (the default) chooses as
-[effective_resistance()] does.}
+sparse solve per tie (see Details); `"auto"` (the default): the sparse
+engine wherever it takes the network (symmetric, finite strengths),
+else the dense path (networks with infinite ties).}
 }
 \value{
 A list, as [geodesic_betweenness()] returns: `node`, one value
@@ -85,10 +86,9 @@ On a disconnected network, pairs in different components carry no current
 (networkx refuses such networks; its values on each component, before
 normalisation, are the ones returned here).
 
-The sparse engine (`engine = "sparse"`, and under `"auto"` where the
-dense matrices would not fit the memory limit or the network has more
-than 3000 nodes and few ties per node) gives the same values, to
-rounding, without any n x n matrix: for each tie one solve of the
+The sparse engine (`engine = "sparse"`, and under `"auto"` for every
+symmetric network of finite strengths) gives the dense path's values, to
+rounding, faster and without any n x n matrix: for each tie one solve of the
 grounded Laplacian gives the tie's current for every pair at once, and
 one sort of those currents their sum over the pairs. Its time is about
 the number of ties times (one solve plus n log n); its memory that of

@@ -67,10 +67,11 @@ test_that("current_flow_betweenness() agrees by either engine, in every input fo
     net <- cases[[name]]
     for (normalized in c(TRUE, FALSE)) {
       dense <- current_flow_betweenness(net, normalized = normalized, engine = "dense")
-      expect_identical(current_flow_betweenness(net, normalized = normalized), dense,
+      sparse <- current_flow_betweenness(net, normalized = normalized, engine = "sparse")
+      # "auto" takes the sparse engine wherever it can.
+      expect_identical(current_flow_betweenness(net, normalized = normalized), sparse,
                        info = name)
-      expect_equal(current_flow_betweenness(net, normalized = normalized, engine = "sparse"),
-                   dense, tolerance = 1e-9, info = paste(name, normalized))
+      expect_equal(sparse, dense, tolerance = 1e-9, info = paste(name, normalized))
     }
   }
   # A sociomatrix, and an edge list with a parallel tie and a loop.
