@@ -144,18 +144,21 @@ sparse_effective_resistance <- function(net, pairs) {
 
 # The sparse engine's sums, one row per listed direction (as_edges()), as
 # the dense path gives them: one row per tie of the input, holding the sums
-# of both its directions (a self-loop 0).
-input_tie_sums <- function(net, sums) {
+# of both its directions (a self-loop 0), for the columns `names`.
+input_tie_sums <- function(net, sums, names = current_sum_names) {
   rows <- edge_rows(net)
   along <- match(input_tie_rows(net), rows)
   listed <- if (net$form == "sociomatrix") NA else two_way_listed(net$ties)
-  # The reversal of each: listed after the input's ties, or found by its ends.
-  back <- if (!is.na(listed)) along + listed
-    else match((sums$from[along] - 1) * net$n + sums$to[along], tie_keys(sums, net$n))
+  # The reversal of each: listed after the input's ties in their order,
+  # loops left out, or found by its ends.
+  back <- if (!is.na(listed)) {
+    loops <- cumsum(net$ties$from[seq_len(listed)] == net$ties$to[seq_len(listed)])
+    listed + along - loops[along]
+  } else match((sums$from[along] - 1) * net$n + sums$to[along], tie_keys(sums, net$n))
   loop <- sums$from[along] == sums$to[along]
   out <- data.frame(from = node_labels(net, sums$from[along]),
                     to = node_labels(net, sums$to[along]), stringsAsFactors = FALSE)
-  for (name in current_sum_names) {
+  for (name in names) {
     reverse <- sums[[name]][back]
     reverse[is.na(back)] <- 0
     out[[name]] <- ifelse(loop, 0, sums[[name]][along] + reverse)

@@ -11,7 +11,8 @@ current_flow_betweenness(
   directed = NULL,
   vertices = NULL,
   progress = FALSE,
-  cl = NULL
+  cl = NULL,
+  engine = c("auto", "dense", "sparse")
 )
 }
 \arguments{
@@ -46,6 +47,11 @@ progressr's handlers, if enabled.}
 
 \item{cl}{a cluster from [parallel::makeCluster()] to run the chunks on;
 `NULL` runs them where `future::plan()` says (this process by default).}
+
+\item{engine}{`"dense"`: from all pairs' tie currents; `"sparse"`: one
+sparse solve per tie (see Details); `"auto"` (the default): the sparse
+engine wherever it takes the network (symmetric, finite strengths),
+else the dense path (networks with infinite ties).}
 }
 \value{
 A list, as [geodesic_betweenness()] returns: `node`, one value
@@ -79,6 +85,16 @@ Ties below rounding are handled as in [effective_resistance()] (see
 On a disconnected network, pairs in different components carry no current
 (networkx refuses such networks; its values on each component, before
 normalisation, are the ones returned here).
+
+The sparse engine (`engine = "sparse"`, and under `"auto"` for every
+symmetric network of finite strengths) gives the dense path's values, to
+rounding, faster and without any n x n matrix: for each tie one solve of the
+grounded Laplacian gives the tie's current for every pair at once, and
+one sort of those currents their sum over the pairs. Its time is about
+the number of ties times (one solve plus n log n); its memory that of
+the sparse factor (see [effective_resistance()]). It takes symmetric
+networks of finite strengths; `progress` and `cl` play no part there
+(the work runs on the threads, see [set_tarnwick_threads()]).
 
 A tie's betweenness is half the current over it summed over all pairs,
 networkx's `edge_current_flow_betweenness_centrality()`; parallel ties

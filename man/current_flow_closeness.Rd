@@ -15,10 +15,12 @@ current_flow_closeness(
 )
 }
 \arguments{
-\item{network}{an undirected network (a symmetric sociomatrix, an edge list
-read undirected, an undirected igraph graph or a symmetric sparse
-matrix); see [voltages()] for the forms. On fewer than 3 nodes no
-current passes through a node: every node's betweenness is 0.}
+\item{network}{the network, in one of these forms (see the section
+"Input forms"): a sociomatrix (square numeric or logical matrix, dimnames
+as node names), an edge list (a data frame, or a matrix of 2 to 4
+columns that is not square or has columns named `from` and `to`), an
+igraph graph, a sparse matrix of the Matrix package, an sna edge list,
+or a network made by [tarnwick_network()].}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
 least 0 (default: the `weight` or third column, or the igraph attribute

@@ -26,13 +26,6 @@ namespace {
 // Pairs solved side by side by iterations: one chunk.
 constexpr int cg_chunk = jacobi_cg::block_width;
 
-// Pairs per chunk with the factor: one block of right-hand sides of at
-// most 2^22 doubles (32 MB), at most 16.
-std::size_t factor_chunk(const grounded_laplacian& a) {
-  const std::size_t m = std::max<std::size_t>(static_cast<std::size_t>(a.size), 1);
-  return std::clamp<std::size_t>((std::size_t{1} << 22) / m, 1, 16);
-}
-
 void check_pairs(const sparse_network& net, const std::vector<int>& sources,
                  const std::vector<int>& sinks, const sparse_options& options) {
   const auto refuse = [](const std::string& what) {
@@ -142,18 +135,13 @@ class pair_runner {
   sparse_result& result_;
 };
 
-// Threads whose partials fit beside the factor in the budget (at least
-// one): the thread count never changes the results, only the memory.
-int threads_within_budget(const sparse_options& options, double factor_bytes,
-                          const merged_ties& ties, const grounded_laplacian& a,
-                          std::size_t block) {
+// Bytes of one thread's partial: its sums per slot, its voltages and its
+// solver's vectors.
+double partial_bytes(double factor_bytes, const merged_ties& ties, const grounded_laplacian& a,
+                     std::size_t block) {
   const double slots = ties.graph.ties(), m = a.size;
-  const double partial = (ties.hostile ? 64.0 : 48.0) * slots + 8.0 * ties.graph.nodes() +
-                         8.0 * m * (factor_bytes > 0 ? 3.0 * block : 30.0);
-  const double room = options.memory_gb * 1e9 - factor_bytes;
-  const int wanted = thread_count(options.threads);
-  const double fit = std::floor(room / (2 * partial));
-  return fit >= wanted ? wanted : std::max(1, static_cast<int>(fit));
+  return (ties.hostile ? 64.0 : 48.0) * slots + 8.0 * ties.graph.nodes() +
+         8.0 * m * (factor_bytes > 0 ? 3.0 * block : 30.0);
 }
 
 }  // namespace
@@ -194,9 +182,10 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
   } else {
     result.solver = factor ? sparse_solver::cholesky : sparse_solver::conjugate_gradients;
     if (factor) result.factor_nonzeros = factor->nonzeros();
-    const std::size_t chunk = factor ? factor_chunk(a) : cg_chunk;
-    const int threads = threads_within_budget(
-        options, factor ? result.predicted_factor_bytes : 0, ties, a, chunk);
+    const std::size_t chunk = factor ? factor_block(a) : cg_chunk;
+    const double factor_bytes = factor ? result.predicted_factor_bytes : 0;
+    const int threads = threads_within_budget(options, factor_bytes,
+                                              partial_bytes(factor_bytes, ties, a, chunk));
     const int limit = jacobi_cg::iteration_limit(a);
     parallel_chunks(
         chunk_plan(live.size() - first, chunk), threads, [&] { return pair_partial(ties, a); },

@@ -4,11 +4,26 @@
 #include "electric/sparse_solver_choice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "core/threads.h"
 #include "electric/conjugate_gradients.h"
 
 namespace tarnwick {
+
+std::size_t factor_block(const grounded_laplacian& a) {
+  const std::size_t m = std::max<std::size_t>(static_cast<std::size_t>(a.size), 1);
+  return std::clamp<std::size_t>((std::size_t{1} << 22) / m, 1, 16);
+}
+
+int threads_within_budget(const sparse_options& options, double factor_bytes,
+                          double buffer_bytes) {
+  const double room = options.memory_gb * 1e9 - factor_bytes;
+  const int wanted = thread_count(options.threads);
+  const double fit = std::floor(room / (2 * buffer_bytes));
+  return fit >= wanted ? wanted : std::max(1, static_cast<int>(fit));
+}
 
 solver_choice choose_sparse_solver(const grounded_laplacian& a, std::size_t solves,
                                    const sparse_options& options,

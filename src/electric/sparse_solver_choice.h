@@ -27,6 +27,17 @@ struct solver_choice {
 // and a probe that converges decides for iterations. A forced solver is
 // taken as asked (cholesky falls back to iterations if the factorisation
 // fails).
+// Right-hand sides per block solve with the factor: at most 2^22 doubles
+// (32 MB) of them, at most 16.
+std::size_t factor_block(const grounded_laplacian& a);
+
+// Threads, at least one and at most the setting options.threads asks for,
+// whose partial buffers of `buffer_bytes` each (two per thread) fit beside
+// a factor of `factor_bytes` in options.memory_gb: the thread count never
+// changes the results, only the memory.
+int threads_within_budget(const sparse_options& options, double factor_bytes,
+                          double buffer_bytes);
+
 solver_choice choose_sparse_solver(const grounded_laplacian& a, std::size_t solves,
                                    const sparse_options& options,
                                    const std::function<bool(int)>& probe);

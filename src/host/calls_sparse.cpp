@@ -145,4 +145,24 @@ void call_sparse_voltages(const int* ends, const int* n_arg, const int* E_arg,
   statistics[3] = r.converged ? 0 : 1;
 }
 
+void call_sparse_flow_betweenness(const int* ends, const int* n_arg, const int* E_arg,
+                                  const double* conductance, const double* sign,
+                                  const double* memory_gb, const int* solver, double* node,
+                                  double* tie, int* solver_used, double* statistics) {
+  const edge_list_sizes sizes = read_edge_list(ends, n_arg, 2, E_arg, 3);
+  check_budget_and_solver(memory_gb, 6, solver);
+  sparse_options options;
+  options.memory_gb = *memory_gb;
+  options.solver = solver_from_host(*solver);
+  const sparse_flow_betweenness_result r =
+      sparse_flow_betweenness(network_from_host(ends, sizes, conductance, sign), options);
+  std::copy(r.node.begin(), r.node.end(), node);
+  std::copy(r.tie.begin(), r.tie.end(), tie);
+  *solver_used = solver_to_host(r.solver);
+  statistics[0] = static_cast<double>(r.factor_nonzeros);
+  statistics[1] = r.predicted_factor_bytes;
+  statistics[2] = static_cast<double>(r.cg_iterations);
+  statistics[3] = r.failed_ties;
+}
+
 }  // namespace tarnwick

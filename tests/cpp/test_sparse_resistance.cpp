@@ -1,7 +1,8 @@
 // The sparse electrical engine against the dense general path on small
 // networks of every kind it takes (random, signed, several components,
 // isolates, parallel ties, loops), with each solver forced; its solver
-// choice, its refusals and its checked call.
+// choice, its refusals and its checked call; and its current-flow
+// betweenness against the definition.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -635,6 +636,203 @@ TEST(SparseVoltages, KnownCircuitAcrossComponentsAndCheckedCall) {
   expect_rejected(call(0, 5, 1, 0), "argument 7");
   expect_rejected(call(0, 2, -1, 0), "memory_gb (argument 8)");
   expect_rejected(call(0, 2, 1, 4), "solver (argument 9)");
+}
+
+}  // namespace
+
+namespace {
+
+// Current-flow betweenness by its definition, for small networks: every
+// unordered pair of one component solved by dense elimination of the
+// Laplacian grounded at the pair's sink; a node's value is half the
+// absolute current on its ties summed over the pairs of other nodes, a
+// listed tie's the absolute current over its tie summed over all pairs,
+// shared as the engine shares it.
+struct flow_reference {
+  std::vector<double> node, tie;
+};
+
+flow_reference flow_by_definition(const sparse_network& net) {
+  const int n = net.nodes;
+  const std::size_t N = static_cast<std::size_t>(n);
+  std::vector<double> w(N * N, 0.0);
+  for (std::size_t k = 0; k < net.from.size(); ++k)
+    if (net.from[k] != net.to[k]) w[net.from[k] * N + net.to[k]] += net.conductance[k];
+  // Components by repeated relaxation (tiny networks).
+  std::vector<int> label(N);
+  for (int i = 0; i < n; ++i) label[i] = i;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if (w[i * N + j] > 0 && label[j] < label[i]) label[i] = label[j], changed = true;
+  }
+  flow_reference out;
+  out.node.assign(N, 0.0);
+  std::vector<double> tie_total(N * N, 0.0);
+  for (int s = 0; s < n; ++s)
+    for (int t = s + 1; t < n; ++t) {
+      if (label[s] != label[t]) continue;
+      // L v = e_s - e_t over the component, v_t = 0, by Gauss-Jordan.
+      std::vector<int> at;
+      for (int i = 0; i < n; ++i)
+        if (label[i] == label[s] && i != t) at.push_back(i);
+      const std::size_t m = at.size();
+      std::vector<double> a(m * (m + 1), 0.0);
+      for (std::size_t r = 0; r < m; ++r) {
+        for (int j = 0; j < n; ++j) a[r * (m + 1) + r] += w[at[r] * N + j];
+        for (std::size_t c = 0; c < m; ++c)
+          if (c != r) a[r * (m + 1) + c] = -w[at[r] * N + at[c]];
+        a[r * (m + 1) + m] = at[r] == s ? 1 : 0;
+      }
+      for (std::size_t p = 0; p < m; ++p)
+        for (std::size_t r = 0; r < m; ++r) {
+          if (r == p) continue;
+          const double f = a[r * (m + 1) + p] / a[p * (m + 1) + p];
+          for (std::size_t c = p; c <= m; ++c) a[r * (m + 1) + c] -= f * a[p * (m + 1) + c];
+        }
+      std::vector<double> v(N, 0.0);
+      for (std::size_t r = 0; r < m; ++r) v[at[r]] = a[r * (m + 1) + m] / a[r * (m + 1) + r];
+      for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+          const double current = std::fabs(w[i * N + j] * (v[i] - v[j]));
+          tie_total[i * N + j] += current;
+          if (i != s && i != t) out.node[i] += current / 2;
+          if (j != s && j != t) out.node[j] += current / 2;
+        }
+    }
+  for (std::size_t k = 0; k < net.from.size(); ++k) {
+    const int i = std::min(net.from[k], net.to[k]), j = std::max(net.from[k], net.to[k]);
+    const double total = w[net.from[k] * N + net.to[k]];
+    out.tie.push_back(i == j || total == 0 ? 0.0
+                                           : tie_total[i * N + j] * net.conductance[k] / total / 2);
+  }
+  return out;
+}
+
+void expect_flow_matches(const tarnwick::sparse_flow_betweenness_result& got,
+                         const flow_reference& want, const std::string& label) {
+  double largest = 0;
+  for (double x : want.node) largest = std::max(largest, x);
+  for (std::size_t v = 0; v < want.node.size(); ++v)
+    EXPECT_TRUE(close(got.node[v], want.node[v], 1e-9, 1e-12 * (1 + largest)))
+        << label << " node " << v << ": " << got.node[v] << " vs " << want.node[v];
+  ASSERT_EQ(got.tie.size(), want.tie.size()) << label;
+  for (std::size_t k = 0; k < want.tie.size(); ++k)
+    EXPECT_TRUE(close(got.tie[k], want.tie[k], 1e-9, 1e-12))
+        << label << " tie " << k << ": " << got.tie[k] << " vs " << want.tie[k];
+  EXPECT_EQ(got.failed_ties, 0) << label;
+}
+
+TEST(SparseFlowBetweenness, MatchesTheDefinitionWithEitherSolver) {
+  const network_kind kinds[] = {
+      {"connected", 30, 1, 0, 40, 0.0, 0, 0},
+      {"components, isolates, parallel ties and loops", 36, 3, 4, 30, 0.3, 6, 3},
+      {"a tree", 25, 1, 0, 0, 0.0, 0, 0},
+  };
+  std::mt19937 rng(47);
+  for (const auto& kind : kinds) {
+    const sparse_network net = make_network(kind, rng);
+    const flow_reference want = flow_by_definition(net);
+    for (auto solver : {sparse_solver::cholesky, sparse_solver::conjugate_gradients}) {
+      sparse_options options;
+      options.solver = solver;
+      const auto got = tarnwick::sparse_flow_betweenness(net, options);
+      EXPECT_EQ(got.solver, solver);
+      expect_flow_matches(got, want,
+                          std::string(kind.name) +
+                              (solver == sparse_solver::cholesky ? ", Cholesky" : ", CG"));
+    }
+  }
+}
+
+TEST(SparseFlowBetweenness, KnownCircuits) {
+  // A path of 6 unit ties: the tie after node k carries the (k + 1)(6 - k)
+  // pairs it separates, node k the k (6 - k) pairs around it (0-based, 7
+  // nodes); any strengths give the same currents on a tree.
+  sparse_network path;
+  path.nodes = 7;
+  for (int k = 0; k < 6; ++k) add_tie(path, k, k + 1, 0.5 + k);
+  const auto p = tarnwick::sparse_flow_betweenness(path);
+  for (int k = 0; k < 7; ++k) EXPECT_NEAR(p.node[k], k * (6 - k), 1e-10) << "node " << k;
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_NEAR(p.tie[2 * k], (k + 1) * (6 - k) / 2.0, 1e-10) << "tie " << k;
+    EXPECT_EQ(p.tie[2 * k], p.tie[2 * k + 1]) << "tie " << k << " both ways";
+  }
+  // A ring of 4 unit ties: of the pairs of the other three nodes, its two
+  // neighbours send half their current each way round, through it 1/2;
+  // each adjacent pair sends 1/4 the long way round, through it.
+  sparse_network ring;
+  ring.nodes = 4;
+  for (int k = 0; k < 4; ++k) add_tie(ring, k, (k + 1) % 4, 1);
+  const auto r = tarnwick::sparse_flow_betweenness(ring);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(r.node[k], 0.5 + 0.25 + 0.25, 1e-12) << "ring " << k;
+  // Two nodes: no pair of other nodes; the tie carries its one pair.
+  sparse_network two;
+  two.nodes = 3;
+  add_tie(two, 0, 1, 2);
+  const auto t = tarnwick::sparse_flow_betweenness(two);
+  EXPECT_EQ(t.node, std::vector<double>({0, 0, 0}));
+  EXPECT_NEAR(t.tie[0] + t.tie[1], 1, 1e-14);
+}
+
+TEST(SparseFlowBetweenness, SameBitsOnAnyNumberOfThreads) {
+  std::mt19937 rng(53);
+  const network_kind kind = {"threads", 400, 2, 3, 500, 0.0, 20, 3};
+  const sparse_network net = make_network(kind, rng);
+  for (auto solver : {sparse_solver::cholesky, sparse_solver::conjugate_gradients}) {
+    sparse_options options;
+    options.solver = solver;
+    options.threads = 1;
+    const auto one = tarnwick::sparse_flow_betweenness(net, options);
+    for (int threads : {2, 7}) {
+      options.threads = threads;
+      const auto got = tarnwick::sparse_flow_betweenness(net, options);
+      EXPECT_TRUE(same_bits(got.node, one.node)) << threads << " threads";
+      EXPECT_TRUE(same_bits(got.tie, one.tie)) << threads << " threads";
+      EXPECT_EQ(got.cg_iterations, one.cg_iterations);
+    }
+  }
+}
+
+TEST(SparseFlowBetweenness, CheckedCallChecksItsArgumentsAndFlagsSingularSolves) {
+  const std::vector<int> ends = {0, 1, 1, 2, 1, 0, 2, 1};
+  const std::vector<double> conductance(4, 1.0), sign(4, 1.0);
+  const auto call = [&](std::vector<int> e, int nodes, double budget, int choice,
+                        std::vector<double> c) {
+    return [=]() mutable {
+      int E = static_cast<int>(e.size() / 2);
+      std::vector<double> node(nodes > 0 ? nodes : 0), tie(E), st(4), s(E, 1.0);
+      int u = 0;
+      tarnwick::call_sparse_flow_betweenness(e.data(), &nodes, &E, c.data(), s.data(), &budget,
+                                             &choice, node.data(), tie.data(), &u, st.data());
+    };
+  };
+  expect_rejected(call({0, 1, 1, 7, 1, 0, 2, 1}, 3, 1, 0, conductance),
+                  "edge 3 (row 4) has tail 7");
+  expect_rejected(call(ends, 3, -1, 0, conductance), "memory_gb (argument 6)");
+  expect_rejected(call(ends, 3, 1, 3, conductance), "solver (argument 7)");
+  EXPECT_THROW(call(ends, 3, 1, 0, {1, 2, 1, 1})(), std::invalid_argument);  // directed
+
+  // The path 0 - 1 - 2: node 1 carries the pair (0, 2).
+  int n = 3, E = 4, solver = 0, used = -1;
+  double memory = 1;
+  std::vector<double> node(3), tie(4), statistics(4);
+  tarnwick::call_sparse_flow_betweenness(ends.data(), &n, &E, conductance.data(), sign.data(),
+                                         &memory, &solver, node.data(), tie.data(), &used,
+                                         statistics.data());
+  EXPECT_NEAR(node[1], 1, 1e-14);
+  EXPECT_NEAR(tie[0] + tie[2], 2, 1e-14);
+  EXPECT_GE(used, 1);
+
+  // A bridge far below the rounding of the triangles' ties: the solve of
+  // the bridge is singular to rounding, so it and its ends have no value.
+  const auto bad = tarnwick::sparse_flow_betweenness(bridged(1e-30));
+  EXPECT_GE(bad.failed_ties, 1);
+  bool some_nan = false;
+  for (double x : bad.tie) some_nan = some_nan || std::isnan(x);
+  EXPECT_TRUE(some_nan);
+  for (double x : bad.tie) EXPECT_TRUE(std::isnan(x) || x >= 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Fuzzes the sparse electrical engine through the checked calls R uses
-// (the pair resistances, one pair's voltages, and the resistance sums from
-// one factor). A
+// (the pair resistances, one pair's voltages, the resistance sums from
+// one factor and the current-flow betweenness from one solve per tie). A
 // bad argument must be refused (bad_input from the checks, or the engine's
 // std::invalid_argument for a tie it cannot take) with every output
 // untouched; anything else must run, with either solver, without a crash, a
@@ -78,6 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (auto* out : {&volts, &currents, &resistance, &fidelity, &statistics})
       out->check(refused);
+    used.check(refused);
+    return 0;
+  }
+  if (in.integer(0, 3) == 0) {
+    const std::size_t nodes = n > 0 ? static_cast<std::size_t>(n) : 0;
+    fuzz::guarded<double> node(nodes, -7.5), tie(ties, -7.5), statistics(4, -7.5);
+    fuzz::guarded<int> used(1, -7);
+    bool refused = false;
+    try {
+      tarnwick::call_sparse_flow_betweenness(ends.data(), &n, &E, conductance.data(),
+                                             sign.data(), &memory_gb, &solver, node.data(),
+                                             tie.data(), used.data(), statistics.data());
+    } catch (const std::invalid_argument&) {  // bad_input included
+      refused = true;
+    }
+    for (auto* out : {&node, &tie, &statistics}) out->check(refused);
     used.check(refused);
     return 0;
   }

@@ -302,6 +302,43 @@ test_that("the sparse engine's Kirchhoff index and closeness cross weak ties in 
   expect_true(is.na(k))
 })
 
+test_that("current-flow betweenness crosses weak bridges, and is NA where parts loop", {
+  # A weak tie that is a bridge carries each pair's whole current or none,
+  # whatever its strength: the values of b = 1, by either engine.
+  chain <- function(b) weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1)), b)
+  for (case in list(list(bridged(1e-17), bridged(1)), list(chain(1e-17), chain(1)),
+                    list(chain(1e-30), chain(1)))) {
+    want <- current_flow_betweenness(case[[2]])
+    for (engine in c("dense", "sparse")) {
+      expect_no_warning(got <- current_flow_betweenness(case[[1]], engine = engine))
+      expect_equal(got$node, want$node, tolerance = 1e-9, info = engine)
+      expect_equal(got$edge$betweenness, want$edge$betweenness, tolerance = 1e-9, info = engine)
+    }
+  }
+  # Parts joined on more than one route (two weak ties side by side, or a
+  # ring of parts): the currents inside the parts are below rounding, so
+  # those components are NA, with a warning, by either engine.
+  twice <- weakly_joined(2, list(c(1, 4, 1), c(2, 5, 3)))
+  ring <- weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1), c(9, 1, 1)))
+  looping <- "pairs of %d nodes \\(first: 1\\) cross ties below the rounding"
+  for (engine in c("dense", "sparse")) {
+    expect_warning(b <- current_flow_betweenness(twice, engine = engine), sprintf(looping, 6))
+    expect_true(all(is.na(b$node)) && all(is.na(b$edge$betweenness)), info = engine)
+    # (The dense path also warns of the pairs it could not solve.)
+    said <- capture_warnings(b <- current_flow_betweenness(ring, engine = engine))
+    expect_true(any(grepl(sprintf(looping, 9), said)), info = engine)
+    expect_true(all(is.na(b$node)), info = engine)
+  }
+  # A network with a looping part and a sound component: only the first is NA.
+  both <- weakly_joined(3, list(c(1, 4, 1), c(2, 5, 3)))
+  for (engine in c("dense", "sparse")) {
+    expect_warning(b <- current_flow_betweenness(both, normalized = FALSE, engine = engine),
+                   sprintf(looping, 6))
+    expect_true(all(is.na(b$node[1:6])), info = engine)
+    expect_equal(unname(b$node[7:9]), rep(1 / 3, 3), tolerance = 1e-12, info = engine)
+  }
+})
+
 test_that("the sparse engine gives NA, never a negative resistance, where a solve fails", {
   # The engine itself, without the routing: the bridge below rounding makes
   # its factor singular, and iterations do not converge across it. A pair

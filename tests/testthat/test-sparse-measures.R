@@ -1,5 +1,5 @@
-# voltages(), kirchhoff_index() and current_flow_closeness() by the sparse
-# engine against the dense path, the engine choice they share with
+# voltages(), kirchhoff_index(), current_flow_closeness() and
+# current_flow_betweenness() by the sparse engine against the dense path, the engine choice they share with
 # effective_resistance(), the same bits on any number of threads, and the
 # refusals.
 
@@ -60,6 +60,35 @@ test_that("kirchhoff_index() and current_flow_closeness() agree by either engine
   expect_true(is.finite(kirchhoff_index(cases$random, engine = "sparse")))
 })
 
+test_that("current_flow_betweenness() agrees by either engine, in every input form", {
+  cases <- sparse_measure_cases()
+  cases$karate <- igraph::make_graph("Zachary")
+  for (name in names(cases)) {
+    net <- cases[[name]]
+    for (normalized in c(TRUE, FALSE)) {
+      dense <- current_flow_betweenness(net, normalized = normalized, engine = "dense")
+      sparse <- current_flow_betweenness(net, normalized = normalized, engine = "sparse")
+      # "auto" takes the sparse engine wherever it can.
+      expect_identical(current_flow_betweenness(net, normalized = normalized), sparse,
+                       info = name)
+      expect_equal(sparse, dense, tolerance = 1e-9, info = paste(name, normalized))
+    }
+  }
+  # A sociomatrix, and an edge list with a parallel tie and a loop.
+  w <- as.matrix(igraph::as_adjacency_matrix(cases$karate))
+  expect_equal(current_flow_betweenness(w, engine = "sparse"),
+               current_flow_betweenness(w, engine = "dense"), tolerance = 1e-9)
+  e <- data.frame(from = c(1, 2, 3, 2, 4, 1), to = c(2, 3, 4, 1, 4, 3),
+                  weight = c(1, 2, 1, 3, 5, 1))
+  # (The rows after the loop once lost their reversed halves' sums.)
+  expect_equal(effective_resistance(e, engine = "sparse")$currents,
+               effective_resistance(e, engine = "dense")$currents, tolerance = 1e-9)
+  expect_equal(current_flow_betweenness(e, engine = "sparse"),
+               current_flow_betweenness(e, engine = "dense"), tolerance = 1e-9)
+  expect_error(current_flow_betweenness(matrix(c(0, 1, 0, 0, 0, 1, 1, 0, 0), 3, byrow = TRUE),
+                                        engine = "sparse"), "needs an undirected network")
+})
+
 test_that("large rings go to the sparse engine under auto, with their known values", {
   # A ring of n unit ties: R(i, j) = d (n - d) / n at distance d, so the
   # index is n (n^2 - 1) / 12 and each node's resistances add to (n^2 - 1) / 6.
@@ -69,6 +98,17 @@ test_that("large rings go to the sparse engine under auto, with their known valu
   expect_equal(kirchhoff_index(ring), n * (n^2 - 1) / 12, tolerance = 1e-10)
   cl <- current_flow_closeness(ring)
   expect_equal(unname(cl), rep(6 / (n^2 - 1), n), tolerance = 1e-10)
+  # A pair d apart sends (n - d) / n of its unit over each of the d ties of
+  # the short way and d / n over the n - d of the long way: 2 d (n - d) / n
+  # over all ties, the same share on each. A node carries half its two
+  # ties' sums less its own pairs.
+  d <- seq_len(n %/% 2)
+  pairs_at <- ifelse(d == n / 2, n / 2, n)
+  per_tie <- sum(pairs_at * 2 * d * (n - d) / n) / n
+  scale <- (n - 1) * (n - 2) / 2
+  b <- current_flow_betweenness(ring)
+  expect_equal(unname(b$node), rep((per_tie - (n - 1) / 2) / scale, n), tolerance = 1e-9)
+  expect_equal(b$edge$betweenness, rep(per_tie / 2 / scale, n), tolerance = 1e-9)
   # 100,000 nodes: dense matrices of 80 GB each; the sparse solve is
   # instant. The grounded ring's condition number is about n^2, so 1e-8.
   n <- 1e5
@@ -118,7 +158,7 @@ test_that("the sparse measures refuse what they cannot take, with a way out", {
 
 test_that("current_flow_betweenness() on a network too large for its matrices says what to do", {
   ring <- data.frame(from = 1:1e5, to = c(2:1e5, 1))
-  expect_error(current_flow_betweenness(ring),
+  expect_error(current_flow_betweenness(ring, engine = "dense"),
                paste0("^current_flow_betweenness\\(\\) would need about 1.64e\\+03 GB of memory.*",
-                      "all 5e\\+09 pairs: .*engine = \"sparse\""))
+                      "all 5e\\+09 pairs: engine = \"sparse\" gives the same values"))
 })

@@ -117,6 +117,37 @@ struct sparse_resistance_sums_result {
 sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& network,
                                                      const sparse_options& options = {});
 
+// Current-flow (random-walk) betweenness of every node and tie, exact,
+// without any n x n matrix: for each tie (i, j) of conductance w, one solve
+// gives the row w (G(i, .) - G(j, .)) of G, the grounded Laplacian's
+// inverse, whose differences are the tie's currents for every pair of its
+// component at one unit of current; sorted, the row yields the sum of the
+// absolute currents over all those pairs in O(n log n). O(ties) solves in
+// all, on the threads in fixed chunks of ties, so the results are the same
+// on any number of threads.
+struct sparse_flow_betweenness_result {
+  // Per node: the current through it summed over the unordered pairs of
+  // other nodes of its component (half the absolute currents on its ties
+  // per pair), not normalised. NaN where a tie at the node had no solve.
+  std::vector<double> node;
+  // Per input tie: the absolute current over its tie summed over the
+  // unordered pairs of its component, shared between parallel ties in
+  // proportion to their conductances and held half by each direction of a
+  // tie listed both ways; 0 for loops and ties of conductance 0. NaN where
+  // its solve failed (singular to rounding, or iterations stopped short).
+  std::vector<double> tie;
+  sparse_solver solver = sparse_solver::automatic;
+  std::int64_t factor_nonzeros = 0;
+  double predicted_factor_bytes = 0;
+  std::int64_t cg_iterations = 0;
+  int failed_ties = 0;  // ties whose solve failed
+};
+
+// Throws std::invalid_argument as sparse_resistances does. Signs are
+// checked but play no part.
+sparse_flow_betweenness_result sparse_flow_betweenness(const sparse_network& network,
+                                                       const sparse_options& options = {});
+
 }  // namespace tarnwick
 
 #endif

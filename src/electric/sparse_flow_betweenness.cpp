@@ -1,0 +1,216 @@
+// Exact current-flow betweenness from one solve per tie. With G the
+// inverse of the Laplacian grounded once per component, a unit current
+// from s to t puts the current w (G(i, s) - G(i, t) - G(j, s) + G(j, t))
+// on the tie (i, j) of conductance w: the difference of two entries of the
+// row b = w (G(i, .) - G(j, .)), which one solve against e_i - e_j gives.
+// Sorted, the row's sum of |b_s - b_t| over the pairs of its component is
+// the sum over its gaps of the gap times the pairs it separates:
+//   sum_k (b_(k) - b_(k-1)) k (n_c - k),
+// a sum of terms that are never negative, so nothing cancels. A node's
+// current summed over pairs of other nodes is half the sum over its ties
+// less its own pairs, which put exactly one unit on its ties each.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/threads.h"
+#include "electric/conjugate_gradients.h"
+#include "electric/sparse_cholesky.h"
+#include "electric/sparse_laplacian.h"
+#include "electric/sparse_solver_choice.h"
+#include "electric/sparse_ties.h"
+#include "tarnwick/sparse_resistance.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr int cg_chunk = jacobi_cg::block_width;
+const double not_solved = std::numeric_limits<double>::quiet_NaN();
+
+// One thread's scratch.
+struct tie_scratch {
+  explicit tie_scratch(const grounded_laplacian& a) : cg(a) {}
+  jacobi_cg cg;
+  sparse_cholesky::workspace solve;
+  std::vector<double> b, x, column, row;
+  std::int64_t iterations = 0;
+};
+
+// The sum of |row_s - row_t| over all unordered pairs of the row's
+// entries; sorts `row`.
+double pair_spread(std::vector<double>& row) {
+  std::sort(row.begin(), row.end());
+  const double n = static_cast<double>(row.size());
+  double sum = 0;
+  for (std::size_t k = 1; k < row.size(); ++k) {
+    const double below = static_cast<double>(k);
+    sum += (row[k] - row[k - 1]) * (below * (n - below));
+  }
+  return sum;
+}
+
+// Solves ties (indices into the graph's mirrored ties) and records each
+// tie's summed absolute current, NaN where the solve failed.
+class tie_runner {
+ public:
+  tie_runner(const tie_graph& g, const grounded_laplacian& a, std::vector<double>& spread)
+      : g_(g), a_(a), spread_(spread) {}
+
+  void by_factor(const sparse_cholesky& factor, std::size_t begin, std::size_t end,
+                 tie_scratch& part) const {
+    const std::size_t m = static_cast<std::size_t>(a_.size);
+    const int k = static_cast<int>(end - begin);
+    part.b.assign(m * static_cast<std::size_t>(k), 0.0);
+    for (int q = 0; q < k; ++q) unit_current(begin + q, part.b.data() + m * q);
+    factor.solve(part.b, k, part.solve);
+    for (int q = 0; q < k; ++q) finish(begin + q, part.b.data() + m * q, part);
+  }
+
+  // Node-major block of at most cg_chunk ties; with `all_or_nothing` the
+  // ties are recorded only if every one converged. Returns whether they
+  // were recorded.
+  bool by_iterations(std::size_t begin, std::size_t end, double tolerance, int limit,
+                     bool all_or_nothing, tie_scratch& part) const {
+    const std::size_t m = static_cast<std::size_t>(a_.size);
+    const std::size_t K = end - begin;
+    std::vector<double>& column = part.column;
+    column.resize(m);
+    part.b.assign(m * K, 0.0);
+    part.x.resize(m * K);
+    for (std::size_t q = 0; q < K; ++q) {
+      unit_current(begin + q, column.data());
+      for (std::size_t i = 0; i < m; ++i) part.b[i * K + q] = column[i];
+    }
+    cg_outcome outcomes[cg_chunk];
+    part.cg.solve(part.b.data(), part.x.data(), static_cast<int>(K), tolerance, limit, outcomes);
+    if (all_or_nothing)
+      for (std::size_t q = 0; q < K; ++q)
+        if (!outcomes[q].converged) return false;
+    for (std::size_t q = 0; q < K; ++q) {
+      part.iterations += outcomes[q].iterations;
+      if (!outcomes[q].converged) {
+        spread_[begin + q] = not_solved;
+        continue;
+      }
+      for (std::size_t i = 0; i < m; ++i) column[i] = part.x[i * K + q];
+      finish(begin + q, column.data(), part);
+    }
+    return true;
+  }
+
+ private:
+  double potential(const double* x, int node) const {
+    const int u = a_.index[node];
+    return u < 0 ? 0.0 : x[u];
+  }
+  void unit_current(std::size_t tie, double* b) const {
+    std::fill(b, b + a_.size, 0.0);
+    const auto& t = g_.mirrored_ties()[tie];
+    if (a_.index[t.i] >= 0) b[a_.index[t.i]] += 1;
+    if (a_.index[t.j] >= 0) b[a_.index[t.j]] -= 1;
+  }
+  // The tie's row over its component from the solve `x`. A resistance
+  // between the tie's ends that is not positive and finite comes from a
+  // solve singular to rounding: no result.
+  void finish(std::size_t tie, const double* x, tie_scratch& part) const {
+    const auto& t = g_.mirrored_ties()[tie];
+    const double resistance = potential(x, t.i) - potential(x, t.j);
+    if (!(resistance > 0 && std::isfinite(resistance))) {
+      spread_[tie] = not_solved;
+      return;
+    }
+    const int c = g_.component_of(t.i);
+    const int* members = g_.members(c);
+    part.row.resize(static_cast<std::size_t>(g_.member_count(c)));
+    for (std::size_t k = 0; k < part.row.size(); ++k)
+      part.row[k] = t.c_up * potential(x, members[k]);
+    const double spread = pair_spread(part.row);
+    spread_[tie] = std::isfinite(spread) ? spread : not_solved;
+  }
+
+  const tie_graph& g_;
+  const grounded_laplacian& a_;
+  std::vector<double>& spread_;
+};
+
+// Bytes of one thread's scratch: its block of right-hand sides and
+// solutions, one row and the iterations' vectors.
+double scratch_bytes(const grounded_laplacian& a, int nodes, std::size_t block, bool factor) {
+  const double m = a.size;
+  return 8.0 * nodes + 8.0 * m * (factor ? 1.0 * block : 7.0 * cg_chunk + 1);
+}
+
+}  // namespace
+
+sparse_flow_betweenness_result sparse_flow_betweenness(const sparse_network& net,
+                                                       const sparse_options& options) {
+  if (!(options.memory_gb >= 0))
+    throw std::invalid_argument("sparse_flow_betweenness: memory_gb must be at least 0");
+  if (!(options.tolerance > 0 && options.tolerance < 1))
+    throw std::invalid_argument("sparse_flow_betweenness: tolerance must lie between 0 and 1");
+  const merged_ties ties = merge_ties(net);
+  const tie_graph& g = ties.graph;
+  const grounded_laplacian a = ground_laplacian(g);
+  const std::size_t count = g.mirrored_ties().size();
+  std::vector<double> spread(count, 0.0);
+  const tie_runner runner(g, a, spread);
+  tie_scratch first_part(a);
+  sparse_flow_betweenness_result out;
+  if (count > 0) {
+    const std::size_t probe_size = std::min<std::size_t>(cg_chunk, count);
+    solver_choice choice = choose_sparse_solver(a, count, options, [&](int limit) {
+      return runner.by_iterations(0, probe_size, options.tolerance, limit, true, first_part);
+    });
+    out.predicted_factor_bytes = choice.predicted_bytes;
+    const sparse_cholesky* factor = choice.factor.get();
+    out.solver = factor ? sparse_solver::cholesky : sparse_solver::conjugate_gradients;
+    if (factor) out.factor_nonzeros = factor->nonzeros();
+    const std::size_t first = choice.probed ? probe_size : 0;
+    const std::size_t chunk = factor ? factor_block(a) : cg_chunk;
+    const double factor_bytes = factor ? out.predicted_factor_bytes : 0;
+    const int threads = threads_within_budget(
+        options, factor_bytes, scratch_bytes(a, g.nodes(), chunk, factor != nullptr));
+    const int limit = jacobi_cg::iteration_limit(a);
+    std::int64_t iterations = first_part.iterations;
+    parallel_chunks(
+        chunk_plan(count - first, chunk), threads, [&] { return tie_scratch(a); },
+        [&](std::size_t begin, std::size_t end, tie_scratch& part) {
+          part.iterations = 0;
+          if (factor)
+            runner.by_factor(*factor, first + begin, first + end, part);
+          else
+            runner.by_iterations(first + begin, first + end, options.tolerance, limit, false,
+                                 part);
+        },
+        [&](std::size_t, const tie_scratch& part) { iterations += part.iterations; });
+    out.cg_iterations = iterations;
+  }
+
+  // Nodes: half their ties' sums, in tie order, less their own pairs.
+  const int n = g.nodes();
+  out.node.assign(static_cast<std::size_t>(n), 0.0);
+  for (std::size_t t = 0; t < count; ++t) {
+    const auto& tie = g.mirrored_ties()[t];
+    out.node[tie.i] += spread[t];
+    out.node[tie.j] += spread[t];
+    if (std::isnan(spread[t])) ++out.failed_ties;
+  }
+  for (int v = 0; v < n; ++v) {
+    const int others = g.member_count(g.component_of(v)) - 1;
+    if (others > 0) out.node[v] = (out.node[v] - others) / 2;
+  }
+  // Input ties: their tie's sum by their share, half to each direction.
+  std::vector<double> by_slot(static_cast<std::size_t>(g.ties()), 0.0);
+  for (std::size_t t = 0; t < count; ++t) {
+    const auto& tie = g.mirrored_ties()[t];
+    by_slot[tie.up] = by_slot[tie.down] = spread[t] / 2;
+  }
+  const std::size_t listed = net.from.size();
+  out.tie.assign(listed, 0.0);
+  for (std::size_t k = 0; k < listed; ++k)
+    if (ties.slot[k] >= 0) out.tie[k] = by_slot[ties.slot[k]] * ties.share[k];
+  return out;
+}
+
+}  // namespace tarnwick
