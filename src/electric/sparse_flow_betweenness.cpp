@@ -100,10 +100,6 @@ class tie_runner {
   }
 
  private:
-  double potential(const double* x, int node) const {
-    const int u = a_.index[node];
-    return u < 0 ? 0.0 : x[u];
-  }
   void unit_current(std::size_t tie, double* b) const {
     std::fill(b, b + a_.size, 0.0);
     const auto& t = g_.mirrored_ties()[tie];
@@ -115,7 +111,7 @@ class tie_runner {
   // solve singular to rounding: no result.
   void finish(std::size_t tie, const double* x, tie_scratch& part) const {
     const auto& t = g_.mirrored_ties()[tie];
-    const double resistance = potential(x, t.i) - potential(x, t.j);
+    const double resistance = a_.at(x, t.i) - a_.at(x, t.j);
     if (!(resistance > 0 && std::isfinite(resistance))) {
       spread_[tie] = not_solved;
       return;
@@ -124,7 +120,7 @@ class tie_runner {
     const int* members = g_.members(c);
     part.row.resize(static_cast<std::size_t>(g_.member_count(c)));
     for (std::size_t k = 0; k < part.row.size(); ++k)
-      part.row[k] = t.c_up * potential(x, members[k]);
+      part.row[k] = t.c_up * a_.at(x, members[k]);
     const double spread = pair_spread(part.row);
     spread_[tie] = std::isfinite(spread) ? spread : not_solved;
   }
