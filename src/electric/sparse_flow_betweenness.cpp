@@ -20,6 +20,7 @@
 #include "electric/sparse_laplacian.h"
 #include "electric/sparse_solver_choice.h"
 #include "electric/sparse_ties.h"
+#include "electric/sparse_unit_blocks.h"
 #include "tarnwick/sparse_resistance.h"
 
 namespace tarnwick {
@@ -30,11 +31,9 @@ const double not_solved = std::numeric_limits<double>::quiet_NaN();
 
 // One thread's scratch.
 struct tie_scratch {
-  explicit tie_scratch(const grounded_laplacian& a) : cg(a) {}
-  jacobi_cg cg;
-  sparse_cholesky::workspace solve;
-  std::vector<double> b, x, column, row;
-  std::int64_t iterations = 0;
+  explicit tie_scratch(const grounded_laplacian& a) : blocks(a) {}
+  unit_block_scratch blocks;
+  std::vector<double> row;
 };
 
 // The sum of |row_s - row_t| over all unordered pairs of the row's
@@ -59,53 +58,33 @@ class tie_runner {
 
   void by_factor(const sparse_cholesky& factor, std::size_t begin, std::size_t end,
                  tie_scratch& part) const {
-    const std::size_t m = static_cast<std::size_t>(a_.size);
-    const int k = static_cast<int>(end - begin);
-    part.b.assign(m * static_cast<std::size_t>(k), 0.0);
-    for (int q = 0; q < k; ++q) unit_current(begin + q, part.b.data() + m * q);
-    factor.solve(part.b, k, part.solve);
-    for (int q = 0; q < k; ++q) finish(begin + q, part.b.data() + m * q, part);
+    solve_by_factor(factor, a_, static_cast<int>(end - begin), part.blocks, ends(begin),
+                    [&](int q, const double* x) { finish(begin + q, x, part); });
   }
 
-  // Node-major block of at most cg_chunk ties; with `all_or_nothing` the
-  // ties are recorded only if every one converged. Returns whether they
-  // were recorded.
+  // At most cg_chunk ties side by side; with `all_or_nothing` the ties are
+  // recorded only if every one converged. Returns whether they were
+  // recorded.
   bool by_iterations(std::size_t begin, std::size_t end, double tolerance, int limit,
                      bool all_or_nothing, tie_scratch& part) const {
-    const std::size_t m = static_cast<std::size_t>(a_.size);
-    const std::size_t K = end - begin;
-    std::vector<double>& column = part.column;
-    column.resize(m);
-    part.b.assign(m * K, 0.0);
-    part.x.resize(m * K);
-    for (std::size_t q = 0; q < K; ++q) {
-      unit_current(begin + q, column.data());
-      for (std::size_t i = 0; i < m; ++i) part.b[i * K + q] = column[i];
-    }
-    cg_outcome outcomes[cg_chunk];
-    part.cg.solve(part.b.data(), part.x.data(), static_cast<int>(K), tolerance, limit, outcomes);
-    if (all_or_nothing)
-      for (std::size_t q = 0; q < K; ++q)
-        if (!outcomes[q].converged) return false;
-    for (std::size_t q = 0; q < K; ++q) {
-      part.iterations += outcomes[q].iterations;
-      if (!outcomes[q].converged) {
-        spread_[begin + q] = not_solved;
-        continue;
-      }
-      for (std::size_t i = 0; i < m; ++i) column[i] = part.x[i * K + q];
-      finish(begin + q, column.data(), part);
-    }
-    return true;
+    return solve_by_iterations(
+        a_, static_cast<int>(end - begin), tolerance, limit, all_or_nothing, part.blocks,
+        ends(begin), [&](int q, const double* x) { finish(begin + q, x, part); },
+        [&](int q) { spread_[begin + q] = not_solved; });
   }
 
  private:
-  void unit_current(std::size_t tie, double* b) const {
-    std::fill(b, b + a_.size, 0.0);
-    const auto& t = g_.mirrored_ties()[tie];
-    if (a_.index[t.i] >= 0) b[a_.index[t.i]] += 1;
-    if (a_.index[t.j] >= 0) b[a_.index[t.j]] -= 1;
-  }
+  // The ties begin + q: the unit goes in at i and out at j.
+  struct tie_ends {
+    const tie_graph& g;
+    std::size_t begin;
+    void operator()(int q, int& in, int& out) const {
+      const auto& t = g.mirrored_ties()[begin + q];
+      in = t.i;
+      out = t.j;
+    }
+  };
+  tie_ends ends(std::size_t begin) const { return {g_, begin}; }
   // The tie's row over its component from the solve `x`. A resistance
   // between the tie's ends that is not positive and finite comes from a
   // solve singular to rounding: no result.
@@ -168,18 +147,18 @@ sparse_flow_betweenness_result sparse_flow_betweenness(const sparse_network& net
     const int threads = threads_within_budget(
         options, factor_bytes, scratch_bytes(a, g.nodes(), chunk, factor != nullptr));
     const int limit = jacobi_cg::iteration_limit(a);
-    std::int64_t iterations = first_part.iterations;
+    std::int64_t iterations = first_part.blocks.iterations;
     parallel_chunks(
         chunk_plan(count - first, chunk), threads, [&] { return tie_scratch(a); },
         [&](std::size_t begin, std::size_t end, tie_scratch& part) {
-          part.iterations = 0;
+          part.blocks.iterations = 0;
           if (factor)
             runner.by_factor(*factor, first + begin, first + end, part);
           else
             runner.by_iterations(first + begin, first + end, options.tolerance, limit, false,
                                  part);
         },
-        [&](std::size_t, const tie_scratch& part) { iterations += part.iterations; });
+        [&](std::size_t, const tie_scratch& part) { iterations += part.blocks.iterations; });
     out.cg_iterations = iterations;
   }
 

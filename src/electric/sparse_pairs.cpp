@@ -18,6 +18,7 @@
 #include "electric/sparse_pair_currents.h"
 #include "electric/sparse_solver_choice.h"
 #include "electric/sparse_ties.h"
+#include "electric/sparse_unit_blocks.h"
 #include "tarnwick/sparse_resistance.h"
 
 namespace tarnwick {
@@ -51,12 +52,9 @@ void check_pairs(const sparse_network& net, const std::vector<int>& sources,
 // One thread's scratch and one chunk's partial results.
 struct pair_partial {
   pair_partial(const merged_ties& ties, const grounded_laplacian& a)
-      : currents(ties, a), cg(a) {}
+      : currents(ties, a), blocks(a) {}
   sparse_pair_currents currents;
-  jacobi_cg cg;
-  sparse_cholesky::workspace solve;
-  std::vector<double> b, x, column;
-  std::int64_t iterations = 0;
+  unit_block_scratch blocks;
   int unconverged = 0;
 };
 
@@ -73,53 +71,38 @@ class pair_runner {
   // The pairs live[begin, end) through the factor, as one block.
   void by_factor(const sparse_cholesky& factor, const std::vector<int>& live, std::size_t begin,
                  std::size_t end, pair_partial& part) const {
-    const std::size_t m = static_cast<std::size_t>(a_.size);
-    const int k = static_cast<int>(end - begin);
-    part.b.assign(m * static_cast<std::size_t>(k), 0.0);
-    for (int q = 0; q < k; ++q) unit_current(live[begin + q], part.b.data() + m * q);
-    factor.solve(part.b, k, part.solve);
-    for (int q = 0; q < k; ++q) finish(live[begin + q], part.b.data() + m * q, part);
+    solve_by_factor(factor, a_, static_cast<int>(end - begin), part.blocks, ends(live, begin),
+                    [&](int q, const double* x) { finish(live[begin + q], x, part); });
   }
 
-  // The pairs live[begin, end) (at most cg_chunk), node-major, within
+  // The pairs live[begin, end) (at most cg_chunk), side by side, within
   // `limit` iterations. With `all_or_nothing`, the pairs are recorded only
   // if every one converged; returns whether they were recorded.
   bool by_iterations(const std::vector<int>& live, std::size_t begin, std::size_t end,
                      double tolerance, int limit, bool all_or_nothing, pair_partial& part) const {
-    const std::size_t m = static_cast<std::size_t>(a_.size);
-    const std::size_t K = end - begin;
-    part.b.assign(m * K, 0.0);
-    part.x.resize(m * K);
-    part.column.resize(m);
-    for (std::size_t q = 0; q < K; ++q) {
-      unit_current(live[begin + q], part.column.data());
-      for (std::size_t i = 0; i < m; ++i) part.b[i * K + q] = part.column[i];
-    }
-    cg_outcome outcomes[cg_chunk];
-    part.cg.solve(part.b.data(), part.x.data(), static_cast<int>(K), tolerance, limit, outcomes);
-    if (all_or_nothing)
-      for (std::size_t q = 0; q < K; ++q)
-        if (!outcomes[q].converged) return false;
-    for (std::size_t q = 0; q < K; ++q) {
-      part.iterations += outcomes[q].iterations;
-      if (!outcomes[q].converged) {
-        // No result and no currents from iterations that stopped short.
-        ++part.unconverged;
-        result_.resistance[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
-        continue;
-      }
-      for (std::size_t i = 0; i < m; ++i) part.column[i] = part.x[i * K + q];
-      finish(live[begin + q], part.column.data(), part);
-    }
-    return true;
+    return solve_by_iterations(
+        a_, static_cast<int>(end - begin), tolerance, limit, all_or_nothing, part.blocks,
+        ends(live, begin), [&](int q, const double* x) { finish(live[begin + q], x, part); },
+        [&](int q) {
+          // No result and no currents from iterations that stopped short.
+          ++part.unconverged;
+          result_.resistance[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+        });
   }
 
  private:
-  void unit_current(int pair, double* b) const {
-    std::fill(b, b + a_.size, 0.0);
-    const int s = a_.index[sources_[pair]], t = a_.index[sinks_[pair]];
-    if (s >= 0) b[s] += 1;
-    if (t >= 0) b[t] -= 1;
+  // The pairs live[begin + q]: the unit goes in at the source.
+  struct pair_ends {
+    const pair_runner& runner;
+    const std::vector<int>& live;
+    std::size_t begin;
+    void operator()(int q, int& in, int& out) const {
+      in = runner.sources_[live[begin + q]];
+      out = runner.sinks_[live[begin + q]];
+    }
+  };
+  pair_ends ends(const std::vector<int>& live, std::size_t begin) const {
+    return {*this, live, begin};
   }
   // Each pair's results have their own place, so workers write them
   // directly.
@@ -191,7 +174,7 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
         chunk_plan(live.size() - first, chunk), threads, [&] { return pair_partial(ties, a); },
         [&](std::size_t begin, std::size_t end, pair_partial& part) {
           part.currents.clear();
-          part.iterations = 0;
+          part.blocks.iterations = 0;
           part.unconverged = 0;
           if (factor)
             runner.by_factor(*factor, live, first + begin, first + end, part);
@@ -201,11 +184,11 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
         },
         [&](std::size_t, const pair_partial& part) {
           part.currents.add_to(total.currents);
-          total.iterations += part.iterations;
+          total.blocks.iterations += part.blocks.iterations;
           total.unconverged += part.unconverged;
         });
   }
-  result.cg_iterations = total.iterations;
+  result.cg_iterations = total.blocks.iterations;
   result.unconverged_pairs = total.unconverged;
 
   const std::size_t m = net.from.size();
