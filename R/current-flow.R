@@ -33,8 +33,10 @@
 #' one sort of those currents their sum over the pairs. Its time is about
 #' the number of ties times (one solve plus n log n); its memory that of
 #' the sparse factor (see [effective_resistance()]). It takes symmetric
-#' networks of finite strengths; `progress` and `cl` play no part there
-#' (the work runs on the threads, see [set_tarnwick_threads()]).
+#' networks of finite strengths. Its ties run in chunks (at most 16, each
+#' on the threads, see [set_tarnwick_threads()]) where the future plan or
+#' `cl` says, as the other heavy functions' chunks do
+#' ([tarnwick-parallel]).
 #'
 #' A tie's betweenness is half the current over it summed over all pairs,
 #' networkx's `edge_current_flow_betweenness_centrality()`; parallel ties
@@ -72,7 +74,7 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
   engine <- match.arg(engine)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   if (flow_by_sparse_engine(net, engine))
-    return(sparse_current_flow_betweenness(net, normalized))
+    return(sparse_current_flow_betweenness(net, normalized, progress, cl))
   refuse_large_flow_betweenness(net$n)
   p <- undirected_resistances(net, NULL, "current_flow_betweenness()", NULL, NULL, progress, cl)
   n <- p$net$n

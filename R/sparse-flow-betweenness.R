@@ -1,5 +1,7 @@
 # current_flow_betweenness() by the sparse engine: one solve and one sort
-# per tie (sparse_flow_betweenness_c), no n x n matrix.
+# per tie (sparse_flow_betweenness_c), no n x n matrix; the ties in chunks
+# through the chunk runner (R/parallel.R), so that a plan of several
+# workers or machines shares them, with progress per chunk.
 
 # The list current_flow_betweenness() returns, for the symmetric network
 # `net` of finite strengths. Ties below rounding that join parts in a tree
@@ -9,7 +11,7 @@
 # the parts of a component form no tree, the component's values are NA,
 # with a warning (mask_looping_parts()); so are those of ties whose solve
 # failed and their ends.
-sparse_current_flow_betweenness <- function(net, normalized) {
+sparse_current_flow_betweenness <- function(net, normalized, progress = FALSE, cl = NULL) {
   what <- "current_flow_betweenness()"
   if (net$directed)
     stop(what, " needs an undirected network, but network is directed ",
@@ -19,20 +21,19 @@ sparse_current_flow_betweenness <- function(net, normalized) {
   check_memory(sparse_memory_gb(n, m) * 1e9, what)
   by_part <- weak_tie_forest(sparse_conductances(ties, n))
   solved <- if (is.null(by_part)) ties else by_part$raised$ties
-  # Currents are over conductances: signs play no part (all 1 here, so that
-  # parallel ties of opposite signs are taken too).
-  r <- .C("sparse_flow_betweenness_c", edge_ends0(solved), as.integer(n), as.integer(m),
-          as.double(solved$weight), rep(1, m),
-          max(0, sparse_memory_budget() - sparse_memory_gb(n, m)), solver_codes[["auto"]],
-          node = double(n), tie = double(m), solver = integer(1), statistics = double(4),
-          PACKAGE = "tarnwick")
+  job <- list(ties = solved, n = n,
+              memory_gb = max(0, sparse_memory_budget() - sparse_memory_gb(n, m)))
+  total <- flow_betweenness_chunk(job, integer(0))$network_ties
+  r <- run_chunks(flow_tie_chunks(total), "flow_betweenness_chunk", job, progress, cl,
+                  user_call(), fold = add_flow_chunk,
+                  init = list(node = double(n), tie = double(m), failed = 0))
   node <- r$node
   tie <- r$tie
-  if (r$statistics[4] > 0)
+  if (r$failed > 0)
     warning(sprintf(paste("%s by the sparse engine: the solves of %d tie%s failed (singular to",
                           "rounding, or the iterations stopped short); their values and those",
                           "of their ends are NA"),
-                    what, r$statistics[4], if (r$statistics[4] == 1) "" else "s"), call. = FALSE)
+                    what, r$failed, if (r$failed == 1) "" else "s"), call. = FALSE)
   node[is.nan(node)] <- NA_real_
   tie[is.nan(tie)] <- NA_real_
   scale <- flow_scale(n, normalized)
@@ -44,4 +45,29 @@ sparse_current_flow_betweenness <- function(net, normalized) {
                      betweenness = sums$betweenness / 2 / scale)
   mask_looping_parts(list(node = stats::setNames(node / scale, net$names), edge = edge),
                      looping_parts(by_part), net, what)
+}
+
+# The network's ties (each once) in chunks of consecutive ties for the
+# chunk runner: one chunk up to 4096 ties, else at most 16 (each chunk
+# factorises anew, so few), by the tie count alone.
+flow_tie_chunks <- function(total) consecutive_chunks(total, max(4096, ceiling(total / 16)))
+
+# One chunk of ties (1-based, consecutive; none: only the tie count) by
+# the engine: its share of the node sums and its ties' values.
+flow_betweenness_chunk <- function(job, chunk) {
+  ties <- job$ties
+  m <- nrow(ties)
+  first <- if (length(chunk)) chunk[1] - 1L else 0L
+  # Currents are over conductances: signs play no part (all 1 here, so
+  # that parallel ties of opposite signs are taken too).
+  r <- .C("sparse_flow_betweenness_c", edge_ends0(ties), as.integer(job$n), as.integer(m),
+          as.double(ties$weight), rep(1, m), job$memory_gb, solver_codes[["auto"]],
+          as.integer(first), as.integer(length(chunk)), node = double(job$n), tie = double(m),
+          solver = integer(1), statistics = double(5), PACKAGE = "tarnwick")
+  list(node = r$node, tie = r$tie, failed = r$statistics[4], network_ties = r$statistics[5])
+}
+
+# Adds one chunk's share into the running sums, in chunk order.
+add_flow_chunk <- function(acc, part) {
+  list(node = acc$node + part$node, tie = acc$tie + part$tie, failed = acc$failed + part$failed)
 }

@@ -93,8 +93,10 @@ grounded Laplacian gives the tie's current for every pair at once, and
 one sort of those currents their sum over the pairs. Its time is about
 the number of ties times (one solve plus n log n); its memory that of
 the sparse factor (see [effective_resistance()]). It takes symmetric
-networks of finite strengths; `progress` and `cl` play no part there
-(the work runs on the threads, see [set_tarnwick_threads()]).
+networks of finite strengths. Its ties run in chunks (at most 16, each
+on the threads, see [set_tarnwick_threads()]) where the future plan or
+`cl` says, as the other heavy functions' chunks do
+([tarnwick-parallel]).
 
 A tie's betweenness is half the current over it summed over all pairs,
 networkx's `edge_current_flow_betweenness_centrality()`; parallel ties

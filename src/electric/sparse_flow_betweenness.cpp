@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/threads.h"
@@ -49,12 +51,15 @@ double pair_spread(std::vector<double>& row) {
   return sum;
 }
 
-// Solves ties (indices into the graph's mirrored ties) and records each
-// tie's summed absolute current, NaN where the solve failed.
+// Solves ties (the graph's mirrored ties) and records each tie's summed
+// absolute current, NaN where the solve failed.
 class tie_runner {
  public:
-  tie_runner(const tie_graph& g, const grounded_laplacian& a, std::vector<double>& spread)
-      : g_(g), a_(a), spread_(spread) {}
+  // Ties are counted from `first` of the graph's mirrored ties; spread[t]
+  // is the tie first + t.
+  tie_runner(const tie_graph& g, const grounded_laplacian& a, std::size_t first,
+             std::vector<double>& spread)
+      : g_(g), a_(a), first_(first), spread_(spread) {}
 
   void by_factor(const sparse_cholesky& factor, std::size_t begin, std::size_t end,
                  tie_scratch& part) const {
@@ -84,12 +89,12 @@ class tie_runner {
       out = t.j;
     }
   };
-  tie_ends ends(std::size_t begin) const { return {g_, begin}; }
+  tie_ends ends(std::size_t begin) const { return {g_, first_ + begin}; }
   // The tie's row over its component from the solve `x`. A resistance
   // between the tie's ends that is not positive and finite comes from a
   // solve singular to rounding: no result.
   void finish(std::size_t tie, const double* x, tie_scratch& part) const {
-    const auto& t = g_.mirrored_ties()[tie];
+    const auto& t = g_.mirrored_ties()[first_ + tie];
     const double resistance = a_.at(x, t.i) - a_.at(x, t.j);
     if (!(resistance > 0 && std::isfinite(resistance))) {
       spread_[tie] = not_solved;
@@ -106,6 +111,7 @@ class tie_runner {
 
   const tie_graph& g_;
   const grounded_laplacian& a_;
+  std::size_t first_;
   std::vector<double>& spread_;
 };
 
@@ -120,18 +126,34 @@ double scratch_bytes(const grounded_laplacian& a, int nodes, std::size_t block, 
 
 sparse_flow_betweenness_result sparse_flow_betweenness(const sparse_network& net,
                                                        const sparse_options& options) {
+  return sparse_flow_betweenness_part(net, 0, std::numeric_limits<std::int64_t>::max(), options);
+}
+
+sparse_flow_betweenness_result sparse_flow_betweenness_part(const sparse_network& net,
+                                                            std::int64_t first_tie,
+                                                            std::int64_t tie_count,
+                                                            const sparse_options& options) {
   if (!(options.memory_gb >= 0))
     throw std::invalid_argument("sparse_flow_betweenness: memory_gb must be at least 0");
   if (!(options.tolerance > 0 && options.tolerance < 1))
     throw std::invalid_argument("sparse_flow_betweenness: tolerance must lie between 0 and 1");
   const merged_ties ties = merge_ties(net);
   const tie_graph& g = ties.graph;
+  const std::int64_t total = static_cast<std::int64_t>(g.mirrored_ties().size());
+  if (first_tie < 0 || tie_count < 0 || first_tie > total)
+    throw std::invalid_argument("sparse_flow_betweenness: the range of ties starts at " +
+                                std::to_string(first_tie) + " with " +
+                                std::to_string(tie_count) + " ties; the network has " +
+                                std::to_string(total));
+  const std::size_t first_solved = static_cast<std::size_t>(first_tie);
+  const std::size_t count = static_cast<std::size_t>(std::min(tie_count, total - first_tie));
   const grounded_laplacian a = ground_laplacian(g);
-  const std::size_t count = g.mirrored_ties().size();
+  // spread[t] belongs to the tie first_solved + t.
   std::vector<double> spread(count, 0.0);
-  const tie_runner runner(g, a, spread);
+  const tie_runner runner(g, a, first_solved, spread);
   tie_scratch first_part(a);
   sparse_flow_betweenness_result out;
+  out.network_ties = total;
   if (count > 0) {
     const std::size_t probe_size = std::min<std::size_t>(cg_chunk, count);
     solver_choice choice = choose_sparse_solver(a, count, options, [&](int limit) {
@@ -162,23 +184,22 @@ sparse_flow_betweenness_result sparse_flow_betweenness(const sparse_network& net
     out.cg_iterations = iterations;
   }
 
-  // Nodes: half their ties' sums, in tie order, less their own pairs.
+  // Nodes: half their ties' sums, in tie order, less half their own
+  // pairs (once, with the first tie).
   const int n = g.nodes();
   out.node.assign(static_cast<std::size_t>(n), 0.0);
+  if (first_solved == 0)
+    for (int v = 0; v < n; ++v) out.node[v] = -0.5 * (g.member_count(g.component_of(v)) - 1);
   for (std::size_t t = 0; t < count; ++t) {
-    const auto& tie = g.mirrored_ties()[t];
-    out.node[tie.i] += spread[t];
-    out.node[tie.j] += spread[t];
+    const auto& tie = g.mirrored_ties()[first_solved + t];
+    out.node[tie.i] += spread[t] / 2;
+    out.node[tie.j] += spread[t] / 2;
     if (std::isnan(spread[t])) ++out.failed_ties;
-  }
-  for (int v = 0; v < n; ++v) {
-    const int others = g.member_count(g.component_of(v)) - 1;
-    if (others > 0) out.node[v] = (out.node[v] - others) / 2;
   }
   // Input ties: their tie's sum by their share, half to each direction.
   std::vector<double> by_slot(static_cast<std::size_t>(g.ties()), 0.0);
   for (std::size_t t = 0; t < count; ++t) {
-    const auto& tie = g.mirrored_ties()[t];
+    const auto& tie = g.mirrored_ties()[first_solved + t];
     by_slot[tie.up] = by_slot[tie.down] = spread[t] / 2;
   }
   const std::size_t listed = net.from.size();

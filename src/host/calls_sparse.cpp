@@ -147,15 +147,18 @@ void call_sparse_voltages(const int* ends, const int* n_arg, const int* E_arg,
 
 void call_sparse_flow_betweenness(const int* ends, const int* n_arg, const int* E_arg,
                                   const double* conductance, const double* sign,
-                                  const double* memory_gb, const int* solver, double* node,
-                                  double* tie, int* solver_used, double* statistics) {
+                                  const double* memory_gb, const int* solver, const int* first,
+                                  const int* count, double* node, double* tie, int* solver_used,
+                                  double* statistics) {
   const edge_list_sizes sizes = read_edge_list(ends, n_arg, 2, E_arg, 3);
   check_budget_and_solver(memory_gb, 6, solver);
+  const int from = read_count(first, "first", 8, 0);
+  const int ties = read_count(count, "count", 9, 0);
   sparse_options options;
   options.memory_gb = *memory_gb;
   options.solver = solver_from_host(*solver);
-  const sparse_flow_betweenness_result r =
-      sparse_flow_betweenness(network_from_host(ends, sizes, conductance, sign), options);
+  const sparse_flow_betweenness_result r = sparse_flow_betweenness_part(
+      network_from_host(ends, sizes, conductance, sign), from, ties, options);
   std::copy(r.node.begin(), r.node.end(), node);
   std::copy(r.tie.begin(), r.tie.end(), tie);
   *solver_used = solver_to_host(r.solver);
@@ -163,6 +166,7 @@ void call_sparse_flow_betweenness(const int* ends, const int* n_arg, const int* 
   statistics[1] = r.predicted_factor_bytes;
   statistics[2] = static_cast<double>(r.cg_iterations);
   statistics[3] = r.failed_ties;
+  statistics[4] = static_cast<double>(r.network_ties);
 }
 
 }  // namespace tarnwick

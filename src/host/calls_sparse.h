@@ -53,17 +53,18 @@ void call_sparse_voltages(const int* ends, const int* n, const int* E, const dou
                           double* currents, double* resistance, double* fidelity,
                           int* solver_used, double* statistics);
 
-// Exact current-flow betweenness (sparse_flow_betweenness): arguments 1 to
-// 5 as above, 6 memory_gb, 7 solver (as above), then 8 node (n: the
-// current through each node summed over the pairs of other nodes of its
-// component), 9 tie (E: the absolute current over each tie summed over
-// the pairs, half to each listed direction, NaN where its solve failed),
-// 10 solver_used and 11 statistics (factor nonzeros, predicted factor
-// bytes, iterations, ties whose solve failed).
+// Exact current-flow betweenness, the share of a range of the network's
+// ties (sparse_flow_betweenness_part): arguments 1 to 5 as above, 6
+// memory_gb, 7 solver (as above), 8 first (0-based) and 9 count of the
+// ties (each tie once, parallel ties merged), then 10 node (n) and 11 tie
+// (E) as sparse_flow_betweenness_part gives them, 12 solver_used and 13
+// statistics (factor nonzeros, predicted factor bytes, iterations, ties
+// whose solve failed, the network's ties).
 void call_sparse_flow_betweenness(const int* ends, const int* n, const int* E,
                                   const double* conductance, const double* sign,
-                                  const double* memory_gb, const int* solver, double* node,
-                                  double* tie, int* solver_used, double* statistics);
+                                  const double* memory_gb, const int* solver, const int* first,
+                                  const int* count, double* node, double* tie, int* solver_used,
+                                  double* statistics);
 
 }  // namespace tarnwick
 

@@ -795,17 +795,49 @@ TEST(SparseFlowBetweenness, SameBitsOnAnyNumberOfThreads) {
   }
 }
 
+// Consecutive ranges of ties, each run on its own, add up to the whole
+// network's values, to rounding (a range solves its ties in other blocks):
+// every tie's value comes from its own range, the node sums from the
+// ranges' halved sums.
+TEST(SparseFlowBetweenness, RangesOfTiesAddUpToTheWhole) {
+  std::mt19937 rng(59);
+  const network_kind kind = {"ranges", 80, 2, 2, 90, 0.0, 6, 2};
+  const sparse_network net = make_network(kind, rng);
+  const auto whole = tarnwick::sparse_flow_betweenness(net);
+  const std::int64_t total = whole.network_ties;
+  ASSERT_GT(total, 40);
+  std::vector<double> node(whole.node.size(), 0.0), tie(whole.tie.size(), 0.0);
+  for (std::int64_t first = 0; first < total; first += 17) {
+    const auto part = tarnwick::sparse_flow_betweenness_part(net, first, 17);
+    EXPECT_EQ(part.network_ties, total);
+    for (std::size_t v = 0; v < node.size(); ++v) node[v] += part.node[v];
+    for (std::size_t k = 0; k < tie.size(); ++k) {
+      if (part.tie[k] != 0) EXPECT_EQ(tie[k], 0) << "tie " << k << " in two ranges";
+      tie[k] += part.tie[k];
+    }
+  }
+  for (std::size_t k = 0; k < tie.size(); ++k)
+    EXPECT_NEAR(tie[k], whole.tie[k], 1e-12 * (1 + whole.tie[k])) << "tie " << k;
+  for (std::size_t v = 0; v < node.size(); ++v)
+    EXPECT_NEAR(node[v], whole.node[v], 1e-12 * (1 + std::fabs(whole.node[v]))) << "node " << v;
+  // No ties: nothing solved, only the node's own pairs taken off.
+  const auto none = tarnwick::sparse_flow_betweenness_part(net, total, 0);
+  EXPECT_EQ(none.solver, sparse_solver::automatic);
+  EXPECT_THROW(tarnwick::sparse_flow_betweenness_part(net, total + 1, 0), std::invalid_argument);
+}
+
 TEST(SparseFlowBetweenness, CheckedCallChecksItsArgumentsAndFlagsSingularSolves) {
   const std::vector<int> ends = {0, 1, 1, 2, 1, 0, 2, 1};
   const std::vector<double> conductance(4, 1.0), sign(4, 1.0);
   const auto call = [&](std::vector<int> e, int nodes, double budget, int choice,
-                        std::vector<double> c) {
+                        std::vector<double> c, int first = 0, int count = 10) {
     return [=]() mutable {
       int E = static_cast<int>(e.size() / 2);
-      std::vector<double> node(nodes > 0 ? nodes : 0), tie(E), st(4), s(E, 1.0);
+      std::vector<double> node(nodes > 0 ? nodes : 0), tie(E), st(5), s(E, 1.0);
       int u = 0;
       tarnwick::call_sparse_flow_betweenness(e.data(), &nodes, &E, c.data(), s.data(), &budget,
-                                             &choice, node.data(), tie.data(), &u, st.data());
+                                             &choice, &first, &count, node.data(), tie.data(),
+                                             &u, st.data());
     };
   };
   expect_rejected(call({0, 1, 1, 7, 1, 0, 2, 1}, 3, 1, 0, conductance),
@@ -813,17 +845,21 @@ TEST(SparseFlowBetweenness, CheckedCallChecksItsArgumentsAndFlagsSingularSolves)
   expect_rejected(call(ends, 3, -1, 0, conductance), "memory_gb (argument 6)");
   expect_rejected(call(ends, 3, 1, 3, conductance), "solver (argument 7)");
   EXPECT_THROW(call(ends, 3, 1, 0, {1, 2, 1, 1})(), std::invalid_argument);  // directed
+  expect_rejected(call(ends, 3, 1, 0, conductance, -1, 1), "first (argument 8)");
+  expect_rejected(call(ends, 3, 1, 0, conductance, 0, -1), "count (argument 9)");
+  EXPECT_THROW(call(ends, 3, 1, 0, conductance, 3, 1)(), std::invalid_argument);  // past the 2 ties
 
   // The path 0 - 1 - 2: node 1 carries the pair (0, 2).
-  int n = 3, E = 4, solver = 0, used = -1;
+  int n = 3, E = 4, solver = 0, used = -1, first = 0, count = 2;
   double memory = 1;
-  std::vector<double> node(3), tie(4), statistics(4);
+  std::vector<double> node(3), tie(4), statistics(5);
   tarnwick::call_sparse_flow_betweenness(ends.data(), &n, &E, conductance.data(), sign.data(),
-                                         &memory, &solver, node.data(), tie.data(), &used,
-                                         statistics.data());
+                                         &memory, &solver, &first, &count, node.data(),
+                                         tie.data(), &used, statistics.data());
   EXPECT_NEAR(node[1], 1, 1e-14);
   EXPECT_NEAR(tie[0] + tie[2], 2, 1e-14);
   EXPECT_GE(used, 1);
+  EXPECT_EQ(statistics[4], 2);
 
   // A bridge far below the rounding of the triangles' ties: the solve of
   // the bridge is singular to rounding, so it and its ends have no value.

@@ -83,13 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (in.integer(0, 3) == 0) {
     const std::size_t nodes = n > 0 ? static_cast<std::size_t>(n) : 0;
-    fuzz::guarded<double> node(nodes, -7.5), tie(ties, -7.5), statistics(4, -7.5);
+    fuzz::guarded<double> node(nodes, -7.5), tie(ties, -7.5), statistics(5, -7.5);
     fuzz::guarded<int> used(1, -7);
+    const int first = in.integer(-1, 12), count = in.integer(-1, 30);
     bool refused = false;
     try {
       tarnwick::call_sparse_flow_betweenness(ends.data(), &n, &E, conductance.data(),
-                                             sign.data(), &memory_gb, &solver, node.data(),
-                                             tie.data(), used.data(), statistics.data());
+                                             sign.data(), &memory_gb, &solver, &first, &count,
+                                             node.data(), tie.data(), used.data(),
+                                             statistics.data());
     } catch (const std::invalid_argument&) {  // bad_input included
       refused = true;
     }

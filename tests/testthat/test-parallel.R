@@ -8,7 +8,9 @@ parallel_fixture <- function() {
   s <- matrix(1, 40, 40); s[1, 2] <- s[2, 1] <- -1; s[5, 9] <- s[9, 5] <- -1
   at <- which(w > 0 & upper.tri(w), arr.ind = TRUE)
   el <- data.frame(from = at[, 1], to = at[, 2], weight = w[at])
-  list(w = w, s = s, el = el, pairs = data.frame(source = c(1, 3, 7, 40, 12), sink = c(2, 30, 8, 1, 33)))
+  list(w = w, s = s, el = el, pairs = data.frame(source = c(1, 3, 7, 40, 12), sink = c(2, 30, 8, 1, 33)),
+       # 4,140 ties: two chunks of current_flow_betweenness()'s ties.
+       grid = igraph::make_lattice(c(46, 46)))
 }
 
 # Every heavy function on the fixture, each cut into several chunks.
@@ -18,6 +20,7 @@ heavy_results <- function(f, cl = NULL) {
                                         progress = FALSE, cl = cl),
        matrix = resistance_matrix(f$w, cl = cl),
        flow = current_flow_betweenness(f$w, cl = cl),
+       flow_chunks = current_flow_betweenness(f$grid, cl = cl),
        socio_betweenness = geodesic_betweenness(f$w, cl = cl),
        edge_betweenness = geodesic_betweenness(f$el, weighting = "inverse distance", cl = cl),
        distances = shortest_distances(f$el, cl = cl),
@@ -43,6 +46,22 @@ test_that("results are identical sequentially, under multisession and on a clust
   future::plan(future::sequential)
   # The cluster is still the user's to use.
   expect_equal(unlist(parallel::clusterCall(cl, function() 6 * 7)), c(42, 42))
+})
+
+test_that("chunks of ties add up to current_flow_betweenness() in one run", {
+  f <- parallel_fixture()
+  net <- tarnwick:::read_network(f$grid)
+  job <- list(ties = tarnwick:::sparse_engine_ties(net), n = net$n, memory_gb = 1)
+  total <- tarnwick:::flow_betweenness_chunk(job, integer(0))$network_ties
+  expect_equal(total, 2 * 45 * 46)
+  chunks <- tarnwick:::flow_tie_chunks(total)
+  expect_length(chunks, 2)
+  whole <- tarnwick:::flow_betweenness_chunk(job, seq_len(total))
+  parts <- Reduce(tarnwick:::add_flow_chunk,
+                  lapply(chunks, function(k) tarnwick:::flow_betweenness_chunk(job, k)))
+  expect_equal(parts$node, whole$node, tolerance = 1e-12)
+  expect_equal(parts$tie, whole$tie, tolerance = 1e-12)
+  expect_equal(parts$failed, 0)
 })
 
 test_that("source chunks reproduce the all-sources routines", {

@@ -140,13 +140,26 @@ struct sparse_flow_betweenness_result {
   std::int64_t factor_nonzeros = 0;
   double predicted_factor_bytes = 0;
   std::int64_t cg_iterations = 0;
-  int failed_ties = 0;  // ties whose solve failed
+  int failed_ties = 0;          // ties whose solve failed
+  std::int64_t network_ties = 0;  // ties of the network, each once
 };
 
 // Throws std::invalid_argument as sparse_resistances does. Signs are
 // checked but play no part.
 sparse_flow_betweenness_result sparse_flow_betweenness(const sparse_network& network,
                                                        const sparse_options& options = {});
+
+// The share of the ties first .. first + count - 1 of the network's ties,
+// each once (parallel ties merged, by lower end, then higher end), so that
+// runs over consecutive ranges add up to sparse_flow_betweenness: per node
+// the halved sums of those of its ties (less half its own pairs in the
+// range that starts at 0), per input tie its value if its tie is in the
+// range, else 0. network_ties tells the count (a range of 0 ties solves
+// nothing). Throws std::invalid_argument for a range past the ties.
+sparse_flow_betweenness_result sparse_flow_betweenness_part(const sparse_network& network,
+                                                            std::int64_t first,
+                                                            std::int64_t count,
+                                                            const sparse_options& options = {});
 
 }  // namespace tarnwick
 
