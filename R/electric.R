@@ -327,7 +327,9 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   default): chosen from the node count, n^2 / 2 but at least 2000, so that
 #'   the factorisation each call repeats is a small part of the work. The
 #'   results do not depend on it, nor on where the chunks run: each chunk's
-#'   current sums are added to the running sums in chunk order.
+#'   current sums are added to the running sums in chunk order. The sparse
+#'   engine cuts its pairs itself (at least 256 per chunk, at most 16
+#'   chunks, each factorising anew).
 #' @param cl a cluster from [parallel::makeCluster()] over which the chunks
 #'   are spread; `NULL` runs them where `future::plan()` says (this process
 #'   by default). See [tarnwick-parallel].
@@ -383,7 +385,8 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   currents <- match.arg(currents)
   engine <- match.arg(engine)
   net <- read_network(network, weights, signs, directed, vertices)
-  if (use_sparse_engine(net, engine, currents)) return(sparse_effective_resistance(net, pairs))
+  if (use_sparse_engine(net, engine, currents))
+    return(sparse_effective_resistance(net, pairs, progress, cl))
   loop <- if (isTRUE(net$directed)) "directed_pairs" else "pair_loops"
   e <- electrical_network(net, NULL, NULL, NULL, NULL, "effective_resistance()", 20,
                           estimate_scratch(loop, net), pair_table_bytes(net))

@@ -103,29 +103,35 @@ use_sparse_engine <- function(net, engine, currents = "ties") {
 }
 
 # effective_resistance() by the sparse engine: the same pairs table, the
-# per-tie sums as a data frame in place of the n x n matrices.
-sparse_effective_resistance <- function(net, pairs) {
+# per-tie sums as a data frame in place of the n x n matrices. The pairs
+# run in chunks through the chunk runner (R/parallel.R), where the plan or
+# `cl` says, with progress per chunk.
+sparse_effective_resistance <- function(net, pairs, progress = FALSE, cl = NULL) {
   check_memory(sparse_memory_gb(net$n, 2 * nrow(net$ties)) * 1e9, "effective_resistance()")
   p <- resolve_pairs(pairs, net, directed = FALSE)
   ties <- sparse_engine_ties(net)
   solvers <- character(0)
+  caller <- user_call()
+  # The memory budget of this session, so that every worker chooses alike.
+  budget <- sparse_memory_budget()
   # The pairs of one network (the whole, or one route around ties below
-  # rounding); a pair without a result is "unconverged" when iterations
-  # stopped short in the call, else "singular".
+  # rounding), in chunks whose results are added in chunk order.
   run <- function(w, sources, sinks, in_series = NULL) {
-    r <- sparse_pairs_run(w$ties, w$n, sources, sinks, sparse_memory_budget(), "auto",
-                          in_series)
-    solvers <<- c(solvers, r$solver)
-    failed <- is.na(r$resistance) | r$resistance <= 0
-    status <- ifelse(failed, if (r$unconverged_pairs > 0) "unconverged" else "singular", "ok")
-    list(results = list(list(resistance = r$resistance, fidelity = r$fidelity, status = status)),
-         sums = as.list(r$ties))
+    job <- list(w = w, sources = sources, sinks = sinks, in_series = in_series,
+                memory_gb = budget)
+    done <- run_chunks(sparse_pair_chunks(length(sources)), "sparse_pair_chunk", job, progress,
+                       cl, caller, fold = add_sparse_pair_chunk,
+                       init = list(results = list(), sums = NULL, solvers = character(0)))
+    solvers <<- c(solvers, done$solvers)
+    done
   }
   done <- solve_pairs_by_part(list(w = sparse_conductances(ties, net$n)), p$source, p$sink,
                               run, series = run, parallel = FALSE)
-  resistance <- unlist(lapply(done$results, `[[`, "resistance"))
-  fidelity <- fidelity_of_reached(resistance, unlist(lapply(done$results, `[[`, "fidelity")))
-  status <- unlist(lapply(done$results, `[[`, "status"))
+  # (No pairs: no chunks, no results.)
+  pick <- function(name) unlist(lapply(done$results, `[[`, name))
+  resistance <- as.double(pick("resistance"))
+  fidelity <- fidelity_of_reached(resistance, as.double(pick("fidelity")))
+  status <- as.character(pick("status"))
   unsolved <- warn_unsolved_pairs(net, status, p$source, p$sink)
   resistance[unsolved] <- fidelity[unsolved] <- NA_real_
   sums <- done$sums
@@ -140,6 +146,33 @@ sparse_effective_resistance <- function(net, pairs) {
                  method = paste("sparse", if (length(used)) paste(used, collapse = " and ")
                                 else "none")),
             class = "tarnwick_resistance")
+}
+
+# Pairs per chunk of the sparse engine: at least 256 (each chunk chooses
+# its solver and factorises anew), at most 16 chunks, by the count alone.
+sparse_pair_chunks <- function(count) consecutive_chunks(count, max(256, ceiling(count / 16)))
+
+# One chunk of pairs (positions in job$sources and job$sinks) by the engine
+# on the conductances job$w: the pairs' results as add_pair_chunk() takes
+# them, and the solver used. A pair whose solve is singular to rounding,
+# or whose iterations stopped short, has no result ("singular" or
+# "unconverged").
+sparse_pair_chunk <- function(job, chunk) {
+  w <- job$w
+  in_series <- if (!is.null(job$in_series)) job$in_series[chunk]
+  r <- sparse_pairs_run(w$ties, w$n, job$sources[chunk], job$sinks[chunk], job$memory_gb,
+                        "auto", in_series)
+  failed <- is.na(r$resistance) | r$resistance <= 0
+  status <- ifelse(failed, if (r$unconverged_pairs > 0) "unconverged" else "singular", "ok")
+  list(resistance = r$resistance, fidelity = r$fidelity, status = status, sums = as.list(r$ties),
+       solver = r$solver)
+}
+
+add_sparse_pair_chunk <- function(acc, r) {
+  solvers <- c(acc$solvers, r$solver)
+  acc <- add_pair_chunk(acc, r)
+  acc$solvers <- solvers
+  acc
 }
 
 # The sparse engine's sums, one row per listed direction (as_edges()), as

@@ -48,7 +48,9 @@ between chunks, and the chunks are what workers run. `NULL` (the
 default): chosen from the node count, n^2 / 2 but at least 2000, so that
 the factorisation each call repeats is a small part of the work. The
 results do not depend on it, nor on where the chunks run: each chunk's
-current sums are added to the running sums in chunk order.}
+current sums are added to the running sums in chunk order. The sparse
+engine cuts its pairs itself (at least 256 per chunk, at most 16
+chunks, each factorising anew).}
 
 \item{cl}{a cluster from [parallel::makeCluster()] over which the chunks
 are spread; `NULL` runs them where `future::plan()` says (this process

@@ -9,8 +9,10 @@ parallel_fixture <- function() {
   at <- which(w > 0 & upper.tri(w), arr.ind = TRUE)
   el <- data.frame(from = at[, 1], to = at[, 2], weight = w[at])
   list(w = w, s = s, el = el, pairs = data.frame(source = c(1, 3, 7, 40, 12), sink = c(2, 30, 8, 1, 33)),
-       # 4,140 ties: two chunks of current_flow_betweenness()'s ties.
-       grid = igraph::make_lattice(c(46, 46)))
+       # 4,140 ties: two chunks of current_flow_betweenness()'s ties; 600
+       # pairs: three chunks of the sparse engine's pairs.
+       grid = igraph::make_lattice(c(46, 46)),
+       grid_pairs = cbind(seq(1, 2116, length.out = 600), seq(2116, 2, length.out = 600)))
 }
 
 # Every heavy function on the fixture, each cut into several chunks.
@@ -21,6 +23,8 @@ heavy_results <- function(f, cl = NULL) {
        matrix = resistance_matrix(f$w, cl = cl),
        flow = current_flow_betweenness(f$w, cl = cl),
        flow_chunks = current_flow_betweenness(f$grid, cl = cl),
+       sparse_pairs = effective_resistance(f$grid, round(f$grid_pairs), engine = "sparse",
+                                           cl = cl),
        socio_betweenness = geodesic_betweenness(f$w, cl = cl),
        edge_betweenness = geodesic_betweenness(f$el, weighting = "inverse distance", cl = cl),
        distances = shortest_distances(f$el, cl = cl),
@@ -46,6 +50,18 @@ test_that("results are identical sequentially, under multisession and on a clust
   future::plan(future::sequential)
   # The cluster is still the user's to use.
   expect_equal(unlist(parallel::clusterCall(cl, function() 6 * 7)), c(42, 42))
+})
+
+test_that("chunks of pairs add up to the sparse engine's one run", {
+  f <- parallel_fixture()
+  p <- round(f$grid_pairs)
+  net <- tarnwick:::read_network(f$grid)
+  one <- tarnwick:::sparse_resistances(net, p[, 1], p[, 2])
+  r <- effective_resistance(f$grid, p, engine = "sparse")
+  expect_identical(r$pairs$resistance, one$resistance)
+  expect_identical(r$method, "sparse cholesky")
+  sums <- tarnwick:::input_tie_sums(net, one$ties)
+  expect_equal(r$currents, sums, tolerance = 1e-12)
 })
 
 test_that("chunks of ties add up to current_flow_betweenness() in one run", {
@@ -115,7 +131,9 @@ test_that("each heavy function reports progress once per chunk", {
     list(quote(shortest_distances(f$el, from = 1:3)), 1),
     list(quote(geodesic_closeness(f$el)), 3),
     list(quote(harmonic_closeness(f$el, mode = "in")), 3),
-    list(quote(recourse_betweenness(f$el, penalty = 1)), 1))
+    list(quote(recourse_betweenness(f$el, penalty = 1)), 1),
+    list(quote(effective_resistance(f$grid, round(f$grid_pairs), engine = "sparse")), 3),
+    list(quote(current_flow_betweenness(f$grid)), 2))
   for (case in cases)
     expect_identical(progress_steps(eval(case[[1]])), as.double(seq_len(case[[2]])), label = deparse(case[[1]]))
   # Under multisession the workers' updates reach this session too.
