@@ -1,5 +1,6 @@
-# Current-flow (random-walk) betweenness and closeness of nodes, from the
-# all-pairs resistances and tie currents of effective_resistance().
+# Current-flow (random-walk) betweenness and closeness of nodes: by the
+# sparse engine where it takes the network, else from the all-pairs
+# resistances and tie currents of effective_resistance().
 
 #' Current-flow betweenness of nodes and ties
 #'
@@ -10,8 +11,8 @@
 #' This is networkx's `current_flow_betweenness_centrality()` with the tie
 #' strengths as its `weight`.
 #'
-#' The throughputs come from the tie currents that [effective_resistance()]
-#' sums over all pairs weighted by resistance: a pair's currents at 1 volt
+#' The dense path takes the throughputs from the tie currents that
+#' [effective_resistance()] sums over all pairs weighted by resistance: a pair's currents at 1 volt
 #' times its resistance are its unit-current flow. A node's own pairs, where
 #' it is source or sink, contribute exactly 1/2 each and are taken off.
 #'
@@ -20,7 +21,10 @@
 #' determined, so the betweenness of its ends and its own is `NA`.
 #'
 #' Ties below rounding are handled as in [effective_resistance()] (see
-#' "Ties below rounding" there).
+#' "Ties below rounding" there). Where the parts they cut apart are joined
+#' on more than one route (two weak ties side by side, a ring of parts), the
+#' currents inside the parts are below rounding: the values of that
+#' component's nodes and ties are `NA`, with a warning.
 #'
 #' On a disconnected network, pairs in different components carry no current
 #' (networkx refuses such networks; its values on each component, before

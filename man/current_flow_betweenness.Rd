@@ -70,8 +70,8 @@ This is networkx's `current_flow_betweenness_centrality()` with the tie
 strengths as its `weight`.
 }
 \details{
-The throughputs come from the tie currents that [effective_resistance()]
-sums over all pairs weighted by resistance: a pair's currents at 1 volt
+The dense path takes the throughputs from the tie currents that
+[effective_resistance()] sums over all pairs weighted by resistance: a pair's currents at 1 volt
 times its resistance are its unit-current flow. A node's own pairs, where
 it is source or sink, contribute exactly 1/2 each and are taken off.
 
@@ -80,7 +80,10 @@ Nodes joined by an infinite tie are one node electrically (see
 determined, so the betweenness of its ends and its own is `NA`.
 
 Ties below rounding are handled as in [effective_resistance()] (see
-"Ties below rounding" there).
+"Ties below rounding" there). Where the parts they cut apart are joined
+on more than one route (two weak ties side by side, a ring of parts), the
+currents inside the parts are below rounding: the values of that
+component's nodes and ties are `NA`, with a warning.
 
 On a disconnected network, pairs in different components carry no current
 (networkx refuses such networks; its values on each component, before

@@ -6,7 +6,10 @@
 # alone, node and tie values both, as one call of ours gives them, on 1 thread and on BENCH_THREADS
 # (default 8); the values must agree to 1e-9. At 2,000 nodes also the
 # dense path. Then larger networks by the sparse engine alone, with their
-# solver and peak memory (fresh R processes).
+# peak memory (fresh R processes). BENCH_FLOW_KINDS, BENCH_FLOW_SIZES and
+# BENCH_FLOW_LARGE (comma-separated, 0 for none) choose the networks; at
+# 5,000 nodes networkx takes 5.5 minutes for the grid and more than 20 for
+# preferential attachment.
 source("bench/lib.R")
 source("bench/cases/sparse_networks.R")
 python <- "/usr/bin/python3"
@@ -15,6 +18,7 @@ nx_ok <- file.exists(python) &&
 all_threads <- as.integer(Sys.getenv("BENCH_THREADS", "8"))
 sizes <- as.numeric(strsplit(Sys.getenv("BENCH_FLOW_SIZES", "2000,5000"), ",")[[1]])
 large <- as.numeric(strsplit(Sys.getenv("BENCH_FLOW_LARGE", "20000,50000"), ",")[[1]])
+kinds <- strsplit(Sys.getenv("BENCH_FLOW_KINDS", "grid,preferential,random"), ",")[[1]]
 
 # networkx's seconds and its normalised node and tie values (ties in the
 # order of the edge list `e`).
@@ -41,8 +45,8 @@ networkx_flow <- function(e) {
 }
 
 old <- set_tarnwick_threads(1)
-for (kind in c("grid", "preferential", "random")) {
-  for (n in sizes) {
+for (kind in kinds) {
+  for (n in sizes[sizes > 0]) {
     e <- sparse_bench_edges(kind, n)
     net <- tarnwick_network(data.frame(from = e[, 1], to = e[, 2]), vertices = max(e))
     case <- sprintf("current_flow_betweenness %s n = %d, %d ties", kind, net$n, nrow(e))
@@ -75,8 +79,8 @@ for (kind in c("grid", "preferential", "random")) {
 set_tarnwick_threads(old)
 
 # Larger networks, sparse engine alone, on all threads, in fresh processes.
-for (kind in c("grid", "preferential", "random")) {
-  for (n in large) {
+for (kind in kinds) {
+  for (n in large[large > 0]) {
     script <- tempfile(fileext = ".R")
     writeLines(c(
       sprintf('.libPaths(c("%s", .libPaths()))', file.path(getwd(), "lib")),
