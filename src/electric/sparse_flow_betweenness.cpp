@@ -3,12 +3,10 @@
 // from s to t puts the current w (G(i, s) - G(i, t) - G(j, s) + G(j, t))
 // on the tie (i, j) of conductance w: the difference of two entries of the
 // row b = w (G(i, .) - G(j, .)), which one solve against e_i - e_j gives.
-// Sorted, the row's sum of |b_s - b_t| over the pairs of its component is
-// the sum over its gaps of the gap times the pairs it separates:
-//   sum_k (b_(k) - b_(k-1)) k (n_c - k),
-// a sum of terms that are never negative, so nothing cancels. A node's
-// current summed over pairs of other nodes is half the sum over its ties
-// less its own pairs, which put exactly one unit on its ties each.
+// Sorted, the row gives the sum of |b_s - b_t| over the pairs of its
+// component (pair_spread). A node's current summed over pairs of other
+// nodes is half the sum over its ties less its own pairs, which put exactly
+// one unit on its ties each.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -18,6 +16,7 @@
 
 #include "core/threads.h"
 #include "electric/conjugate_gradients.h"
+#include "electric/pair_spread.h"
 #include "electric/sparse_cholesky.h"
 #include "electric/sparse_laplacian.h"
 #include "electric/sparse_solver_choice.h"
@@ -36,20 +35,8 @@ struct tie_scratch {
   explicit tie_scratch(const grounded_laplacian& a) : blocks(a) {}
   unit_block_scratch blocks;
   std::vector<double> row;
+  spread_scratch sort;
 };
-
-// The sum of |row_s - row_t| over all unordered pairs of the row's
-// entries; sorts `row`.
-double pair_spread(std::vector<double>& row) {
-  std::sort(row.begin(), row.end());
-  const double n = static_cast<double>(row.size());
-  double sum = 0;
-  for (std::size_t k = 1; k < row.size(); ++k) {
-    const double below = static_cast<double>(k);
-    sum += (row[k] - row[k - 1]) * (below * (n - below));
-  }
-  return sum;
-}
 
 // Solves ties (the graph's mirrored ties) and records each tie's summed
 // absolute current, NaN where the solve failed.
@@ -105,7 +92,7 @@ class tie_runner {
     part.row.resize(static_cast<std::size_t>(g_.member_count(c)));
     for (std::size_t k = 0; k < part.row.size(); ++k)
       part.row[k] = t.c_up * a_.at(x, members[k]);
-    const double spread = pair_spread(part.row);
+    const double spread = pair_spread(part.row, part.sort);
     spread_[tie] = std::isfinite(spread) ? spread : not_solved;
   }
 
@@ -116,10 +103,10 @@ class tie_runner {
 };
 
 // Bytes of one thread's scratch: its block of right-hand sides and
-// solutions, one row and the iterations' vectors.
+// solutions, one row and its sort's keys, and the iterations' vectors.
 double scratch_bytes(const grounded_laplacian& a, int nodes, std::size_t block, bool factor) {
   const double m = a.size;
-  return 8.0 * nodes + 8.0 * m * (factor ? 1.0 * block : 7.0 * cg_chunk + 1);
+  return 24.0 * nodes + 8.0 * m * (factor ? 1.0 * block : 7.0 * cg_chunk + 1);
 }
 
 }  // namespace
