@@ -7,7 +7,7 @@
 namespace tarnwick {
 namespace {
 
-constexpr int digit_bits = 11;
+constexpr int digit_bits = 8;
 constexpr int digits = (64 + digit_bits - 1) / digit_bits;
 constexpr std::uint64_t digit_mask = (std::uint64_t{1} << digit_bits) - 1;
 constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;

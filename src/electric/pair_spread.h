@@ -2,7 +2,7 @@
 // the row sorted: the sum over its gaps of the gap times the pairs it
 // separates, sum_k (x_(k) - x_(k-1)) k (n - k), whose terms are never
 // negative. The row is sorted by a radix sort on the doubles' bits (one
-// pass per 11-bit digit in which the values differ), which gives the
+// pass per 8-bit digit in which the values differ), which gives the
 // sorted values a comparison sort gives, so the same sum.
 #ifndef TARNWICK_PAIR_SPREAD_H
 #define TARNWICK_PAIR_SPREAD_H
