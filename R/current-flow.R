@@ -94,14 +94,6 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
                      loose, p$net, "current_flow_betweenness()")
 }
 
-# Per node, whether its component's parts (cut apart by ties below
-# rounding, weak_tie_forest()) are joined on more than one route; NULL
-# when no such tie joins parts. Across such parts a pair's currents inside
-# them are known only to the rounding of the weak ties.
-looping_parts <- function(by_part) {
-  if (is.null(by_part)) NULL else !by_part$tree[by_part$parts$part]
-}
-
 # The betweenness list `b` (node, edge as current_flow_betweenness()
 # gives it) with NA for the nodes `loose` (looping_parts()) and their
 # ties, and a warning naming the first.
@@ -118,14 +110,11 @@ mask_looping_parts <- function(b, loose, net, what) {
 }
 
 # Whether current_flow_betweenness() takes the sparse engine: asked for,
-# or under "auto" wherever it can, a symmetric network of finite
-# non-negative strengths; its one solve and one sort per tie beat the
-# dense path's sums over all pairs at every size (0.2 of its time at 2,000
-# nodes, and it needs no n x n matrix).
+# or under "auto" wherever the engine takes the network; its one solve and
+# one sort per tie beat the dense path's sums over all pairs at every size
+# (0.2 of its time at 2,000 nodes, and it needs no n x n matrix).
 flow_by_sparse_engine <- function(net, engine) {
-  if (engine != "auto") return(use_sparse_engine(net, engine))
-  w <- net$ties$weight
-  !net$directed && net$n >= 3 && all(is.finite(w) & w >= 0)
+  if (engine != "auto") use_sparse_engine(net, engine) else sparse_engine_takes(net)
 }
 
 # The dense path of current_flow_betweenness() sums the tie currents of all

@@ -68,7 +68,7 @@ sparse_pairs_run <- function(ties, n, sources, sinks, memory_gb, solver, in_seri
   head <- list(edge_ends0(ties), as.integer(n), as.integer(m), as.double(ties$weight),
                as.double(ties$sign), as.integer(p), as.integer(sources - 1L),
                as.integer(sinks - 1L))
-  tail <- list(max(0, memory_gb - sparse_memory_gb(n, m)), solver_codes[[solver]],
+  tail <- list(factor_budget_gb(memory_gb, n, m), solver_codes[[solver]],
                resistance = double(p), fidelity = double(p), sums = double(6 * m),
                solver = integer(1), statistics = double(4), PACKAGE = "tarnwick")
   # No resistance in series runs as 0 in series: the same bits.
@@ -98,9 +98,19 @@ use_sparse_engine <- function(net, engine, currents = "ties") {
          "current sums per tie", call. = FALSE)
   if (engine != "auto") return(engine == "sparse")
   n <- net$n
-  currents == "ties" && !net$directed && all(is.finite(net$ties$weight)) && n >= 3 &&
+  currents == "ties" && sparse_engine_takes(net) &&
     (dense_memory_gb(n) > sparse_memory_budget() || (n > 3000 && nrow(net$ties) < 50 * n))
 }
+
+# Whether the sparse engine takes `net` at all: symmetric, of finite
+# strengths, at least 3 nodes.
+sparse_engine_takes <- function(net) {
+  !net$directed && net$n >= 3 && all(is.finite(net$ties$weight))
+}
+
+# What the factor may take of `memory_gb` beside the engine's own memory
+# for n nodes and m listed ties.
+factor_budget_gb <- function(memory_gb, n, m) max(0, memory_gb - sparse_memory_gb(n, m))
 
 # effective_resistance() by the sparse engine: the same pairs table, the
 # per-tie sums as a data frame in place of the n x n matrices. The pairs
@@ -218,7 +228,7 @@ sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget(),
   r <- tryCatch(
     .C("sparse_resistance_sums_c", edge_ends0(ties), as.integer(n), as.integer(m),
        as.double(ties$weight), rep(1, m),
-       max(0, memory_gb - sparse_memory_gb(n, m)), resistance_sum = double(n),
+       factor_budget_gb(memory_gb, n, m), resistance_sum = double(n),
        kirchhoff_index = double(n), factor_nonzeros = double(1), PACKAGE = "tarnwick"),
     error = function(e) {
       if (!grepl("the factor would take", conditionMessage(e), fixed = TRUE)) stop(e)
@@ -262,6 +272,14 @@ weak_tie_forest <- function(w) {
   list(parts = parts, raised = raised, tree = (ties_in == parts_in - 1L)[component])
 }
 
+# Per node, whether its component's parts (cut apart by ties below
+# rounding, weak_tie_forest()) are joined on more than one route; NULL
+# when no such tie joins parts. Across such parts a pair's currents inside
+# them are known only to the rounding of the weak ties.
+looping_parts <- function(by_part) {
+  if (is.null(by_part)) NULL else !by_part$tree[by_part$parts$part]
+}
+
 # The resistance sums `r` of the raised network (sparse_resistance_sums_c)
 # made those of the network: per weak tie t, its own resistance less its
 # raised one, c, is met by every pair across it, so each node gains c times
@@ -286,7 +304,7 @@ add_series_sums <- function(r, by_part, net, what) {
     across <- side == a | side == b
     r$kirchhoff_index[across] <- r$kirchhoff_index[across] + c * size_a * size_b
   }
-  loose <- !by_part$tree[node_part]
+  loose <- looping_parts(by_part)
   if (any(loose)) {
     warning(sprintf(paste("%s by the sparse engine: the pairs of %d node%s (first: %s) cross",
                           "ties below the rounding of their own on more than one route;",
@@ -322,7 +340,7 @@ sparse_pair_voltages <- function(w, a, b, memory_gb, solver) {
   m <- nrow(ties); n <- w$n
   r <- .C("sparse_voltages_c", edge_ends0(ties), as.integer(n), as.integer(m),
           as.double(ties$weight), as.double(ties$sign), as.integer(a - 1L), as.integer(b - 1L),
-          max(0, memory_gb - sparse_memory_gb(n, m)), solver_codes[[solver]],
+          factor_budget_gb(memory_gb, n, m), solver_codes[[solver]],
           volts = double(n), currents = double(n), resistance = double(1), fidelity = double(1),
           solver = integer(1), statistics = double(4), PACKAGE = "tarnwick")
   status <- if (r$statistics[4] > 0) "unconverged"

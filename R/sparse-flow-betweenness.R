@@ -22,7 +22,7 @@ sparse_current_flow_betweenness <- function(net, normalized, progress = FALSE, c
   by_part <- weak_tie_forest(sparse_conductances(ties, n))
   solved <- if (is.null(by_part)) ties else by_part$raised$ties
   job <- list(ties = solved, n = n,
-              memory_gb = max(0, sparse_memory_budget() - sparse_memory_gb(n, m)))
+              memory_gb = factor_budget_gb(sparse_memory_budget(), n, m))
   total <- flow_betweenness_chunk(job, integer(0))$network_ties
   r <- run_chunks(flow_tie_chunks(total), "flow_betweenness_chunk", job, progress, cl,
                   user_call(), fold = add_flow_chunk,
