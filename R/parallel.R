@@ -29,10 +29,18 @@
 #' the call wrapped in `progressr::with_progress()`), or with
 #' `progress = TRUE`.
 #'
-#' An interrupt (Ctrl-C) stops the call with an error naming the function
-#' called. Workers on this machine are interrupted too; a worker on another
-#' machine finishes its current share first, and the next call waits for it.
-#' The cluster stays usable either way.
+#' Each worker signals a condition of class `tarnwick_worker_started`
+#' (with fields `block`, `pid` and `host`) when it starts its share; it
+#' reaches calling handlers around the call, for example to see that every
+#' worker is at work.
+#'
+#' An interrupt (Ctrl-C, in a terminal or an IDE) stops the call with an
+#' error naming the function called. Workers on this machine are interrupted
+#' too, and the call returns once each is back in its loop, so that the
+#' cluster or plan answers the next call; a worker on another machine is
+#' given two seconds to finish its share. If a worker is still busy then, or
+#' the wait is itself interrupted, the error says that the cluster (or plan)
+#' must be set up again.
 #' @name tarnwick-parallel
 NULL
 
@@ -122,7 +130,9 @@ failed_chunk <- function(v, caller) {
 
 # The chunks in one block per worker, each block a future (on `cl` if given,
 # else of the user's plan, which stays as it is); the chunks' results in
-# chunk order. On an interrupt, stops the workers here and fails.
+# chunk order. A future is sent whole: an interrupt while one is on its way
+# waits until it has gone, so that no worker is left reading half a message.
+# On an interrupt, stops the workers, collects their futures and fails.
 chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller, cl) {
   blocks <- consecutive_chunks(length(chunks), ceiling(length(chunks) / length(hosts)))
   started <- new.env()
@@ -130,11 +140,18 @@ chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller, cl) {
   values <- withCallingHandlers(
     tryCatch({
       for (b in seq_along(blocks))
-        fs[[b]] <- chunk_future(chunks[blocks[[b]]], b, kernel, job, hosts, p, cl)
+        fs[[b]] <- suspendInterrupts(chunk_future(chunks[blocks[[b]]], b, kernel, job, hosts,
+                                                  p, cl))
       await_futures(fs)
       lapply(fs, future::value, stdout = FALSE, signal = FALSE)
     }, interrupt = function(e) {
-      stop_local_workers(started, fs)
+      stopped <- stop_workers(started, fs)
+      if (!stopped)
+        stop(simpleError(paste(
+          "interrupted by the user, before every worker had stopped:",
+          if (is.null(cl)) "set the plan again (future::plan()) before the next call"
+          else "the cluster must be restarted (parallel::stopCluster(cl), then a new one)"),
+          caller))
       stop(interrupted_error(caller))
     }),
     tarnwick_worker_started = function(c) {
@@ -144,6 +161,17 @@ chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller, cl) {
 }
 
 interrupted_error <- function(caller) simpleError("interrupted by the user", caller)
+
+# Evaluates `expr` (a call into the library made outside the chunk runner),
+# turning the library's report of an interrupt into the error the chunk
+# runner gives: "interrupted by the user", naming `caller`.
+interrupts_as_caller <- function(expr, caller) {
+  tryCatch(expr, error = function(e) {
+    if (grepl("interrupted by the user", conditionMessage(e), fixed = TRUE))
+      stop(interrupted_error(caller))
+    stop(e)
+  })
+}
 
 # The hosts of the workers the chunks will run on, one per worker, as
 # host names; "localhost" for this machine. Workers of an unknown plan count
@@ -190,32 +218,44 @@ await_futures <- function(fs) {
   }
 }
 
-# After an interrupt, for up to two seconds: collects the futures that come
-# back, so that their workers are free for the next call. Blocks still
-# running after a moment (time for an interrupt that reached the workers as
-# well, from a terminal, to stop them) and started by a worker on this
-# machine get an interrupt; their blocks stop at it and come back. A future
-# still running then (a worker on another machine) is left to the future
-# framework, which collects it before it gives that worker a new future.
-stop_local_workers <- function(started, fs) {
+# After an interrupt: collects the futures as they come back, so that
+# every worker is back in its loop, in step with this session, before the
+# call returns. Blocks still running after a moment (time for an interrupt
+# that reached the workers as well, from a terminal, to stop them) and
+# started by a worker on this machine get an interrupt; their blocks stop at
+# the library's next check and come back. Workers on another machine are not
+# interrupted: they are given two seconds. TRUE once all are collected;
+# FALSE if some are still running after that, or after a minute for workers
+# here, or when the user interrupts the wait.
+stop_workers <- function(started, fs) {
   t0 <- Sys.time()
   left <- seq_along(fs)
   signalled <- FALSE
-  while (length(left) && Sys.time() < t0 + 2) {
-    done <- vapply(fs[left], function(f) tryCatch(future::resolved(f), error = function(e) TRUE),
-                   NA)
-    for (f in fs[left[done]]) try(future::value(f, stdout = FALSE, signal = FALSE), silent = TRUE)
-    left <- left[!done]
-    if (!signalled && length(left) && Sys.time() > t0 + 0.3) {
-      for (b in intersect(as.character(left), ls(started))) {
-        worker <- get(b, envir = started)
-        if (identical(worker$host, "localhost") && worker$pid != Sys.getpid())
-          tools::pskill(worker$pid, tools::SIGINT)
+  tryCatch({
+    while (length(left)) {
+      done <- vapply(fs[left], function(f) tryCatch(future::resolved(f), error = function(e) TRUE),
+                     NA)
+      for (f in fs[left[done]]) try(future::value(f, stdout = FALSE, signal = FALSE), silent = TRUE)
+      left <- left[!done]
+      if (!length(left)) break
+      here <- vapply(as.character(left), function(b) {
+        worker <- if (exists(b, envir = started, inherits = FALSE)) get(b, envir = started)
+        is.null(worker) || identical(worker$host, "localhost")
+      }, NA)
+      waited <- as.double(Sys.time() - t0, units = "secs")
+      if (waited > 60 || (!all(here) && waited > 2)) return(FALSE)
+      if (!signalled && waited > 0.3) {
+        for (b in intersect(as.character(left), ls(started))) {
+          worker <- get(b, envir = started)
+          if (identical(worker$host, "localhost") && worker$pid != Sys.getpid())
+            tools::pskill(worker$pid, tools::SIGINT)
+        }
+        signalled <- TRUE
       }
-      signalled <- TRUE
+      Sys.sleep(0.02)
     }
-    if (length(left)) Sys.sleep(0.02)
-  }
+    TRUE
+  }, interrupt = function(e) FALSE)
 }
 
 # The worker side: sets the worker's threads, then runs the chunks in order.

@@ -85,11 +85,11 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
       stop(sprintf("start must be a %d x %d numeric matrix", n, dim), call. = FALSE)
     if (anyNA(start)) stop("start contains NA", call. = FALSE)
   }
-  r <- if (method == "stress") {
+  r <- interrupts_as_caller(if (method == "stress") {
     stress_layout_of(net, dim, start, sweeps, lengths, tolerance, verbose, progress)
   } else {
     projection_of(net, dim, start, mode, floor, sweeps, method, threshold, verbose)
-  }
+  }, sys.call())
   xy <- r$x
   dimnames(xy) <- list(net$names, if (dim <= 3) c("x", "y", "z")[seq_len(dim)] else NULL)
   structure(xy, converged = r$converged)

@@ -24,8 +24,16 @@ progressr's handlers are enabled (`progressr::handlers(global = TRUE)`, or
 the call wrapped in `progressr::with_progress()`), or with
 `progress = TRUE`.
 
-An interrupt (Ctrl-C) stops the call with an error naming the function
-called. Workers on this machine are interrupted too; a worker on another
-machine finishes its current share first, and the next call waits for it.
-The cluster stays usable either way.
+Each worker signals a condition of class `tarnwick_worker_started`
+(with fields `block`, `pid` and `host`) when it starts its share; it
+reaches calling handlers around the call, for example to see that every
+worker is at work.
+
+An interrupt (Ctrl-C, in a terminal or an IDE) stops the call with an
+error naming the function called. Workers on this machine are interrupted
+too, and the call returns once each is back in its loop, so that the
+cluster or plan answers the next call; a worker on another machine is
+given two seconds to finish its share. If a worker is still busy then, or
+the wait is itself interrupted, the error says that the cluster (or plan)
+must be set up again.
 }

@@ -539,16 +539,18 @@ test_that("bad and odd inputs through .C, resistance and recourse entry points",
 test_that("a recourse call stopped by an interrupt leaves the weight vector as it was", {
   set.seed(11)
   # Dense enough that the searches with one edge penalised, one per edge and
-  # near endpoint, take most of the call's second or more.
+  # near endpoint, take over a second on one thread here, sixty times the
+  # time limit below; the library polls every 256 searches, so the limit
+  # lands inside the call's work on any machine.
   n <- 400L; E <- 20000L
   edges <- c(sample(0:(n - 1L), E, TRUE), sample(0:(n - 1L), E, TRUE))
   w <- c(runif(E - 3), NaN, Inf, 0)
   interrupted_call <- function(...) {
-    # On one thread the call takes more than a second; the time limit
-    # reaches it through the library's interrupt poll, which unwinds it.
+    # The time limit reaches the call through the library's interrupt
+    # poll, which unwinds it.
     threads <- set_tarnwick_threads(1)
     on.exit(set_tarnwick_threads(threads), add = TRUE)
-    setTimeLimit(elapsed = 0.3)
+    setTimeLimit(elapsed = 0.02)
     on.exit(setTimeLimit(), add = TRUE)
     .C("recourse_betweenness_full", ..., PACKAGE = "tarnwick", NAOK = TRUE)
   }

@@ -1,60 +1,41 @@
 # A user interrupt (Ctrl-C, SIGINT) during a long call stops it with an R
-# error and leaves the session usable: shown on a child R process.
+# error and leaves the session usable: shown on a child R process
+# (helper-interrupt.R), interrupted at the call's first progress report, so
+# inside its work. The child runs one thread, so that the work left lasts
+# minutes on any machine.
 
-# Runs `setup` (R lines) in a child R, marks the start, runs `call` (an R
-# expression that takes well over a few seconds), sends SIGINT three seconds
-# after the mark and returns what the child wrote: the call's result or its
-# error message, then a small call made after it.
-interrupted_in_child <- function(setup, call) {
-  lib <- dirname(system.file(package = "tarnwick"))
-  out <- tempfile()
-  script <- tempfile(fileext = ".R")
-  writeLines(c(
-    sprintf('.libPaths(c("%s", .libPaths()))', lib),
-    "library(tarnwick)",
-    setup,
-    sprintf('cat("started\\n", file = "%s")', out),
-    sprintf("r <- tryCatch({ %s; 'finished' },", call),
-    "              error = function(e) conditionMessage(e))",
-    "ok <- voltages(matrix(c(0, 1, 0, 1, 0, 1, 0, 1, 0), 3), 1, 3)$resistance",
-    sprintf('cat("result:", r, "\\nafter:", ok, "\\n", file = "%s", append = TRUE)', out)),
-    script)
-  pid <- as.integer(system(sprintf("%s --vanilla %s >/dev/null 2>&1 & echo $!",
-                                   file.path(R.home("bin"), "Rscript"), script), intern = TRUE))
-  for (i in 1:200) if (file.exists(out)) break else Sys.sleep(0.05)
-  Sys.sleep(3)
-  tools::pskill(pid, tools::SIGINT)
-  for (i in 1:300) {
-    if (length(grep("after:", readLines(out, warn = FALSE)))) break
-    Sys.sleep(0.1)
+after_small_call <- "after <- voltages(matrix(c(0, 1, 0, 1, 0, 1, 0, 1, 0), 3), 1, 3)$resistance"
+
+test_that("an interrupt stops long compiled calls cleanly", {
+  skip_on_os("windows")
+  skip_if_not(has_setsid(), "no setsid to give the child a process group")
+  cases <- list(
+    # All 1,124,250 pairs of 1,500 nodes with a hostile tie, 2,000 pairs a
+    # chunk: about 0.6 ms a pair on one thread here, over ten minutes; the
+    # first chunk's progress marks the start.
+    resistance = list(
+      setup = c("set.seed(1); n <- 1500",
+                "w <- matrix(0, n, n); w[cbind(1:n, c(2:n, 1))] <- 1",
+                "w[cbind(sample(n, 3 * n, TRUE), sample(n, 3 * n, TRUE))] <- 1",
+                "w <- pmax(w, t(w)); diag(w) <- 0",
+                "s <- matrix(1, n, n); s[3, 4] <- s[4, 3] <- -1",
+                "net <- tarnwick:::read_network(w, signs = s)"),
+      call = "effective_resistance(net, chunk_size = 2000, progress = TRUE)",
+      called = "effective_resistance"),
+    # A 3-node ring, then a ring of 3,000 nodes, 200,000 sweeps each with no
+    # tolerance: the small part's progress marks the start, the large one
+    # takes about 12 ms a sweep here, forty minutes.
+    layout = list(
+      setup = c("n <- 3000",
+                "net <- tarnwick:::read_network(data.frame(from = c(1:3, 3 + 1:n),",
+                "                                          to = c(2:3, 1, 3 + c(2:n, 1))))"),
+      call = "project_network(net, sweeps = 200000, tolerance = 0, progress = TRUE)",
+      called = "project_network"))
+  for (name in names(cases)) {
+    case <- cases[[name]]
+    r <- interrupt_child(c("set_tarnwick_threads(1)", case$setup), case$call, after_small_call)
+    expect_identical(r$result, "interrupted by the user", label = name)
+    expect_identical(r$call, case$called, label = name)
+    expect_identical(r$after, "2", label = name)
   }
-  paste(readLines(out, warn = FALSE), collapse = "\n")
-}
-
-expect_clean_interrupt <- function(text) {
-  expect_no_match(text, "finished")
-  expect_match(text, "interrupted by the user")
-  expect_match(text, "after: 2")
-}
-
-test_that("an interrupt stops a long resistance call cleanly", {
-  skip_on_os("windows")
-  expect_clean_interrupt(interrupted_in_child(
-    c("set.seed(1); n <- 300",
-      "w <- matrix(runif(n * n), n); w <- w + t(w); diag(w) <- 0",
-      "s <- matrix(1, n, n); s[3, 4] <- s[4, 3] <- -1  # a hostile tie",
-      "pairs <- which(upper.tri(w), arr.ind = TRUE)  # all 44,850 pairs: over a minute",
-      # Read before the mark, so that the interrupt, sent a few seconds after
-      # it, lands inside the compiled call rather than in R code.
-      "net <- tarnwick:::read_network(w, signs = s)"),
-    "effective_resistance(net, pairs, chunk_size = 1e6, progress = FALSE)"))
-})
-
-test_that("an interrupt stops a long stress layout cleanly", {
-  skip_on_os("windows")
-  # A ring of 3000 nodes with no tolerance: 20,000 sweeps, minutes of work.
-  expect_clean_interrupt(interrupted_in_child(
-    c("n <- 3000",
-      "net <- tarnwick:::read_network(data.frame(from = 1:n, to = c(2:n, 1)))"),
-    "project_network(net, sweeps = 20000, tolerance = 0)"))
 })
