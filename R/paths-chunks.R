@@ -20,9 +20,14 @@ geodesic_sums_by_sources <- function(net, edges, k, tolerance, progress, cl, cal
     acc$normaliser <- acc$normaliser + part$normaliser
     acc
   }
-  run_chunks(source_chunks(n), "betweenness_chunk", job, progress, cl, caller, fold = add,
+  run_chunks(betweenness_chunks(n), "betweenness_chunk", job, progress, cl, caller, fold = add,
              init = init)
 }
+
+# At most 32 chunks of sources, at least 16 each: each chunk's call spreads
+# its sources (4 at a time) over every thread, while the chunks still share
+# out over a plan's workers.
+betweenness_chunks <- function(n) consecutive_chunks(n, max(16L, ceiling(n / 32)))
 
 betweenness_chunk <- function(job, chunk) {
   if (job$socio) betweenness_geodesic_sources_socio_impl(job$w, job$k, chunk, job$tolerance)

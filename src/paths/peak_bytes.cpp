@@ -38,10 +38,10 @@ double host_edges(double E) { return 2 * 16 * E; }
 double path_peak_bytes(path_kernel kernel, double n, double E, double rows, double columns,
                        bool dense, int threads, double* scratch) {
   const double square = 8 * n * n;
-  // Chunks of 16 sources (a sociomatrix's betweenness: at least n / 32):
-  // a run keeps no more buffers than its chunks can use.
+  // Chunks of 16 sources (betweenness: 4 of an edge list, at least n / 32
+  // of a sociomatrix): a run keeps no more buffers than its chunks can use.
   const double items = kernel == path_kernel::distances ? rows : n;
-  const double size = kernel == path_kernel::betweenness && dense ? std::max(16.0, n / 32) : 16;
+  const double size = kernel != path_kernel::betweenness ? 16 : dense ? std::max(16.0, n / 32) : 4;
   const double chunks = std::ceil(items / size);
   const int used = static_cast<int>(std::min<double>(thread_count(threads), std::max(1.0, chunks)));
   const double buffers = static_cast<double>(buffers_for(used));
