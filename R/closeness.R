@@ -1,36 +1,19 @@
-# Closeness and harmonic centrality from shortest_distances(): a tie of
-# strength x is 1/x long.
+# Closeness and harmonic centrality, summed per source by the kernel as
+# each search ends: a tie of strength x is 1/x long.
 
-# The distance matrix a closeness measure reads: rows from the node
-# ("out"), towards it ("in"), or over the ties taken as undirected ("all").
-# The distances to the other nodes, Inf on the diagonal so that a node does
-# not count itself; the mode and the flag checked first.
-mode_distances <- function(network, mode, normalized, weights, lengths, directed, vertices,
-                           progress, cl) {
+# Both measures of every node for a closeness call: the mode and the flag
+# checked first, the network read once, its memory checked.
+closeness_values <- function(network, mode, normalized, weights, lengths, directed, vertices,
+                             progress, cl) {
   mode <- check_mode(mode)
   check_flag(normalized, "normalized")
-  check_memory(estimate_dense(network, vertices, 3), "geodesic_closeness() and harmonic_closeness()")
-  net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
-                      vertices = vertices)
-  d <- if (mode == "out") shortest_distances(net, progress = progress, cl = cl)
-    else if (mode == "in") t(shortest_distances(net, progress = progress, cl = cl))
-    else shortest_distances(undirected_strengths(net), progress = progress, cl = cl)
-  diag(d) <- Inf
-  d
-}
-
-# The sociomatrix of the ties taken both ways; where two ties join the same
-# nodes the strongest, i.e. shortest, is kept.
-undirected_strengths <- function(net) {
-  e <- as_edges(net, keep = "positive")
-  e <- e[!is.na(e$weight) & e$weight > 0, ]
-  ends <- rbind(cbind(e$from, e$to, e$weight), cbind(e$to, e$from, e$weight))
-  ends <- ends[order(ends[, 3]), , drop = FALSE]
-  w <- matrix(0, net$n, net$n)
-  # Assigned weakest first, so the strongest tie of each pair is written last.
-  w[ends[, 1:2, drop = FALSE]] <- ends[, 3]
-  if (!is.null(net$names)) dimnames(w) <- list(net$names, net$names)
-  w
+  net <- read_path_network(network, weights, lengths, directed, vertices)
+  edges <- as_edges(net, keep = "positive")
+  check_kernel_memory(paths_memory_impl("closeness", net$n, nrow(edges)),
+                      "geodesic_closeness() and harmonic_closeness()")
+  r <- closeness_by_sources(edges, net$n, mode, normalized, progress, cl, user_call())
+  list(closeness = stats::setNames(r$closeness, net$names),
+       harmonic = stats::setNames(r$harmonic, net$names))
 }
 
 # igraph's modes; "total" is its other name for "all".
@@ -67,14 +50,8 @@ geodesic_closeness <- function(network, mode = c("out", "in", "all", "total"),
                                normalized = FALSE, lengths = NULL, weights = NULL,
                                directed = NULL, vertices = NULL, progress = FALSE,
                                cl = NULL) {
-  d <- mode_distances(network, mode, normalized, weights, lengths, directed, vertices, progress,
-                      cl)
-  reached <- rowSums(is.finite(d))
-  d[!is.finite(d)] <- 0
-  cl <- 1 / rowSums(d)
-  if (normalized) cl <- cl * reached
-  cl[reached == 0] <- NaN
-  stats::setNames(unname(cl), rownames(d))
+  closeness_values(network, mode, normalized, weights, lengths, directed, vertices, progress,
+                   cl)$closeness
 }
 
 #' Harmonic closeness
@@ -94,9 +71,6 @@ harmonic_closeness <- function(network, mode = c("out", "in", "all", "total"),
                                normalized = FALSE, lengths = NULL, weights = NULL,
                                directed = NULL, vertices = NULL, progress = FALSE,
                                cl = NULL) {
-  d <- mode_distances(network, mode, normalized, weights, lengths, directed, vertices, progress,
-                      cl)
-  h <- rowSums(1 / d)
-  if (normalized) h <- h / (nrow(d) - 1)
-  stats::setNames(unname(h), rownames(d))
+  closeness_values(network, mode, normalized, weights, lengths, directed, vertices, progress,
+                   cl)$harmonic
 }

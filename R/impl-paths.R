@@ -85,6 +85,14 @@ recourse_betweenness_full_impl <- function(edges, n, k, penalty, tolerance = "to
                 as.integer(nrow(edges)), as.integer(k), as.double(penalty))$recourse
 }
 
+# The all-pairs sums raw, per edge, and the normaliser of the full routine.
+recourse_sums_impl <- function(edges, n, k, penalty, tolerance = "relative") {
+  .C("recourse_sums_c", edge_ends0(edges), as.double(edges$weight),
+     recourse = double(nrow(edges)), normaliser = double(1), as.integer(n),
+     as.integer(nrow(edges)), as.integer(k), as.double(penalty), rule_code(tolerance),
+     PACKAGE = "tarnwick", NAOK = TRUE)[c("recourse", "normaliser")]
+}
+
 recourse_betweenness_one_source_impl <- function(edges, n, source, penalty,
                                                  tolerance = "total") {
   E <- nrow(edges)
@@ -134,4 +142,38 @@ dijkstra_sources_impl <- function(edges, n, sources) {
             dist = double(n * length(sources)), as.integer(n), as.integer(nrow(edges)),
             as.integer(sources - 1L), as.integer(length(sources)), PACKAGE = "tarnwick",
             NAOK = TRUE)$dist, n, length(sources))
+}
+
+# Distances from `sources` to `targets` (1-based), a row per source and a
+# column per target, Inf where unreached: the matrix the kernel writes.
+distance_block_impl <- function(edges, n, sources, targets = seq_len(n)) {
+  .C("distance_block_c", edge_ends0(edges), as.double(edges$weight), as.integer(n),
+     as.integer(nrow(edges)), as.integer(sources - 1L), as.integer(length(sources)),
+     as.integer(targets - 1L), as.integer(length(targets)),
+     dist = matrix(0, length(sources), length(targets)), PACKAGE = "tarnwick",
+     NAOK = TRUE)$dist
+}
+
+# Closeness and harmonic closeness of the nodes `sources` (1-based), the
+# ties followed as given ("out"), reversed ("in") or both ways ("all").
+closeness_sums_impl <- function(edges, n, mode = c("out", "in", "all"), normalized = FALSE,
+                                sources = seq_len(n)) {
+  mode <- match(match.arg(mode), c("out", "in", "all")) - 1L
+  count <- length(sources)
+  .C("closeness_sums_c", edge_ends0(edges), as.double(edges$weight), as.integer(n),
+     as.integer(nrow(edges)), mode, as.integer(isTRUE(normalized)),
+     as.integer(sources - 1L), as.integer(count), closeness = double(count),
+     harmonic = double(count), PACKAGE = "tarnwick", NAOK = TRUE)[c("closeness", "harmonic")]
+}
+
+# The peak bytes of a path kernel's call on the threads in force, and the
+# part of them that is the threads' buffers.
+paths_memory_impl <- function(kernel = c("distances", "closeness", "betweenness", "clustering",
+                                         "recourse"),
+                              n, ties, rows = 0, columns = 0, dense = FALSE) {
+  code <- match(match.arg(kernel), eval(formals()$kernel)) - 1L
+  r <- .C("paths_memory_c", code, as.double(n), as.double(ties), as.double(rows),
+          as.double(columns), as.integer(isTRUE(dense)), bytes = double(2),
+          PACKAGE = "tarnwick")$bytes
+  list(bytes = r[1], scratch = r[2])
 }

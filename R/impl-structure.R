@@ -45,3 +45,18 @@ local_transitivity_impl <- function(lo, hi, weight, n, type = c("local", "barrat
      as.integer(n), as.integer(length(lo)), as.integer(match.arg(type) == "barrat"),
      values = double(n), PACKAGE = "tarnwick", NAOK = TRUE)$values
 }
+
+# TRUE when the clustering ratios of the edge list run over an n x n tie
+# matrix (the dense sums) rather than over the ties alone.
+clustering_dense_impl <- function(edges, n) {
+  .C("clustering_dense_c", edge_ends0(edges), as.double(edges$weight), as.integer(n),
+     as.integer(nrow(edges)), dense = integer(1), PACKAGE = "tarnwick", NAOK = TRUE)$dense == 1L
+}
+
+# The global clustering coefficient of the ties lo[k] - hi[k] (1-based,
+# positive weights) taken as a simple undirected network.
+global_transitivity_impl <- function(lo, hi, weight, n) {
+  .C("global_transitivity_c", c(as.integer(lo - 1L), as.integer(hi - 1L)), as.double(weight),
+     as.integer(n), as.integer(length(lo)), value = double(1), PACKAGE = "tarnwick",
+     NAOK = TRUE)$value
+}

@@ -63,39 +63,11 @@ check_memory <- function(bytes, what, scratch = 0) {
 # a single thread (buffers_for() of the library's parallel loop).
 thread_buffers <- function(threads) if (threads <= 1) 1 else 2 * as.double(threads)
 
-# Bytes of one partial buffer of each threaded kernel, for n nodes and
-# `ties` ties (the tie ids the kernel walks: the edges it is given, or n^2
-# for a sociomatrix), as the kernels size them. Vectors filled by appending
-# count twice their length (their capacity may double); the search heap
-# holds at most ties + 1 entries of 16 bytes.
-search_bytes <- function(n, ties) 32 * (ties + 1) + 9 * n
-# The search, order, counts, predecessors (two ints per tie) and table rows
-# of one source.
-counting_bytes <- function(n, ties) search_bytes(n, ties) + 21 * ties + 33 * n
+# Bytes of one partial buffer of each threaded kernel of the electrical
+# family, for n nodes and `ties` ties (the tie ids the kernel walks), as
+# the kernels size them. The path kernels report their own peak
+# (check_kernel_memory()).
 thread_scratch <- list(
-  # Shortest distances (all sources, or a list of them): one search.
-  distances = function(n, ties) search_bytes(n, ties),
-  # Geodesic betweenness: a source's counting, the accumulation (three
-  # n-vectors, one per tie) and the chunk's tie and node sums.
-  betweenness = function(n, ties) counting_bytes(n, ties) + 16 * ties + 36 * n,
-  # Recourse betweenness over all pairs: the largest of its three loops'
-  # buffers. Marking: a source's counting, a flag and a key per (edge, end).
-  # Detour searches: a copy of the network (two slots of 16 bytes and two
-  # ints per edge) and of the weights, one search and its distances.
-  # Values: a source's counting, its path table by columns (16 bytes an
-  # entry; about 16 n entries on sparse networks, while a lattice's many
-  # equal routes hold far more), the table's dense column and per-edge
-  # scratch (37 bytes an edge), and the list of the source's additions (12
-  # bytes an entry).
-  recourse = function(n, ties) {
-    entries <- 16 * as.double(n)
-    max(counting_bytes(n, ties) + 2 * ties + 32 * ties,
-        48 * ties + 16 * n + search_bytes(n, ties),
-        counting_bytes(n, ties) + 48 * n + 37 * ties + 2 * (16 + 12) * entries)
-  },
-  # Clustering ratios: a strip of four n-vectors (dense sums), one n-vector
-  # (sums over the ties).
-  clustering = function(n, ties) 32 * n,
   # The resistance pair loops on symmetric networks: four pairs' records of
   # n + 2 ties doubles, and one pair's working vectors of the same size.
   pair_loops = function(n, ties) 5 * 8 * (n + 2 * as.double(ties)),
@@ -182,19 +154,21 @@ estimate_dense <- function(network, vertices = NULL, count = 1) {
   dense_bytes(node_count_estimate(network, vertices), count)
 }
 
-# Bytes of recourse betweenness: from one source an E-by-n table (the
-# routine's, the one passed to it and the one returned), for one pair the
-# routine's edge-path table of that size; over all pairs the distances of
-# every searched (edge, end), at most 2E rows of n doubles.
-estimate_recourse <- function(network, source, target, vertices = NULL, directed = NULL) {
-  copies <- if (is.null(source)) 2 else if (is.null(target)) 3 else 1
-  8 * node_count_estimate(network, vertices) * tie_count_estimate(network, directed) * copies
-}
-
-# Bytes of `count` matrices of one row per source (all nodes when `from` is
-# NULL) and one column per node.
-estimate_by_source <- function(network, from, vertices = NULL, count = 1) {
-  n <- node_count_estimate(network, vertices)
-  rows <- if (is.null(from)) n else length(from)
-  8 * n * rows * count
+# Stops when a path kernel's estimate (paths_memory_impl(): its peak bytes
+# and the part of them that is the threads' buffers), plus `extra` bytes the
+# R side allocates itself, exceeds the limit. GB are 1e9 bytes.
+check_kernel_memory <- function(estimate, what, extra = 0) {
+  limit <- memory_limit_gb()
+  threads <- get_tarnwick_threads()
+  gb <- (estimate$bytes + extra) / 1e9
+  scratch_gb <- estimate$scratch / 1e9
+  if (is.na(gb) || gb > limit)
+    stop(sprintf(paste("%s would need about %.3g GB of memory, more than the %.3g GB limit;",
+                       "raise it with options(tarnwick.memory_gb = ...) to go ahead%s"),
+                 what, gb, limit,
+                 if (scratch_gb > 0)
+                   sprintf(" (%.3g GB of the estimate is the scratch of %d thread%s, which fewer threads, set_tarnwick_threads(), would reduce)",
+                           scratch_gb, threads, if (threads == 1) "" else "s")
+                 else ""), call. = FALSE)
+  invisible(gb)
 }

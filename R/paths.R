@@ -32,19 +32,30 @@ shortest_distances <- function(network, from = NULL, to = NULL, weights = NULL,
                                tolerance = c("relative", "total"), lengths = NULL,
                                progress = FALSE, cl = NULL) {
   match.arg(tolerance)
-  check_memory(estimate_by_source(network, from, vertices, 3), "shortest_distances()",
-               estimate_scratch("distances", network, vertices, directed))
-  net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
-                      vertices = vertices)
+  net <- read_path_network(network, weights, lengths, directed, vertices)
   n <- net$n
   edges <- as_edges(net, keep = "positive")
   rows <- if (is.null(from)) seq_len(n) else resolve_nodes(from, n, net$names, "from")
-  d <- distance_rows(edges, n, rows, progress, cl, user_call())
   cols <- if (is.null(to)) seq_len(n) else resolve_nodes(to, n, net$names, "to")
-  d <- d[, cols, drop = FALSE]
-  d[d == .Machine$double.xmax] <- Inf
-  dimnames(d) <- if (!is.null(net$names)) list(net$names[rows], net$names[cols])
+  check_kernel_memory(paths_memory_impl("distances", n, nrow(edges), length(rows), length(cols)),
+                      "shortest_distances()")
+  d <- distance_matrix(edges, n, rows, cols, progress, cl, user_call())
+  if (!is.null(net$names)) dimnames(d) <- list(net$names[rows], net$names[cols])
   d
+}
+
+# The network of a path function, its strengths from `weights` or from
+# `lengths`; a `lengths` vector of the wrong length is named as such.
+read_path_network <- function(network, weights, lengths, directed, vertices) {
+  w <- weights_or_lengths(weights, lengths)
+  if (is.null(lengths)) return(read_network(network, w, directed = directed, vertices = vertices))
+  tryCatch(read_network(network, w, directed = directed, vertices = vertices),
+           error = function(e) {
+             msg <- conditionMessage(e)
+             if (startsWith(msg, "weights must have one value per edge"))
+               stop(sub("^weights", "lengths", msg), call. = FALSE)
+             stop(e)
+           })
 }
 
 # Tie strengths from `weights`, or from `lengths` (a tie of length x has
@@ -111,13 +122,21 @@ weights_or_lengths <- function(weights, lengths) {
 #'   progressr's handlers, if enabled.
 #' @param cl a cluster from [parallel::makeCluster()] to run the chunks on;
 #'   `NULL` runs them where `future::plan()` says (this process by default).
+#' @param tie_matrix `TRUE` adds `tie`, the tie values as an n x n matrix
+#'   (8 n^2 bytes: 20 GB at 50,000 nodes); by default the values come one
+#'   row per tie only, in memory that grows with the nodes and ties.
 #' @return A list: `node`, the node values, named by node; `edge`, the ties
 #'   (`from`, `to`, `weight`) with their `betweenness`, one row per tie in the
 #'   order the network fixes (edge list rows, `E(g)`, the non-zero entries of
 #'   a sociomatrix column by column, of its upper triangle when it is
-#'   symmetric); `tie`, an n x n matrix of the tie values (parallel ties
-#'   summed; symmetric on an undirected network). With `pairs = "ordered"`,
-#'   `edge` lists a two-way tie once per direction.
+#'   symmetric), as igraph's `edge_betweenness()` gives one value per edge;
+#'   with `tie_matrix = TRUE` also `tie`, an n x n matrix of the tie values
+#'   (parallel ties summed; symmetric on an undirected network). With `pairs
+#'   = "ordered"`, `edge` lists a two-way tie once per direction.
+#'
+#'   The sums run from every source in turn over the ties (O(n + ties)
+#'   memory per thread, time about n x ties log n), on the threads of
+#'   [set_tarnwick_threads()].
 #' @examples
 #' w <- matrix(0, 4, 4)
 #' w[cbind(1:3, 2:4)] <- 1
@@ -128,7 +147,7 @@ weights_or_lengths <- function(weights, lengths) {
 geodesic_betweenness <- function(network, directed = NULL, normalized = FALSE, lengths = NULL,
                                  weights = NULL, weighting = c("none", "inverse distance"),
                                  pairs = c("direction", "ordered"), vertices = NULL,
-                                 tolerance = c("relative", "total"),
+                                 tolerance = c("relative", "total"), tie_matrix = FALSE,
                                  progress = FALSE, cl = NULL) {
   weighting <- match.arg(weighting)
   tolerance <- match.arg(tolerance)
@@ -137,25 +156,25 @@ geodesic_betweenness <- function(network, directed = NULL, normalized = FALSE, l
   if (pairs == "ordered" && normalized)
     stop("normalized = TRUE applies to pairs = \"direction\": ordered-pair tie values are ",
          "already shares of all traffic", call. = FALSE)
+  check_flag(tie_matrix, "tie_matrix")
   k <- if (weighting == "none") 0L else 1L
-  check_memory(estimate_dense(network, vertices, 4), "geodesic_betweenness()",
-               estimate_scratch("betweenness", network, vertices, directed))
-  net <- read_network(network, weights_or_lengths(weights, lengths), directed = directed,
-                      vertices = vertices)
-  if (pairs == "ordered") return(ordered_pair_betweenness(net, k, tolerance, progress, cl))
+  net <- read_path_network(network, weights, lengths, directed, vertices)
   edges <- as_edges(net)
-  r <- if (net$n > 0)
-    geodesic_sums_by_sources(net, edges, k, tolerance, progress, cl, user_call(), socio = FALSE)
-    else list(node = double(0), edge = double(nrow(edges)))
-  traffic <- if (k == 0L) net$n * (net$n - 1) else pair_weights_total(edges, net$n)
-  raw <- if (traffic > 0) r$edge * traffic else double(nrow(edges))
-  betweenness_by_pairs(net, edges, r$node, raw, normalized)
+  n <- net$n
+  socio <- pairs == "ordered" && net$form == "sociomatrix"
+  check_kernel_memory(paths_memory_impl("betweenness", n, if (socio) as.double(n)^2 else
+                                          nrow(edges), dense = socio),
+                      "geodesic_betweenness()", if (tie_matrix) dense_bytes(n, 3) else 0)
+  sums <- geodesic_sums_by_sources(net, edges, k, tolerance, progress, cl, user_call(), socio)
+  if (pairs == "ordered") return(ordered_pair_betweenness(net, edges, sums, tie_matrix))
+  betweenness_by_pairs(net, edges, sums$node, sums$ties, normalized, tie_matrix)
 }
 
-# The kernel's sums, taken over ordered pairs (`node`; `edge` per listed
-# direction, both raw), as the default results: halved on an undirected
-# network, each tie's two directions summed, and normalised on request.
-betweenness_by_pairs <- function(net, edges, node, edge, normalized) {
+# The kernel's raw sums, taken over ordered pairs (`node`; `edge` per listed
+# direction), as the default results: halved on an undirected network, each
+# tie's two directions summed, and normalised on request; the n x n tie
+# matrix only when asked for.
+betweenness_by_pairs <- function(net, edges, node, edge, normalized, tie_matrix) {
   n <- net$n
   directed <- net$directed || net$one_way
   given <- if (directed) list(row = seq_along(edge), partner = seq_along(edge))
@@ -170,87 +189,99 @@ betweenness_by_pairs <- function(net, edges, node, edge, normalized) {
     tie_values <- tie_values / (n * (n - 1) * per_pair)
   }
   ties <- edges[given$row, ]
-  both <- if (directed) ties else rbind(ties, reversed_ties(ties))
-  tie <- as_sociomatrix(new_network(n, NULL, both$from, both$to,
-                                    c(tie_values, if (!directed) tie_values[!loop]), 1,
-                                    "edges"))
-  if (!is.null(net$names)) dimnames(tie) <- list(net$names, net$names)
-  list(node = stats::setNames(node, net$names), tie = tie,
-       edge = data.frame(from = node_labels(net, ties$from), to = node_labels(net, ties$to),
-                         weight = ties$weight, betweenness = tie_values,
-                         stringsAsFactors = FALSE))
+  out <- list(node = stats::setNames(node, net$names),
+              edge = data.frame(from = node_labels(net, ties$from), to = node_labels(net, ties$to),
+                                weight = ties$weight, betweenness = tie_values,
+                                stringsAsFactors = FALSE))
+  if (tie_matrix) {
+    both <- if (directed) ties else rbind(ties, reversed_ties(ties))
+    out$tie <- tie_value_matrix(net, both$from, both$to,
+                                c(tie_values, if (!directed) tie_values[!loop]))
+  }
+  out
 }
 
-# The summed weights 1 / d(s, t) of all ordered pairs, by which the kernel
-# normalises its tie sums under inverse-distance weighting (an unreachable
-# pair is at the largest double, weighing next to nothing, as there).
-pair_weights_total <- function(edges, n) {
-  if (n < 2) return(0)
-  d <- dijkstra_all_impl(edges[!is.na(edges$weight) & edges$weight > 0, ], n)
-  sum(1 / d[row(d) != col(d)])
+# The n x n matrix of tie values (parallel ties summed), named by node.
+tie_value_matrix <- function(net, from, to, values) {
+  tie <- as_sociomatrix(new_network(net$n, NULL, from, to, values, 1, "edges"))
+  if (!is.null(net$names)) dimnames(tie) <- list(net$names, net$names)
+  tie
 }
 
 # Every ordered pair: node values raw, tie values shares of the traffic of
-# all pairs, one per direction (the results of earlier versions).
-ordered_pair_betweenness <- function(net, k, tolerance, progress, cl) {
+# all pairs (the raw sums over the normaliser the kernel summed), one per
+# direction (the results of earlier versions).
+ordered_pair_betweenness <- function(net, edges, sums, tie_matrix) {
   n <- net$n
-  edges <- as_edges(net)
-  if (net$form == "sociomatrix") {
-    r <- geodesic_sums_by_sources(net, edges, k, tolerance, progress, cl, user_call())
-    tie <- r$tie
-    per_edge <- tie[cbind(edges$from, edges$to)]
-  } else {
-    r <- geodesic_sums_by_sources(net, edges, k, tolerance, progress, cl, user_call())
-    per_edge <- r$edge
-    tie <- as_sociomatrix(new_network(n, NULL, edges$from, edges$to, per_edge, 1, "edges"))
+  shares <- sums$ties / sums$normaliser
+  per_edge <- if (net$form == "sociomatrix") shares[(edges$to - 1) * n + edges$from] else shares
+  out <- list(node = stats::setNames(sums$node, net$names),
+              edge = data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
+                                weight = edges$weight, betweenness = per_edge,
+                                stringsAsFactors = FALSE))
+  if (tie_matrix) {
+    out$tie <- if (net$form == "sociomatrix") matrix(shares, n, n) else
+      tie_value_matrix(net, edges$from, edges$to, per_edge)
+    if (!is.null(net$names)) dimnames(out$tie) <- list(net$names, net$names)
   }
-  if (!is.null(net$names)) dimnames(tie) <- list(net$names, net$names)
-  list(node = stats::setNames(r$node, net$names), tie = tie,
-       edge = data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
-                         weight = edges$weight, betweenness = per_edge,
-                         stringsAsFactors = FALSE))
+  out
 }
 
-#' Recourse betweenness of edges
+#' Recourse betweenness of ties
 #'
-#' How much a traveller loses when an edge on a shortest route turns out to
+#' How much a traveller loses when a tie on a shortest route turns out to
 #' be `penalty` longer than expected and the route must be re-planned from
-#' the edge's near end: for each pair (s, t) and each edge on a shortest s-t
+#' the tie's near end: for each pair (s, t) and each tie on a shortest s-t
 #' path, the extra length of the detour, weighted by the share of shortest
-#' paths that use the edge. `penalty = Inf` removes the edge.
+#' paths that use the tie. `penalty = Inf` removes the tie.
+#'
+#' Values come one row per tie, as [geodesic_betweenness()]`$edge` lists
+#' them (an undirected tie once, its two directions together), and are raw
+#' sums by default as there: over all pairs, each unordered pair of an
+#' undirected network counts once (the mean of its two directions), each
+#' ordered pair of a directed one. `normalized = TRUE` divides by the number
+#' of pairs of all nodes (n (n - 1) / 2 undirected, n (n - 1) directed), as
+#' `geodesic_betweenness(normalized = TRUE)` divides its tie values.
 #'
 #' @inheritParams voltages
 #' @inheritSection voltages Input forms
 #' @param source,target a node each (number or name), or `NULL`. Both
-#'   given: the values of the one pair; only `source`: one column per
-#'   destination; neither: the values summed over all pairs and normalised
-#'   as geodesic betweenness is.
+#'   given: the values of the one pair (from `source` to `target`; two
+#'   different nodes); only `source`: one column per destination; neither:
+#'   the values summed over all pairs.
 #' @inheritParams geodesic_betweenness
-#' @param penalty the length added to one edge at a time, at least 0.
+#' @param penalty the length added to one tie at a time, at least 0.
 #' @param weighting as for [geodesic_betweenness()], for the all-pairs sum.
-#' @param tolerance as for [geodesic_betweenness()]. Under `"relative"` an
-#'   edge of length 0 is met at its tail; under `"total"` at its head.
-#' @return The edges (`from`, `to`, `weight`) with their `recourse` values;
-#'   with only `source` given, a matrix with a row per edge and a column per
-#'   destination instead. Where no detour exists (the edge removed, or the
-#'   destination unreachable from the near end once it is penalised) the
-#'   value is `Inf`, and so is an all-pairs sum that includes such a pair.
+#' @param tolerance as for [geodesic_betweenness()]. Under `"relative"` a
+#'   tie of length 0 is met at its tail; under `"total"` at its head.
+#' @param normalized divide the all-pairs sums by the number of pairs (see
+#'   above); it applies to the all-pairs sums only.
+#' @return The ties (`from`, `to`, `weight`) with their `recourse` values;
+#'   with only `source` given, a matrix with a row per tie (in the same
+#'   order) and a column per destination instead. Where no detour exists
+#'   (the tie removed, or the destination unreachable from the near end once
+#'   it is penalised) the value is `Inf`, and so is an all-pairs sum that
+#'   includes such a pair.
 #' @examples
 #' el <- data.frame(from = c(1, 2, 1), to = c(2, 3, 3), weight = c(1, 1, 0.5))
 #' recourse_betweenness(el, source = 1, target = 3, penalty = 1)
+#' recourse_betweenness(el, penalty = 1, normalized = TRUE)
 #' @export
 recourse_betweenness <- function(network, source = NULL, target = NULL, penalty = Inf,
                                  weighting = c("none", "inverse distance"), weights = NULL,
                                  directed = NULL, vertices = NULL,
-                                 tolerance = c("relative", "total"), progress = FALSE,
-                                 cl = NULL) {
+                                 tolerance = c("relative", "total"), normalized = FALSE,
+                                 progress = FALSE, cl = NULL) {
   weighting <- match.arg(weighting)
   tolerance <- match.arg(tolerance)
+  check_flag(normalized, "normalized")
   if (!is.numeric(penalty) || length(penalty) != 1L || is.na(penalty) || penalty < 0)
     stop("penalty must be one number, at least 0", call. = FALSE)
-  check_memory(estimate_recourse(network, source, target, vertices, directed),
-               "recourse_betweenness()",
-               if (is.null(source)) estimate_scratch("recourse", network, vertices, directed) else 0)
+  if (!is.null(target) && is.null(source))
+    stop("a target needs a source", call. = FALSE)
+  if (normalized && !is.null(source))
+    stop("normalized = TRUE applies to the sums over all pairs, without source or target",
+         call. = FALSE)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   edges <- as_edges(net, keep = "positive")
   n <- net$n
@@ -258,23 +289,43 @@ recourse_betweenness <- function(network, source = NULL, target = NULL, penalty 
     if (length(x) != 1L) stop(sprintf("%s must be one node", what), call. = FALSE)
     resolve_nodes(x, n, net$names, what)
   }
-  if (!is.null(target) && is.null(source))
-    stop("a target needs a source", call. = FALSE)
-  if (!is.null(source) && is.null(target)) {
-    r <- recourse_betweenness_one_source_impl(edges, n, one(source, "source"), penalty,
-                                              tolerance)
-    dimnames(r$table) <- list(NULL, net$names)
-    return(r$table)
+  s <- if (!is.null(source)) one(source, "source")
+  t <- if (!is.null(target)) one(target, "target")
+  if (!is.null(t) && s == t)
+    stop(sprintf("source and target are the same node (%s): a pair needs two nodes",
+                 node_labels(net, s)), call. = FALSE)
+  rows <- if (is.null(s)) n else 1
+  check_kernel_memory(paths_memory_impl("recourse", n, nrow(edges), rows,
+                                        if (is.null(t)) 0 else 1),
+                      "recourse_betweenness()")
+  directed <- net$directed || net$one_way
+  given <- if (directed) list(row = seq_len(nrow(edges)), partner = seq_len(nrow(edges)))
+    else given_ties(net, "positive")
+  loop <- given$row == given$partner
+  # A tie's value: its direction's, plus the other direction's where it has one.
+  per_tie <- function(v) {
+    v <- as.matrix(v)
+    out <- v[given$row, , drop = FALSE]
+    out[!loop, ] <- out[!loop, , drop = FALSE] + v[given$partner[!loop], , drop = FALSE]
+    out
   }
-  values <- if (is.null(source)) {
-    recourse_sums_by_sources(edges, n, if (weighting == "none") 0L else 1L, penalty,
-                             tolerance, progress, cl, user_call())
+  if (!is.null(s) && is.null(t)) {
+    r <- recourse_betweenness_one_source_impl(edges, n, s, penalty, tolerance)
+    table <- per_tie(r$table)
+    dimnames(table) <- list(NULL, net$names)
+    return(table)
+  }
+  values <- if (is.null(s)) {
+    sums <- recourse_sums_by_sources(edges, n, if (weighting == "none") 0L else 1L, penalty,
+                                     tolerance, progress, cl, user_call())
+    per_pair <- if (directed) 1 else 1 / 2
+    v <- per_tie(sums) * per_pair
+    if (normalized) v / (n * (n - 1) * per_pair) else v
   } else {
-    recourse_betweenness_single_sd_impl(edges, n, one(source, "source"), one(target, "target"),
-                                        penalty, tolerance)$recourse
+    per_tie(recourse_betweenness_single_sd_impl(edges, n, s, t, penalty, tolerance)$recourse)
   }
-  data.frame(from = node_labels(net, edges$from), to = node_labels(net, edges$to),
-             weight = edges$weight, recourse = values,
+  ties <- edges[given$row, ]
+  data.frame(from = node_labels(net, ties$from), to = node_labels(net, ties$to),
+             weight = ties$weight, recourse = as.vector(values),
              stringsAsFactors = FALSE)
 }
-

@@ -56,8 +56,13 @@ network_components <- function(network, weights = NULL, directed = NULL, vertice
 #' @inheritSection voltages Input forms
 #' @param type `"local"` for the ratios of every node; `"global"` for the
 #'   ratio of the numerators summed over all nodes to the denominators summed
-#'   over all nodes (again with a sum of exactly 0 taken as 1), the weighted
-#'   analogue of the global transitivity.
+#'   over all nodes (again with a sum of exactly 0 taken as 1): the weighted
+#'   closed three-step routes over the weighted two-step routes of the whole
+#'   network, counted with the same k = j terms as the local ratios. It is
+#'   not igraph's `transitivity(type = "global")` (with 0/1 weights on an
+#'   undirected network it counts 6 t over the sum of squared degrees, not
+#'   6 t over the sum of d (d - 1)); that one is
+#'   `clustering_coefficients(type = "global")`.
 #' @return For `type = "local"`, a data frame with one row per node:
 #'   `in_clustering`, `cycle_clustering`, `in_strength` and `out_strength`
 #'   (sums of the weights of the node's incoming and outgoing ties, parallel
@@ -71,15 +76,21 @@ network_components <- function(network, weights = NULL, directed = NULL, vertice
 clustering_ratios <- function(network, weights = NULL, type = c("local", "global"),
                               directed = NULL, vertices = NULL) {
   type <- match.arg(type)
-  check_memory(estimate_dense(network, vertices, 2), "clustering_ratios()",
-               estimate_scratch("clustering", network, vertices, directed))
   net <- read_network(network, weights, directed = directed, vertices = vertices)
-  if (net$form == "sociomatrix") {
+  socio <- net$form == "sociomatrix"
+  edges <- if (!socio) as_edges(net)
+  # An edge list runs over its ties alone unless its weights call for the
+  # dense sums; the R side then holds only the ties.
+  dense <- socio || (net$n > 0 && clustering_dense_impl(edges, net$n))
+  check_kernel_memory(paths_memory_impl("clustering", net$n, if (socio) nrow(net$ties)
+                                          else nrow(edges), dense = dense),
+                      "clustering_ratios()", if (socio) dense_bytes(net$n) else 0)
+  if (socio) {
     r <- clustering_statistics_socio_impl(as_sociomatrix(net))
     out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
                       node_strengths(net))
   } else {
-    r <- short_length_statistics_impl(as_edges(net), net$n)
+    r <- short_length_statistics_impl(edges, net$n)
     out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
                       in_strength = r$in_strength, out_strength = r$out_strength)
   }
@@ -124,14 +135,18 @@ global_clustering <- function(net, local) {
 #'
 #' @inheritParams voltages
 #' @inheritSection voltages Input forms
-#' @param type `"local"` or `"barrat"`.
-#' @return A numeric vector, one value per node, named by node.
+#' @param type `"local"`, `"barrat"` or `"global"`: the network's global
+#'   coefficient, three times its triangles over its connected triples (pairs
+#'   of ties that share a node), as igraph's `transitivity(type = "global")`
+#'   (`NaN` without a triple).
+#' @return A numeric vector, one value per node, named by node; for `type =
+#'   "global"`, one number.
 #' @examples
 #' el <- data.frame(from = c(1, 2, 3, 3), to = c(2, 3, 1, 4), weight = c(3, 3, 4, 5))
 #' clustering_coefficients(el)
 #' clustering_coefficients(el, "barrat")
 #' @export
-clustering_coefficients <- function(network, type = c("local", "barrat"), weights = NULL,
+clustering_coefficients <- function(network, type = c("local", "barrat", "global"), weights = NULL,
                                     directed = NULL, vertices = NULL) {
   type <- match.arg(type)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
@@ -148,6 +163,7 @@ clustering_coefficients <- function(network, type = c("local", "barrat"), weight
       stop("the Barrat coefficient needs one tie per pair of nodes: this network has ",
            "parallel ties or ties both ways", call. = FALSE)
   }
+  if (type == "global") return(global_transitivity_impl(lo, hi, ties$weight, n))
   value <- local_transitivity_impl(lo, hi, ties$weight, n, type)
   stats::setNames(value, net$names)
 }

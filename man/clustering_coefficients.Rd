@@ -6,7 +6,7 @@
 \usage{
 clustering_coefficients(
   network,
-  type = c("local", "barrat"),
+  type = c("local", "barrat", "global"),
   weights = NULL,
   directed = NULL,
   vertices = NULL
@@ -20,7 +20,10 @@ columns that is not square or has columns named `from` and `to`), an
 igraph graph, a sparse matrix of the Matrix package, an sna edge list,
 or a network made by [tarnwick_network()].}
 
-\item{type}{`"local"` or `"barrat"`.}
+\item{type}{`"local"`, `"barrat"` or `"global"`: the network's global
+coefficient, three times its triangles over its connected triples (pairs
+of ties that share a node), as igraph's `transitivity(type = "global")`
+(`NaN` without a triple).}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
 least 0 (default: the `weight` or third column, or the igraph attribute
@@ -39,7 +42,8 @@ ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
 }
 \value{
-A numeric vector, one value per node, named by node.
+A numeric vector, one value per node, named by node; for `type =
+  "global"`, one number.
 }
 \description{
 The share of pairs of a node's neighbours that are tied to each other, as

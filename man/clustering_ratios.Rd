@@ -26,8 +26,13 @@ least 0 (default: the `weight` or third column, or the igraph attribute
 
 \item{type}{`"local"` for the ratios of every node; `"global"` for the
 ratio of the numerators summed over all nodes to the denominators summed
-over all nodes (again with a sum of exactly 0 taken as 1), the weighted
-analogue of the global transitivity.}
+over all nodes (again with a sum of exactly 0 taken as 1): the weighted
+closed three-step routes over the weighted two-step routes of the whole
+network, counted with the same k = j terms as the local ratios. It is
+not igraph's `transitivity(type = "global")` (with 0/1 weights on an
+undirected network it counts 6 t over the sum of squared degrees, not
+6 t over the sum of d (d - 1)); that one is
+`clustering_coefficients(type = "global")`.}
 
 \item{directed}{how the ties are read. `NULL` (the default): an edge list
 lists each tie once and every row is a tie both ways; every other form

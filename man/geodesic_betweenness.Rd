@@ -14,6 +14,7 @@ geodesic_betweenness(
   pairs = c("direction", "ordered"),
   vertices = NULL,
   tolerance = c("relative", "total"),
+  tie_matrix = FALSE,
   progress = FALSE,
   cl = NULL
 )
@@ -71,6 +72,10 @@ numbered. `"total"`: lengths within 1 / (sum of
 all tie lengths) count as equal, the rule of earlier versions, kept to
 reproduce their results; it changes with the unit of the strengths.}
 
+\item{tie_matrix}{`TRUE` adds `tie`, the tie values as an n x n matrix
+(8 n^2 bytes: 20 GB at 50,000 nodes); by default the values come one
+row per tie only, in memory that grows with the nodes and ties.}
+
 \item{progress}{`TRUE` shows progress per chunk of sources (through
 progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
 progressr's handlers, if enabled.}
@@ -83,9 +88,14 @@ A list: `node`, the node values, named by node; `edge`, the ties
   (`from`, `to`, `weight`) with their `betweenness`, one row per tie in the
   order the network fixes (edge list rows, `E(g)`, the non-zero entries of
   a sociomatrix column by column, of its upper triangle when it is
-  symmetric); `tie`, an n x n matrix of the tie values (parallel ties
-  summed; symmetric on an undirected network). With `pairs = "ordered"`,
-  `edge` lists a two-way tie once per direction.
+  symmetric), as igraph's `edge_betweenness()` gives one value per edge;
+  with `tie_matrix = TRUE` also `tie`, an n x n matrix of the tie values
+  (parallel ties summed; symmetric on an undirected network). With `pairs
+  = "ordered"`, `edge` lists a two-way tie once per direction.
+
+  The sums run from every source in turn over the ties (O(n + ties)
+  memory per thread, time about n x ties log n), on the threads of
+  [set_tarnwick_threads()].
 }
 \description{
 The shortest paths between two nodes share one unit of traffic equally

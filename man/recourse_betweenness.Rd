@@ -2,7 +2,7 @@
 % Please edit documentation in R/paths.R
 \name{recourse_betweenness}
 \alias{recourse_betweenness}
-\title{Recourse betweenness of edges}
+\title{Recourse betweenness of ties}
 \usage{
 recourse_betweenness(
   network,
@@ -14,6 +14,7 @@ recourse_betweenness(
   directed = NULL,
   vertices = NULL,
   tolerance = c("relative", "total"),
+  normalized = FALSE,
   progress = FALSE,
   cl = NULL
 )
@@ -27,11 +28,11 @@ igraph graph, a sparse matrix of the Matrix package, an sna edge list,
 or a network made by [tarnwick_network()].}
 
 \item{source, target}{a node each (number or name), or `NULL`. Both
-given: the values of the one pair; only `source`: one column per
-destination; neither: the values summed over all pairs and normalised
-as geodesic betweenness is.}
+given: the values of the one pair (from `source` to `target`; two
+different nodes); only `source`: one column per destination; neither:
+the values summed over all pairs.}
 
-\item{penalty}{the length added to one edge at a time, at least 0.}
+\item{penalty}{the length added to one tie at a time, at least 0.}
 
 \item{weighting}{as for [geodesic_betweenness()], for the all-pairs sum.}
 
@@ -51,8 +52,11 @@ ties.}
 ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
 
-\item{tolerance}{as for [geodesic_betweenness()]. Under `"relative"` an
-edge of length 0 is met at its tail; under `"total"` at its head.}
+\item{tolerance}{as for [geodesic_betweenness()]. Under `"relative"` a
+tie of length 0 is met at its tail; under `"total"` at its head.}
+
+\item{normalized}{divide the all-pairs sums by the number of pairs (see
+above); it applies to the all-pairs sums only.}
 
 \item{progress}{`TRUE` shows progress per chunk of sources (through
 progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
@@ -62,18 +66,28 @@ progressr's handlers, if enabled.}
 `NULL` runs them where `future::plan()` says (this process by default).}
 }
 \value{
-The edges (`from`, `to`, `weight`) with their `recourse` values;
-  with only `source` given, a matrix with a row per edge and a column per
-  destination instead. Where no detour exists (the edge removed, or the
-  destination unreachable from the near end once it is penalised) the
-  value is `Inf`, and so is an all-pairs sum that includes such a pair.
+The ties (`from`, `to`, `weight`) with their `recourse` values;
+  with only `source` given, a matrix with a row per tie (in the same
+  order) and a column per destination instead. Where no detour exists
+  (the tie removed, or the destination unreachable from the near end once
+  it is penalised) the value is `Inf`, and so is an all-pairs sum that
+  includes such a pair.
 }
 \description{
-How much a traveller loses when an edge on a shortest route turns out to
+How much a traveller loses when a tie on a shortest route turns out to
 be `penalty` longer than expected and the route must be re-planned from
-the edge's near end: for each pair (s, t) and each edge on a shortest s-t
+the tie's near end: for each pair (s, t) and each tie on a shortest s-t
 path, the extra length of the detour, weighted by the share of shortest
-paths that use the edge. `penalty = Inf` removes the edge.
+paths that use the tie. `penalty = Inf` removes the tie.
+}
+\details{
+Values come one row per tie, as [geodesic_betweenness()]`$edge` lists
+them (an undirected tie once, its two directions together), and are raw
+sums by default as there: over all pairs, each unordered pair of an
+undirected network counts once (the mean of its two directions), each
+ordered pair of a directed one. `normalized = TRUE` divides by the number
+of pairs of all nodes (n (n - 1) / 2 undirected, n (n - 1) directed), as
+`geodesic_betweenness(normalized = TRUE)` divides its tie values.
 }
 \section{Input forms}{
 
@@ -110,4 +124,5 @@ and are each their own edge in the path functions.
 \examples{
 el <- data.frame(from = c(1, 2, 1), to = c(2, 3, 3), weight = c(1, 1, 0.5))
 recourse_betweenness(el, source = 1, target = 3, penalty = 1)
+recourse_betweenness(el, penalty = 1, normalized = TRUE)
 }

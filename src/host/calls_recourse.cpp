@@ -104,4 +104,16 @@ void call_recourse_betweenness_full_tol(const int* edges, double* weights, doubl
                 no_detour_value::infinity);
 }
 
+void call_recourse_sums(const int* edges, double* weights, double* recourse, double* normaliser,
+                        const int* n_arg, const int* E_arg, const int* k_arg,
+                        const double* penalty, const int* tolerance) {
+  const path_tolerance rule = read_tolerance(tolerance, 9);
+  const edge_list_sizes z =
+      read_recourse_sizes(edges, n_arg, 5, E_arg, 6, "edge-path table (E*n)");
+  const int k = read_switch(k_arg, 7);
+  *normaliser = paths::recourse_full_sums(edges, weights, recourse, z.n, z.E, k, *penalty,
+                                          paths::default_recourse_poll(), rule,
+                                          no_detour_value::infinity);
+}
+
 }  // namespace tarnwick

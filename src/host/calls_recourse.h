@@ -41,6 +41,12 @@ void call_recourse_betweenness_full_tol(const int* edges, double* weights, doubl
                                         const int* n, const int* E, const int* k,
                                         const double* penalty, const int* tolerance);
 
+// The all-pairs sums raw (Inf where no detour exists), with the normaliser
+// the full routine divides them by.
+void call_recourse_sums(const int* edges, double* weights, double* recourse, double* normaliser,
+                        const int* n, const int* E, const int* k, const double* penalty,
+                        const int* tolerance);
+
 }  // namespace tarnwick
 
 #endif

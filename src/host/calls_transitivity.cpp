@@ -13,4 +13,10 @@ void call_local_transitivity(const int* edges, const double* weights, const int*
   paths::local_transitivity(edges, weights, z.n, z.E, *type == 1, values);
 }
 
+void call_global_transitivity(const int* edges, const double* weights, const int* n_arg,
+                              const int* edge_count, double* value) {
+  const edge_list_sizes z = read_edge_list(edges, n_arg, 3, edge_count, 4);
+  *value = paths::global_transitivity(edges, weights, z.n, z.E);
+}
+
 }  // namespace tarnwick

@@ -10,6 +10,11 @@ namespace tarnwick {
 void call_local_transitivity(const int* edges, const double* weights, const int* n,
                              const int* edge_count, const int* type, double* values);
 
+// The global coefficient (three times the triangles over the connected
+// triples) of the same simple undirected network.
+void call_global_transitivity(const int* edges, const double* weights, const int* n,
+                              const int* edge_count, double* value);
+
 }  // namespace tarnwick
 
 #endif

@@ -95,12 +95,16 @@ class accumulator {
 };
 
 // Sources per chunk of the sums: fixed by the network's size alone, so
-// that the sums are added in the same order on any number of threads. A
-// sociomatrix's partial sums have n^2 entries, so its chunks grow with n to
-// keep the merges a small share of the work.
+// that the sums are added in the same order on any number of threads. An
+// edge list's chunks are small (4 sources), so that a call over a few
+// hundred sources keeps 15 threads busy to its end; merging a chunk (one
+// addition per tie and node) costs about what one source's accumulation
+// does, and runs on the calling thread beside the workers. A sociomatrix's
+// partial sums have n^2 entries, so its chunks grow with n to keep the
+// merges a small share of the work.
 std::size_t source_chunk(const network& g) {
   const std::size_t n = static_cast<std::size_t>(g.n);
-  return g.tails ? 16 : std::max<std::size_t>(16, n / 32);
+  return g.tails ? 4 : std::max<std::size_t>(16, n / 32);
 }
 
 // One partial buffer of the sums: the sums of one chunk of sources and the

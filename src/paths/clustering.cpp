@@ -250,6 +250,14 @@ void clustering_statistics_socio(const double* ties, int n, double* in_clusterin
   ratios_over_ties({n, std::move(out), std::move(in)}, in_clustering, cycle_clustering, threads);
 }
 
+bool clustering_over_ties(const int* edges, const double* weights, int n, int edge_count) {
+  if (n <= 0) return true;
+  const network_ties t = ties_of_edges(edges, weights, n, edge_count);
+  tie_magnitudes magnitudes;
+  for (double v : t.out.value) magnitudes.add(v);
+  return magnitudes.products_exact() && ties_are_cheaper(degrees(t.out), t.in);
+}
+
 void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
                              double* in_strength, double* out_strength, double* in_clustering,
                              double* cycle_clustering, int threads) {

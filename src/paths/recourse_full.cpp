@@ -238,9 +238,9 @@ struct source_values {
 
 }  // namespace
 
-void recourse_full(const int* edges, double* weights, double* recourse, int n, int E, int k,
-                   double penalty, const recourse_poll& poll, path_tolerance tolerance,
-                   no_detour_value no_detour, int threads) {
+double recourse_full_sums(const int* edges, double* weights, double* recourse, int n, int E,
+                          int k, double penalty, const recourse_poll& poll,
+                          path_tolerance tolerance, no_detour_value no_detour, int threads) {
   std::fill(recourse, recourse + E, 0.0);
   double N = 0;
   if (n > 0) {
@@ -264,6 +264,14 @@ void recourse_full(const int* edges, double* weights, double* recourse, int n, i
         },
         [&](std::size_t, source_values& v) { v.add_to(recourse, N); });
   }
+  return N;
+}
+
+void recourse_full(const int* edges, double* weights, double* recourse, int n, int E, int k,
+                   double penalty, const recourse_poll& poll, path_tolerance tolerance,
+                   no_detour_value no_detour, int threads) {
+  const double N = recourse_full_sums(edges, weights, recourse, n, E, k, penalty, poll,
+                                      tolerance, no_detour, threads);
   for (int l = 0; l < E; ++l) recourse[l] /= N;
 }
 

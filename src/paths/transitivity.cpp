@@ -117,7 +117,53 @@ double coefficient_of(const neighbour_lists& lists, int i, bool barrat, std::vec
   return barrat ? weighted / (strength * pairs) : closed / (static_cast<double>(d) * pairs);
 }
 
+// The ordered pairs of tied neighbours of node i (twice its triangles).
+std::size_t closed_pairs_of(const neighbour_lists& lists, int i, std::vector<int>& mark) {
+  const std::size_t begin = lists.start[static_cast<std::size_t>(i)];
+  const std::size_t end = lists.start[static_cast<std::size_t>(i) + 1];
+  if (end - begin < 2) return 0;
+  for (std::size_t p = begin; p < end; ++p) mark[static_cast<std::size_t>(lists.node[p])] = i;
+  std::size_t closed = 0;
+  for (std::size_t p = begin; p < end; ++p) {
+    const int j = lists.node[p];
+    for (std::size_t q = lists.start[static_cast<std::size_t>(j)];
+         q < lists.start[static_cast<std::size_t>(j) + 1]; ++q)
+      closed += mark[static_cast<std::size_t>(lists.node[q])] == i;
+  }
+  return closed;
+}
+
+struct triple_counts {
+  explicit triple_counts(int n) : mark(static_cast<std::size_t>(n), -1) {}
+  std::vector<int> mark;
+  unsigned long long closed = 0, open = 0;
+};
+
 }  // namespace
+
+double global_transitivity(const int* edges, const double* weights, int n, int edge_count,
+                           int threads) {
+  if (n <= 0) return std::numeric_limits<double>::quiet_NaN();
+  const neighbour_lists lists = simple_neighbours(edges, weights, n, edge_count);
+  // Whole counts: their sums do not depend on the order of the chunks.
+  unsigned long long closed = 0, triples = 0;
+  parallel_chunks(
+      node_chunks(lists, n), threads, [n] { return triple_counts(n); },
+      [&](std::size_t begin, std::size_t end, triple_counts& c) {
+        c.closed = c.open = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+          const unsigned long long d = lists.degree(static_cast<int>(i));
+          c.closed += closed_pairs_of(lists, static_cast<int>(i), c.mark);
+          if (d >= 2) c.open += d * (d - 1);
+        }
+      },
+      [&](std::size_t, const triple_counts& c) {
+        closed += c.closed;
+        triples += c.open;
+      });
+  if (triples == 0) return std::numeric_limits<double>::quiet_NaN();
+  return static_cast<double>(closed) / static_cast<double>(triples);
+}
 
 void local_transitivity(const int* edges, const double* weights, int n, int edge_count,
                         bool barrat, double* values, int threads) {

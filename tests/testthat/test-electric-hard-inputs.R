@@ -558,7 +558,7 @@ test_that("the path, structure and layout functions check memory first", {
   # One source of a large edge list needs one row, not n of them.
   options(tarnwick.memory_gb = 0.01)
   expect_equal(dim(shortest_distances(el, from = 1)), c(1, 50000))
-  expect_error(shortest_distances(el), "shortest_distances\\(\\) would need about 55.9 GB")
+  expect_error(shortest_distances(el), "shortest_distances\\(\\) would need about 40.1 GB")
   expect_length(network_components(el)$membership, 50000)
 })
 

@@ -61,10 +61,10 @@ test_that("relative results do not depend on the unit of the strengths", {
     # a sociomatrix of the same ties
     w <- matrix(0, n, n)
     w[cbind(el$from, el$to)] <- el$weight
-    s <- geodesic_betweenness(w)
+    s <- geodesic_betweenness(w, tie_matrix = TRUE)
     expect_equal(s$node, b$node, tolerance = 1e-12)
     for (c in c(1000, 1 / 1000)) {
-      sc <- geodesic_betweenness(w * c)
+      sc <- geodesic_betweenness(w * c, tie_matrix = TRUE)
       expect_equal(sc$node, s$node, tolerance = 1e-10)
       expect_equal(sc$tie, s$tie, tolerance = 1e-10)
     }

@@ -32,7 +32,7 @@ every_result <- function(args) {
   }
   by_ends <- function(d) { d <- d[order(d$from, d$to, d$weight), ]; rownames(d) <- NULL; d }
   v <- call(voltages, "Ana", "Eve", signed = TRUE)
-  g <- call(geodesic_betweenness)
+  g <- call(geodesic_betweenness, tie_matrix = TRUE)
   list(voltages = unclass(v),
        resistance = unclass(call(effective_resistance, progress = FALSE, signed = TRUE,
                                  currents = "matrix")),
@@ -166,13 +166,13 @@ test_that("parallel ties add their conductances and are each their own edge on p
                effective_resistance(one, progress = FALSE)$pairs)
   # The stronger of the two ties is the shorter path.
   expect_equal(shortest_distances(par)["a", "c"], 1 / 2 + 1)
-  g <- geodesic_betweenness(par)
+  g <- geodesic_betweenness(par, tie_matrix = TRUE)
   # One row per tie as listed; over ordered pairs, one per direction.
   expect_equal(nrow(g$edge), 3)
   expect_equal(nrow(geodesic_betweenness(par, pairs = "ordered")$edge), 6)
   expect_equal(g$edge$betweenness[g$edge$weight == 1 & g$edge$from == "a"], 0)
   expect_equal(g$tie["a", "b"], sum(g$edge$betweenness[g$edge$from == "a"]))
-  expect_equal(nrow(recourse_betweenness(par)), 6)
+  expect_equal(nrow(recourse_betweenness(par)), 3)
   s <- clustering_ratios(par)
   expect_equal(s$out_strength, c(3, 4, 1))
   expect_equal(s$in_strength, s$out_strength)

@@ -2,21 +2,23 @@
 # two per thread beyond one thread, each of the kernel's scratch.
 
 test_that("a call whose result fits but whose threads' scratch does not is refused", {
-  # Ten nodes and 40,000 parallel ties: the n x n results take a few KB,
-  # a search's heap over the ties about 2.5 MB per buffer.
+  # 200 nodes and 40,000 parallel ties: the n x n results take 0.3 MB, a
+  # search's heap over the ties about 3 MB per buffer, and each of the 13
+  # chunks of sources can take a thread.
   set.seed(3)
-  el <- data.frame(from = sample.int(10, 40000, TRUE), to = sample.int(10, 40000, TRUE),
+  el <- data.frame(from = sample.int(200, 40000, TRUE), to = sample.int(200, 40000, TRUE),
                    weight = runif(40000, 0.5, 2))
   old_threads <- get_tarnwick_threads()
-  old <- options(tarnwick.memory_gb = 0.008)
+  old <- options(tarnwick.memory_gb = getOption("tarnwick.memory_gb"))
   on.exit({
     options(old)
     set_tarnwick_threads(old_threads)
   })
   calls <- list(
-    list(name = "shortest_distances()", run = function() shortest_distances(el)),
-    list(name = "geodesic_betweenness()", run = function() geodesic_betweenness(el)))
+    list(name = "shortest_distances()", gb = 0.015, run = function() shortest_distances(el)),
+    list(name = "geodesic_betweenness()", gb = 0.03, run = function() geodesic_betweenness(el)))
   for (case in calls) {
+    options(tarnwick.memory_gb = case$gb)
     set_tarnwick_threads(1)
     expect_silent(one <- case$run())
     set_tarnwick_threads(7)
@@ -35,7 +37,7 @@ test_that("a call whose result fits but whose threads' scratch does not is refus
     gb <- as.numeric(regmatches(msg, regexpr("[0-9.e+-]+(?= GB of memory)", msg, perl = TRUE)))
     scratch <- as.numeric(regmatches(msg, regexpr("[0-9.e+-]+(?= GB of the estimate)", msg,
                                                   perl = TRUE)))
-    expect_gt(gb, 0.008)
+    expect_gt(gb, case$gb)
     expect_gt(scratch, gb / 2)
   }
 })

@@ -90,7 +90,7 @@ test_that("source chunks reproduce the all-sources routines", {
   for (tolerance in c("relative", "total")) {
     # Up to 16 nodes make one chunk: the very routines' results.
     full <- tarnwick:::betweenness_geodesic_full_socio_impl(small, 0L, tolerance)
-    b <- geodesic_betweenness(small, tolerance = tolerance, pairs = "ordered")
+    b <- geodesic_betweenness(small, tolerance = tolerance, pairs = "ordered", tie_matrix = TRUE)
     expect_identical(unname(b$tie), full$tie)
     expect_identical(unname(b$node), full$node)
     full <- tarnwick:::betweenness_geodesic_full_impl(small_edges, 16, 1L, tolerance)
@@ -98,19 +98,30 @@ test_that("source chunks reproduce the all-sources routines", {
                               vertices = 16, pairs = "ordered")
     expect_identical(b$edge$betweenness, full$edge)
     expect_identical(unname(b$node), full$node)
+    # Recourse per listed edge (read one way), over the number of pairs:
+    # the normaliser of the registered routine's unweighted sums.
+    small_one_way <- tarnwick:::as_edges(tarnwick:::read_network(small_el, vertices = 16,
+                                                                 directed = TRUE))
     expect_identical(recourse_betweenness(small_el, penalty = 2, tolerance = tolerance,
-                                          vertices = 16)$recourse,
-                     tarnwick:::recourse_betweenness_full_impl(small_edges, 16, 0L, 2, tolerance))
+                                          vertices = 16, directed = TRUE,
+                                          normalized = TRUE)$recourse,
+                     tarnwick:::recourse_betweenness_full_impl(small_one_way, 16, 0L, 2,
+                                                               tolerance))
     # Several chunks: the same sums, added in another order.
     full <- tarnwick:::betweenness_geodesic_full_impl(edges, 40, 0L, tolerance)
     b <- geodesic_betweenness(f$el, tolerance = tolerance, pairs = "ordered")
     expect_equal(b$edge$betweenness, full$edge, tolerance = 1e-13)
     expect_equal(unname(b$node), full$node, tolerance = 1e-13)
-    for (k in 0:1)
+    # Raw sums: the registered routine's values times its normaliser, each
+    # tie's two directions summed and halved (one count per unordered pair).
+    given <- tarnwick:::given_ties(tarnwick:::read_network(f$el), "positive")
+    for (k in 0:1) {
+      full <- tarnwick:::recourse_betweenness_full_impl(edges, 40, k, Inf, tolerance) *
+        tarnwick:::recourse_sums_impl(edges, 40, k, Inf, tolerance)$normaliser
       expect_equal(recourse_betweenness(f$el, penalty = Inf, tolerance = tolerance,
                                         weighting = c("none", "inverse distance")[k + 1])$recourse,
-                   tarnwick:::recourse_betweenness_full_impl(edges, 40, k, Inf, tolerance),
-                   tolerance = 1e-13)
+                   (full[given$row] + full[given$partner]) / 2, tolerance = 1e-13)
+    }
   }
   expect_identical(unname(shortest_distances(f$el)), t(tarnwick:::dijkstra_all_impl(edges, 40)))
 })

@@ -72,7 +72,7 @@ test_that("self-loops and parallel ties, listed either way round, are each their
   expect_true(any(el$from == el$to) && anyDuplicated(t(apply(el[1:2], 1, sort))) > 0)
   for (directed in c(FALSE, TRUE)) {
     g <- igraph_of_table(el, 12, directed)
-    b <- geodesic_betweenness(el, directed = directed)
+    b <- geodesic_betweenness(el, directed = directed, tie_matrix = TRUE)
     expect_equal(b$edge[1:3], el, ignore_attr = TRUE)
     expect_equal(b$edge$betweenness, igraph::edge_betweenness(g, weights = 1 / el$weight),
                  tolerance = 1e-10, info = directed)
@@ -87,10 +87,12 @@ test_that("self-loops and parallel ties, listed either way round, are each their
 test_that("ordered pairs, inverse distances and small networks", {
   # The path 1 - 2 - 3 of unit ties.
   path <- undirected(3, list(c(1, 2, 1), c(2, 3, 1)))
-  b <- geodesic_betweenness(path)
+  b <- geodesic_betweenness(path, tie_matrix = TRUE)
   expect_equal(b$node, c(0, 1, 0))
   expect_equal(b$edge$betweenness, c(2, 2))
   expect_equal(b$tie, matrix(c(0, 2, 0, 2, 0, 2, 0, 2, 0), 3))
+  # Without asking, no n x n matrix comes back.
+  expect_named(geodesic_betweenness(path), c("node", "edge"))
   expect_equal(geodesic_betweenness(path, normalized = TRUE)$edge$betweenness, c(2, 2) / 3)
   # Ordered pairs: the earlier values, each direction its own row.
   o <- geodesic_betweenness(path, pairs = "ordered")

@@ -24,7 +24,26 @@ test_that("local and Barrat coefficients are igraph's", {
         expect_equal(unname(got), ref, tolerance = 1e-12, info = paste(name, type))
       }
     }
+    ref <- igraph::transitivity(g, type = "global")
+    for (form in list(w, g, el)) {
+      got <- if (!is.data.frame(form)) clustering_coefficients(form, "global")
+        else clustering_coefficients(form, "global", directed = mode == "directed",
+                                     vertices = nrow(w))
+      expect_equal(got, ref, tolerance = 1e-14, info = paste(name, "global"))
+    }
   }
+})
+
+test_that("the global coefficient counts each pair of nodes once, loops left out", {
+  # A triangle 1-2-3 with a tail 3-4, tie 1-2 listed twice and a loop at 4:
+  # 3 triangles' corners over 1 + 1 + 3 + 0 connected triples.
+  el <- data.frame(from = c(1, 2, 3, 3, 2, 4), to = c(2, 3, 1, 4, 1, 4))
+  expect_equal(clustering_coefficients(el, "global"), 3 / 5)
+  g <- igraph::graph_from_data_frame(el, directed = FALSE)
+  expect_equal(clustering_coefficients(el, "global"), igraph::transitivity(igraph::simplify(g), "global"))
+  # No connected triple: NaN, as igraph gives.
+  expect_identical(clustering_coefficients(data.frame(from = 1, to = 2), "global"), NaN)
+  expect_identical(clustering_coefficients(matrix(0, 0, 0), "global"), NaN)
 })
 
 test_that("loops and parallel ties are left out of the local coefficient", {
@@ -52,7 +71,7 @@ test_that("Barrat's coefficient refuses more than one tie per pair", {
   expect_error(clustering_coefficients(el, "barrat"), "one tie per pair of nodes")
   expect_error(clustering_coefficients(data.frame(from = c(1, 2, 2, 3), to = c(2, 1, 3, 1)),
                                        "barrat", directed = TRUE), "one tie per pair")
-  expect_error(clustering_coefficients(el, "global"), "should be one of")
+  expect_error(clustering_coefficients(el, "triangles"), "should be one of")
   expect_identical(clustering_coefficients(matrix(0, 0, 0)), numeric(0))
 })
 

@@ -35,7 +35,7 @@ test_that("geodesic_betweenness() equals igraph's node and edge betweenness", {
   # Over ordered pairs edge betweenness is normalised by their number.
   expect_equal(r$edge$betweenness * 20 * 19, edge_ref)
   w <- matrix(0, 20, 20); w[cbind(el$from, el$to)] <- el$weight
-  rs <- geodesic_betweenness(w, pairs = "ordered")
+  rs <- geodesic_betweenness(w, pairs = "ordered", tie_matrix = TRUE)
   expect_equal(rs$node, unname(node_ref))
   expect_equal(rs$tie[cbind(el$from, el$to)] * 20 * 19, edge_ref)
   expect_named(geodesic_betweenness(g)$node, as.character(1:20))
@@ -55,7 +55,10 @@ test_that("recourse_betweenness() gives the entry points' values for one pair, o
   big <- random_digraph(15, 40, 4)
   all <- recourse_betweenness(big, penalty = 2, directed = TRUE)
   direct <- tarnwick:::recourse_betweenness_full_impl(big, 15, 0L, 2)
-  expect_equal(all$recourse, direct)
+  # Raw sums over the 15 x 14 ordered pairs; normalized, the routine's values.
+  expect_equal(all$recourse, direct * 15 * 14)
+  expect_equal(recourse_betweenness(big, penalty = 2, directed = TRUE, normalized = TRUE)$recourse,
+               direct)
   one <- recourse_betweenness(big, source = 2, penalty = 2, directed = TRUE)
   expect_equal(dim(one), c(nrow(big), 15L))
   for (t in c(5, 9))

@@ -22,7 +22,8 @@ test_that("a network object gives the results of its sociomatrix", {
     x <- statnet_of(w, cases[[name]][[2]])
     expect_equal(shortest_distances(x), shortest_distances(w), info = name)
     expect_equal(geodesic_betweenness(x)$node, geodesic_betweenness(w)$node, info = name)
-    expect_equal(geodesic_betweenness(x)$tie, geodesic_betweenness(w)$tie, info = name)
+    expect_equal(geodesic_betweenness(x, tie_matrix = TRUE)$tie,
+                 geodesic_betweenness(w, tie_matrix = TRUE)$tie, info = name)
     expect_equal(network_components(x), network_components(w), info = name)
     expect_equal(clustering_coefficients(x), clustering_coefficients(w), info = name)
     expect_equal(clustering_ratios(x), clustering_ratios(w), info = name)

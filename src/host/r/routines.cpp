@@ -70,6 +70,10 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(betweenness_geodesic_sources_socio,
                        call_betweenness_geodesic_sources_socio),
       TARNWICK_ROUTINE(dijkstra_sources, call_dijkstra_sources),
+      TARNWICK_ROUTINE(distance_block_c, call_distance_block),
+      TARNWICK_ROUTINE(closeness_sums_c, call_closeness_sums),
+      TARNWICK_ROUTINE(paths_memory_c, call_paths_memory),
+      TARNWICK_ROUTINE(clustering_dense_c, call_clustering_dense),
       // Recourse betweenness.
       TARNWICK_ROUTINE(recourse_betweenness_single_sd, call_recourse_betweenness_single_sd),
       TARNWICK_ROUTINE(recourse_betweenness_one_source, call_recourse_betweenness_one_source),
@@ -78,6 +82,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(recourse_betweenness_one_source_tol,
                        call_recourse_betweenness_one_source_tol),
       TARNWICK_ROUTINE(recourse_betweenness_full_tol, call_recourse_betweenness_full_tol),
+      TARNWICK_ROUTINE(recourse_sums_c, call_recourse_sums),
       // Structure.
       TARNWICK_ROUTINE(network_components_edges, call_network_components_edges),
       TARNWICK_ROUTINE(network_components_socio, call_network_components_socio),
@@ -85,6 +90,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(short_length_statistics, call_short_length_statistics),
       TARNWICK_ROUTINE(sym_test, sym_test_call),
       TARNWICK_ROUTINE(local_transitivity, call_local_transitivity),
+      TARNWICK_ROUTINE(global_transitivity_c, call_global_transitivity),
       TARNWICK_ROUTINE(pair_sequence_straight, call_pair_sequence_straight),
       // Connectivity projection.
       TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity, staged_projection_all_pairs),
