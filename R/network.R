@@ -264,15 +264,15 @@ form_label <- function(x) {
   else paste(class(x), collapse = "/")
 }
 
-# A data frame, or a matrix of 2 to 4 columns that is not a square matrix
-# of numbers (or whose columns are named from and to). A square numeric or
-# logical matrix is a sociomatrix; a character matrix holds node names, so
-# it is an edge list whatever its shape.
+# A data frame, a matrix whose columns are named from and to (and any
+# others), or a matrix of 2 to 4 columns that is not a square matrix of
+# numbers. A square numeric or logical matrix is a sociomatrix; a character
+# matrix holds node names, so it is an edge list whatever its shape.
 is_edge_list <- function(x) {
   if (is.data.frame(x)) return(TRUE)
-  if (!is.matrix(x) || !ncol(x) %in% 2:4) return(FALSE)
-  nrow(x) != ncol(x) || all(c("from", "to") %in% colnames(x)) ||
-    !(is.numeric(x) || is.logical(x))
+  if (!is.matrix(x)) return(FALSE)
+  if (all(c("from", "to") %in% colnames(x))) return(TRUE)
+  ncol(x) %in% 2:4 && (nrow(x) != ncol(x) || !(is.numeric(x) || is.logical(x)))
 }
 
 # sna's edge lists: a matrix of sender, receiver and value with the node
@@ -387,7 +387,7 @@ read_sna_edge_list <- function(x, weights, signs) {
   names <- attr(x, "vnames")
   if (!is.null(names) && (length(names) != n || is.numeric(names))) names <- NULL
   listed_ties(n, if (is.null(names)) NULL else as.character(names), from, to,
-              check_weights(w, what), "edges",
+              check_weights(w, paste0(what, "'s values")), "edges",
               sign_matrix = sign_matrix_only(signs, n, "an sna edge list"),
               names_from = "the sna edge list's vnames")
 }
