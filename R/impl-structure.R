@@ -2,9 +2,10 @@
 # Edge lists arrive as data frames with 1-based from/to and are passed 0-based.
 
 # Each node ends with the smallest initial label of its weak component.
+# `edges` needs only its from and to.
 network_components_edges_impl <- function(edges, n, labels = seq_len(n) - 1L) {
   .C("network_components_edges", edge_ends0(edges), labels = as.integer(labels),
-     as.integer(n), as.integer(nrow(edges)), PACKAGE = "tarnwick")$labels
+     as.integer(n), length(edges$from), PACKAGE = "tarnwick")$labels
 }
 
 network_components_socio_impl <- function(w) {
@@ -38,11 +39,11 @@ pair_sequence_straight_impl <- function(n) {
 }
 
 # Per node, the local (or Barrat's) clustering coefficient of the ties
-# lo[k] - hi[k] (1-based, positive weights), each pair taken once with its
-# first-listed weight; NaN below two neighbours.
-local_transitivity_impl <- function(lo, hi, weight, n, type = c("local", "barrat")) {
-  .C("local_transitivity", c(as.integer(lo - 1L), as.integer(hi - 1L)), as.double(weight),
-     as.integer(n), as.integer(length(lo)), as.integer(match.arg(type) == "barrat"),
+# from[k] - to[k] (1-based, positive weights; loops are left out), each pair
+# taken once with its first-listed weight; NaN below two neighbours.
+local_transitivity_impl <- function(from, to, weight, n, type = c("local", "barrat")) {
+  .C("local_transitivity", c(as.integer(from), as.integer(to)) - 1L, as.double(weight),
+     as.integer(n), length(from), as.integer(match.arg(type) == "barrat"),
      values = double(n), PACKAGE = "tarnwick", NAOK = TRUE)$values
 }
 

@@ -1,14 +1,18 @@
 # The network object: every input form (sociomatrix, edge list, igraph graph,
 # statnet network object, sparse Matrix, sna edge list) is read into one `tarnwick_network`, and the
-# routines take their pieces from it through the converters below.
+# routines take their pieces from it through the converters below. Reading
+# is vectorised over integer ends; the questions that need pairs of ties
+# (symmetric? listed both ways? a pair twice?) go to the library
+# (impl-reading.R). read_tie_list() gives the ties as given, for routines
+# that need no tie listed both ways.
 #
 # Fields:
 #   n, names  the nodes: their number and their names (NULL when unnamed).
 #   ties      data.frame(from, to, weight, sign), 1-based, one row per tie
 #             and direction: a two-way tie is listed both ways, a self-loop
 #             once. A dense sociomatrix lists every entry but +0, column by
-#             column (NaN and -0 kept, so that as_sociomatrix() gives the
-#             matrix back exactly).
+#             column (-0 kept, so that as_sociomatrix() gives the matrix
+#             back exactly; NA and NaN are refused in every form).
 #   directed  FALSE when every tie runs both ways (an undirected reading).
 #   form      "sociomatrix" (a dense matrix was given, no parallel ties) or
 #             "edges" (anything else); routines with a sociomatrix and an
@@ -24,26 +28,34 @@
 
 new_network <- function(n, names, from, to, weight, sign, form, directed = TRUE,
                         listed = NULL, one_way = FALSE) {
-  m <- length(from)
   net <- structure(list(n = as.integer(n), names = names,
-                        ties = data.frame(from = from, to = to, weight = weight,
-                                          sign = if (length(sign) == 1L) rep(sign, m) else sign),
+                        ties = tie_frame(from, to, weight, sign),
                         directed = directed, form = form, listed = listed,
                         one_way = one_way),
                    class = "tarnwick_network")
   validate_network(net)
 }
 
+# data.frame(from, to, weight, sign) without data.frame()'s checks and
+# copies (weight and sign of length 1 are recycled).
+tie_frame <- function(from, to, weight, sign = 1) {
+  m <- length(from)
+  if (length(weight) == 1L && m != 1L) weight <- rep(weight, m)
+  if (length(sign) == 1L && m != 1L) sign <- rep(sign, m)
+  structure(list(from = from, to = to, weight = weight, sign = sign), class = "data.frame",
+            row.names = .set_row_names(m))
+}
+
 validate_network <- function(net) {
   n <- net$n
   ties <- net$ties
+  in_range <- function(v) !length(v) || (!anyNA(v) && min(v) >= 1 && max(v) <= n)
   stopifnot(
     inherits(net, "tarnwick_network"),
     is.integer(n), length(n) == 1L, !is.na(n), n >= 0L,
     is.null(net$names) || (is.atomic(net$names) && length(net$names) == n),
     identical(names(ties), c("from", "to", "weight", "sign")),
-    is.numeric(ties$from), is.numeric(ties$to), !anyNA(ties$from), !anyNA(ties$to),
-    all(ties$from >= 1 & ties$from <= n), all(ties$to >= 1 & ties$to <= n),
+    is.numeric(ties$from), is.numeric(ties$to), in_range(ties$from), in_range(ties$to),
     is.double(ties$weight), is.double(ties$sign),
     isTRUE(net$directed) || isFALSE(net$directed),
     net$form %in% c("sociomatrix", "edges"),
@@ -59,39 +71,54 @@ validate_network <- function(net) {
 #' returns a network object that every function of the package accepts in
 #' place of its `network` argument.
 #'
+#' Columns are read by name where they have one: `from` and `to` (else the
+#' first two columns), `weight` and `sign`, or the columns that `weights =`
+#' and `signs =` name. A column without a name (none, or R's default `V3`
+#' or `X3` for the third) is read by its position: the third as the weights
+#' and the fourth as the signs. A named column other than these is never
+#' read, so the extra columns of `igraph::as_data_frame()` (`year`, `type`)
+#' are left alone.
+#'
 #' @param edges a data frame or matrix of ties: columns `from` and `to` (or
 #'   the first two) hold 1-based node numbers or node names, an optional
-#'   `weight` column (or the third) the tie strengths, an optional `sign`
-#'   column (or the fourth) 1 for friendly and -1 for hostile ties.
+#'   `weight` column (or an unnamed third) the tie strengths, an optional
+#'   `sign` column (or an unnamed fourth) 1 for friendly and -1 for hostile
+#'   ties.
 #' @param vertices the nodes in their order: a vector of node names, or a
 #'   data frame whose first column holds them (as igraph takes), or, for
 #'   numbered nodes, the number of nodes. It adds nodes without ties.
 #'   `NULL`: the nodes the edges name, in order of appearance, or 1 to the
-#'   largest node number.
+#'   largest node number (with a warning when most of those have no tie).
 #' @param directed `NULL` or `FALSE` (the default reading): each row is a
 #'   tie both ways, as igraph and networkx export undirected graphs; `TRUE`:
 #'   each row is a tie from `from` to `to` only.
 #' @param weights,signs tie strengths and signs, one per row, in place of
-#'   the columns.
+#'   the columns, or the name of the column that holds them.
 #' @return A `tarnwick_network`.
 #' @examples
 #' # Three ties of a 4-node path: a square matrix, read here as an edge list.
 #' net <- tarnwick_network(rbind(c(1, 2, 1), c(2, 3, 1), c(3, 4, 2)))
 #' shortest_distances(net)
+#' # Strengths from a column of another name.
+#' el <- data.frame(a = c("x", "y"), b = c("y", "z"), strength = c(2, 1))
+#' shortest_distances(tarnwick_network(el, weights = "strength"))
 #' @export
 tarnwick_network <- function(edges, vertices = NULL, directed = NULL, weights = NULL,
                              signs = NULL) {
   check_directed(directed)
   if (!is.data.frame(edges) && !is.matrix(edges))
     stop("edges must be a data frame or a matrix of ties", call. = FALSE)
-  net <- read_edge_list(edges, weights, signs, vertices, one_way = isTRUE(directed))
-  finish_network(net)
+  tl <- finish_tie_list(read_edge_list(edges, weights, signs, vertices,
+                                       one_way = isTRUE(directed)))
+  assemble_network(tl)
 }
 
 #' Reads a network in any accepted form into a `tarnwick_network`.
 #'
-#' @param weights tie strengths of an edge list or graph, one per edge.
-#' @param signs a sign matrix, or (edge list or graph) one sign per edge.
+#' @param weights tie strengths of an edge list or graph, one per edge, or
+#'   the name of a column or edge attribute.
+#' @param signs a sign matrix, or (edge list or graph) one sign per edge or
+#'   the name of a column or edge attribute.
 #' @param directed NULL: edge lists two-way, every other form as it is;
 #'   TRUE: edge lists one way per row; FALSE: every tie two-way.
 #' @param vertices node names (or count) of an edge list.
@@ -99,17 +126,46 @@ tarnwick_network <- function(edges, vertices = NULL, directed = NULL, weights = 
 read_network <- function(network, weights = NULL, signs = NULL, directed = NULL,
                          vertices = NULL) {
   check_directed(directed)
-  if (!is.null(vertices) && !(is_edge_list(network) && !is_sna_edge_list(network)))
-    stop("vertices = applies to edge lists; this network is given as a ",
-         form_label(network), call. = FALSE)
   if (inherits(network, "tarnwick_network")) {
-    if (!is.null(weights) || !is.null(signs))
-      stop("weights and signs of a tarnwick_network are given to tarnwick_network()",
-           call. = FALSE)
-    validate_network(network)
+    check_given_network(network, weights, signs, vertices)
     return(if (isFALSE(directed)) two_way(network) else network)
   }
-  net <- if (inherits(network, "igraph")) read_igraph(network, weights, signs)
+  net <- assemble_network(read_tie_list(network, weights, signs, directed, vertices))
+  if (isFALSE(directed)) two_way(net) else net
+}
+
+check_given_network <- function(net, weights, signs, vertices) {
+  if (!is.null(vertices))
+    stop("vertices = applies to edge lists; this network is given as a tarnwick_network",
+         call. = FALSE)
+  if (!is.null(weights) || !is.null(signs))
+    stop("weights and signs of a tarnwick_network are given to tarnwick_network()",
+         call. = FALSE)
+  validate_network(net)
+}
+
+# The ties of a network in any accepted form as they are given, checked,
+# before any tie is listed both ways:
+#   n, names       the nodes;
+#   from, to       1-based integer ends; weight, sign (NULL: all friendly);
+#   two_way        TRUE when each tie runs both ways though listed once (an
+#                  undirected edge list or graph): read_network() adds the
+#                  reverses;
+#   symmetric      TRUE or FALSE where the form says so, NA where the ties
+#                  must be tested (tie_list_symmetric());
+#   one_way, form  as in the network object; matrix: the dense sociomatrix
+#                  itself, for the routines that take one.
+# `directed = FALSE` is left to the caller (read_network() adds reverses;
+# the structure routines need none).
+read_tie_list <- function(network, weights = NULL, signs = NULL, directed = NULL,
+                          vertices = NULL) {
+  check_directed(directed)
+  if (!is.null(vertices) && !(is_edge_list(network) && !is_sna_edge_list(network)) &&
+      !inherits(network, "tarnwick_network"))
+    stop("vertices = applies to edge lists; this network is given as a ",
+         form_label(network), call. = FALSE)
+  if (inherits(network, "tarnwick_network")) return(given_tie_list(network, weights, signs, vertices))
+  x <- if (inherits(network, "igraph")) read_igraph(network, weights, signs)
     else if (inherits(network, "sparseMatrix")) read_sparse(network, weights, signs)
     else if (inherits(network, "network")) read_statnet(network, weights, signs)
     else if (is_sna_edge_list(network)) read_sna_edge_list(network, weights, signs)
@@ -120,8 +176,78 @@ read_network <- function(network, weights = NULL, signs = NULL, directed = NULL,
               "2 to 4 columns), an igraph graph, a network object, a sparse Matrix or a ",
               "tarnwick_network, not ",
               form_label(network), call. = FALSE)
-  net <- finish_network(net)
-  if (isFALSE(directed)) two_way(net) else net
+  finish_tie_list(x)
+}
+
+# The tie list of a network object: its ties as given (the first `listed`
+# of a two-way list), the dense matrix back for a sociomatrix.
+given_tie_list <- function(net, weights, signs, vertices) {
+  check_given_network(net, weights, signs, vertices)
+  t <- net$ties
+  two_way <- !is.null(net$listed)
+  k <- if (two_way) seq_len(net$listed) else seq_len(nrow(t))
+  pick <- function(v) if (two_way && length(k) < length(v)) v[k] else v
+  list(n = net$n, names = net$names, from = pick(t$from), to = pick(t$to),
+       weight = pick(t$weight), sign = pick(t$sign), two_way = two_way,
+       symmetric = !net$directed, one_way = net$one_way, form = net$form,
+       matrix = if (net$form == "sociomatrix") as_sociomatrix(net))
+}
+
+# A tie list as a reader gives it, before finish_tie_list().
+listed_ties <- function(n, names, from, to, weight, form, sign = NULL, two_way = FALSE,
+                        one_way = FALSE, sign_matrix = NULL, symmetric = NA,
+                        names_from = "the node names", matrix = NULL) {
+  list(n = as.integer(n), names = names, from = from, to = to, weight = weight, sign = sign,
+       two_way = two_way, one_way = one_way, symmetric = if (two_way) TRUE else symmetric,
+       form = form, sign_matrix = sign_matrix, names_from = names_from, matrix = matrix)
+}
+
+# The common end of every reader: checks the names and takes the signs
+# from a sign matrix.
+finish_tie_list <- function(x) {
+  if (!is.null(x$names)) check_node_names(x$names, x$names_from)
+  if (is.null(x$sign) && !is.null(x$sign_matrix)) {
+    s <- x$sign_matrix[cbind(x$from, x$to)]
+    x$sign <- check_signs(as.double(s), "signs", x$from, x$to, by_entry = TRUE)
+  }
+  x$sign_matrix <- NULL
+  x$names_from <- NULL
+  x
+}
+
+# The network object of a tie list: two-way ties listed both ways, the
+# listed ties first and their reverses after them (self-loops once).
+assemble_network <- function(tl) {
+  sign <- if (is.null(tl$sign)) 1 else tl$sign
+  symmetric <- tie_list_symmetric(tl)
+  if (!tl$two_way)
+    return(new_network(tl$n, tl$names, tl$from, tl$to, tl$weight, sign, form = tl$form,
+                       directed = !symmetric, one_way = tl$one_way))
+  m <- length(tl$from)
+  if (length(sign) == 1L) sign <- rep(sign, m)
+  back <- which(tl$from != tl$to)
+  if (length(back) == m) back <- NULL
+  rev <- function(v) if (is.null(back)) v else v[back]
+  new_network(tl$n, tl$names, c(tl$from, rev(tl$to)), c(tl$to, rev(tl$from)),
+              c(tl$weight, rev(tl$weight)), c(sign, rev(sign)), form = tl$form,
+              directed = FALSE, listed = m, one_way = tl$one_way)
+}
+
+# Whether the ties of a tie list run both ways alike: known from the form,
+# else tested in the library.
+tie_list_symmetric <- function(tl) {
+  if (!is.na(tl$symmetric)) return(tl$symmetric)
+  may_run_both_ways(tl$from, tl$to, tl$weight) &&
+    ties_symmetric_impl(tl$from, tl$to, tl$weight, tl$n)
+}
+
+# FALSE when the first tie, not a loop, has no tie the other way of equal
+# weight: one comparison per tie turns most lists away before the library
+# is asked (and its arguments copied).
+may_run_both_ways <- function(from, to, weight) {
+  if (!length(from) || from[1] == to[1]) return(TRUE)
+  back <- which(from == to[1])
+  any(to[back] == from[1] & weight[back] == weight[1])
 }
 
 check_directed <- function(directed) {
@@ -133,17 +259,20 @@ form_label <- function(x) {
   if (inherits(x, "igraph")) "igraph graph"
   else if (inherits(x, "network")) "network object"
   else if (inherits(x, "sparseMatrix")) "sparse matrix"
+  else if (inherits(x, "tarnwick_network")) "tarnwick_network"
   else if (is.matrix(x)) sprintf("%s matrix", typeof(x))
   else paste(class(x), collapse = "/")
 }
 
-# A data frame, or a matrix of 2 to 4 columns that is not square (or whose
-# columns are named from and to). A square matrix is a sociomatrix.
+# A data frame, a matrix whose columns are named from and to (and any
+# others), or a matrix of 2 to 4 columns that is not a square matrix of
+# numbers. A square numeric or logical matrix is a sociomatrix; a character
+# matrix holds node names, so it is an edge list whatever its shape.
 is_edge_list <- function(x) {
   if (is.data.frame(x)) return(TRUE)
-  if (!is.matrix(x) || !ncol(x) %in% 2:4) return(FALSE)
-  nrow(x) != ncol(x) || all(c("from", "to") %in% colnames(x)) ||
-    !(is.numeric(x) || is.logical(x))
+  if (!is.matrix(x)) return(FALSE)
+  if (all(c("from", "to") %in% colnames(x))) return(TRUE)
+  ncol(x) %in% 2:4 && (nrow(x) != ncol(x) || !(is.numeric(x) || is.logical(x)))
 }
 
 # sna's edge lists: a matrix of sender, receiver and value with the node
@@ -152,25 +281,20 @@ is_sna_edge_list <- function(x) {
   is.matrix(x) && !is.null(attr(x, "n")) && ncol(x) %in% 2:3
 }
 
-# A tie list as read, before the common checks of finish_network(): the
-# ties of `listed` are one-way unless `two_way` says each runs both ways.
-listed_network <- function(n, names, ties, form, two_way = FALSE, signs = NULL,
-                           names_from = "the node names", one_way = FALSE) {
-  list(n = n, names = names, ties = ties, form = form, two_way = two_way, signs = signs,
-       names_from = names_from, one_way = one_way)
-}
-
 read_sociomatrix <- function(x, weights, signs) {
   check_numeric_matrix(x, "the sociomatrix")
   no_weights_beside(weights, "a sociomatrix")
   n <- nrow(x)
-  at <- which(is.na(x) | x != 0 | 1 / x < 0)
-  names <- node_names_of(x)
-  ties <- data.frame(from = (at - 1L) %% n + 1L, to = (at - 1L) %/% n + 1L,
-                     weight = as.double(x[at]))
-  no_negative_entries(ties, "the sociomatrix")
-  listed_network(n, names, ties, "sociomatrix", signs = sign_matrix_only(signs, n, "a sociomatrix"),
-                 names_from = "the sociomatrix's dimnames")
+  # Every entry but +0 is a tie (-0 is kept, so that the matrix comes back
+  # exactly from its ties).
+  at <- which(x != 0 | 1 / x < 0)
+  from <- as.integer((at - 1) %% n + 1)
+  to <- as.integer((at - 1) %/% n + 1)
+  weight <- as.double(x[at])
+  no_negative_entries(weight, from, to, "the sociomatrix")
+  listed_ties(n, node_names_of(x), from, to, weight, "sociomatrix",
+              sign_matrix = sign_matrix_only(signs, n, "a sociomatrix"),
+              names_from = "the sociomatrix's dimnames", matrix = x)
 }
 
 no_weights_beside <- function(weights, what) {
@@ -195,15 +319,18 @@ sign_matrix_only <- function(signs, n, what) {
   unname(signs)
 }
 
+is_sign_matrix <- function(signs) is.matrix(signs) || inherits(signs, "Matrix")
+
 check_numeric_matrix <- function(x, what) {
   if (!is.numeric(x) && !is.logical(x))
     stop(sprintf("%s must be numeric, not %s", what, typeof(x)), call. = FALSE)
   if (nrow(x) != ncol(x))
     stop(sprintf("%s must be square: it has %d rows and %d columns", what, nrow(x), ncol(x)),
          call. = FALSE)
-  bad <- which(is.na(x) & !is.nan(x), arr.ind = TRUE)
-  if (length(bad))
+  if (anyNA(x)) {
+    bad <- which(is.na(x), arr.ind = TRUE)
     stop(sprintf("%s contains NA at row %d, column %d", what, bad[1, 1], bad[1, 2]), call. = FALSE)
+  }
   if (!is.null(rownames(x)) && !is.null(colnames(x)) && !identical(rownames(x), colnames(x)))
     stop(sprintf("%s has different row and column names", what), call. = FALSE)
 }
@@ -214,7 +341,8 @@ node_names_of <- function(x) {
   nm
 }
 
-# Its stored entries are the ties, explicit zeros left out.
+# Its stored entries are the ties, explicit zeros left out, column by
+# column as a dense matrix lists them.
 read_sparse <- function(x, weights, signs) {
   if (!requireNamespace("Matrix", quietly = TRUE))
     stop("a sparse matrix was given, but the Matrix package is not installed", call. = FALSE)
@@ -224,20 +352,27 @@ read_sparse <- function(x, weights, signs) {
   no_weights_beside(weights, "a sparse matrix")
   if (!is.null(rownames(x)) && !is.null(colnames(x)) && !identical(rownames(x), colnames(x)))
     stop("the sparse sociomatrix has different row and column names", call. = FALSE)
-  tr <- Matrix::summary(methods::as(x, "generalMatrix"))
-  w <- if (is.null(tr$x)) rep(1, nrow(tr)) else as.double(tr$x)
-  bad <- which(is.na(w) & !is.nan(w))
-  if (length(bad))
-    stop(sprintf("the sparse sociomatrix contains NA at row %d, column %d", tr$i[bad[1]],
-                 tr$j[bad[1]]), call. = FALSE)
-  kept <- is.na(w) | w != 0
-  ties <- data.frame(from = as.integer(tr$i), to = as.integer(tr$j), weight = w)[kept, ]
-  ties <- ties[order(ties$to, ties$from), ]
-  no_negative_entries(ties, "the sparse sociomatrix")
   n <- nrow(x)
-  listed_network(n, node_names_of(x), ties, "edges",
-                 signs = sign_matrix_only(signs, n, "a sparse matrix"),
-                 names_from = "the sparse sociomatrix's dimnames")
+  symmetric <- if (methods::is(x, "symmetricMatrix")) TRUE else NA
+  x <- methods::as(methods::as(x, "CsparseMatrix"), "generalMatrix")
+  from <- x@i + 1L
+  to <- rep.int(seq_len(n), diff(x@p))
+  w <- if (methods::.hasSlot(x, "x")) as.double(x@x) else rep(1, length(from))
+  if (anyNA(w)) {
+    bad <- which(is.na(w))[1]
+    stop(sprintf("the sparse sociomatrix contains NA at row %d, column %d", from[bad], to[bad]),
+         call. = FALSE)
+  }
+  if (!all(w != 0)) {
+    kept <- which(w != 0)
+    from <- from[kept]
+    to <- to[kept]
+    w <- w[kept]
+  }
+  no_negative_entries(w, from, to, "the sparse sociomatrix")
+  listed_ties(n, node_names_of(x), from, to, w, "edges", symmetric = symmetric,
+              sign_matrix = sign_matrix_only(signs, n, "a sparse matrix"),
+              names_from = "the sparse sociomatrix's dimnames")
 }
 
 read_sna_edge_list <- function(x, weights, signs) {
@@ -251,29 +386,60 @@ read_sna_edge_list <- function(x, weights, signs) {
   w <- if (ncol(x) == 3L) x[, 3] else rep(1, nrow(x))
   names <- attr(x, "vnames")
   if (!is.null(names) && (length(names) != n || is.numeric(names))) names <- NULL
-  listed_network(n, if (is.null(names)) NULL else as.character(names),
-                 data.frame(from = from, to = to, weight = check_weights(w, nrow(x), what)),
-                 "edges", signs = sign_matrix_only(signs, n, "an sna edge list"),
-                 names_from = "the sna edge list's vnames")
+  listed_ties(n, if (is.null(names)) NULL else as.character(names), from, to,
+              check_weights(w, paste0(what, "'s values")), "edges",
+              sign_matrix = sign_matrix_only(signs, n, "an sna edge list"),
+              names_from = "the sna edge list's vnames")
 }
 
+# An igraph graph: its edges in their order, its direction and vertex
+# names; strengths and signs from the edge attributes weight and sign, or
+# the ones weights = and signs = name, or values given per edge.
 read_igraph <- function(g, weights, signs) {
   if (!requireNamespace("igraph", quietly = TRUE))
     stop("an igraph graph was given, but the igraph package is not installed", call. = FALSE)
-  el <- igraph::as_edgelist(g, names = FALSE)
-  m <- nrow(el)
-  if (is.null(weights)) weights <- igraph::edge_attr(g, "weight")
-  tie_signs <- if (is.matrix(signs) || inherits(signs, "Matrix")) NULL
-    else if (is.null(signs)) igraph::edge_attr(g, "sign") else signs
+  ends <- igraph::as_edgelist(g, names = FALSE)
+  storage.mode(ends) <- "integer"
+  m <- nrow(ends)
+  # All edge attributes in one copy (edge_attr(g, name) would build an
+  # edge sequence first).
+  all_attributes <- NULL
+  attribute <- graph_attribute(g, "graph", igraph::edge_attr_names(g), function(name) {
+    if (is.null(all_attributes)) all_attributes <<- igraph::edge_attr(g)
+    all_attributes[[name]]
+  })
+  weight <- attribute(weights, "weight", "weights")
+  sign <- if (is_sign_matrix(signs)) NULL else attribute(signs, "sign", "signs")
   n <- igraph::vcount(g)
-  names <- igraph::vertex_attr(g, "name")
-  ties <- data.frame(from = el[, 1], to = el[, 2],
-                     weight = check_weights(edge_values(weights, m, 1, "weights"), m, "weights"))
-  if (!is.null(tie_signs)) ties$sign <- check_signs(edge_values(tie_signs, m, 1, "signs"), "signs")
-  listed_network(n, if (is.null(names)) NULL else as.character(names), ties, "edges",
-                 two_way = !igraph::is_directed(g), one_way = igraph::is_directed(g),
-                 signs = if (is.null(tie_signs)) sign_matrix_only(signs, n, "the graph"),
-                 names_from = "the graph's vertex names")
+  names <- if ("name" %in% igraph::vertex_attr_names(g)) igraph::vertex_attr(g)[["name"]]
+  directed <- igraph::is_directed(g)
+  from <- ends[, 1]
+  to <- ends[, 2]
+  listed_ties(n, if (is.null(names)) NULL else as.character(names), from, to,
+              check_weights(edge_values(weight, m, 1, "weights"), "weights"), "edges",
+              sign = if (!is.null(sign)) check_signs(edge_values(sign, m, 1, "signs"), "signs",
+                                                     from, to),
+              two_way = !directed, one_way = directed,
+              sign_matrix = if (is.null(sign)) sign_matrix_only(signs, n, "the graph"),
+              names_from = "the graph's vertex names")
+}
+
+# For a graph or network object: a reader of per-edge values from `arg`
+# (NULL: the attribute `default` where the object has it; one name: that
+# attribute; else the values themselves).
+graph_attribute <- function(x, what, attribute_names, get) {
+  function(arg, default, argument) {
+    if (is.null(arg)) return(if (default %in% attribute_names) get(default))
+    if (is.character(arg) && length(arg) == 1L) {
+      if (!arg %in% attribute_names)
+        stop(sprintf("%s = \"%s\": the %s has no edge attribute '%s'%s", argument, arg, what, arg,
+                     if (length(attribute_names))
+                       sprintf(" (its edge attributes: %s)", paste(attribute_names, collapse = ", "))
+                     else " (it has none)"), call. = FALSE)
+      return(get(arg))
+    }
+    arg
+  }
 }
 
 # A statnet `network` object, as its package lists it: the edges in their
@@ -285,118 +451,202 @@ read_statnet <- function(x, weights, signs) {
   if (!requireNamespace("network", quietly = TRUE))
     stop("a network object was given, but the network package is not installed", call. = FALSE)
   if (network::is.hyper(x)) stop("a hypergraph network object has no tie list", call. = FALSE)
-  attributes_of <- network::list.edge.attributes(x)
-  column <- function(name) {
-    if (!name %in% attributes_of)
-      stop(sprintf("the network object has no edge attribute '%s'", name), call. = FALSE)
+  attribute <- graph_attribute(x, "network object", network::list.edge.attributes(x),
+                               function(name) {
     as.double(network::as.matrix.network.edgelist(x, attrname = name)[, 3])
-  }
+  })
   ends <- network::as.matrix.network.edgelist(x)
   m <- nrow(ends)
-  if (is.null(weights) && "weight" %in% attributes_of) weights <- "weight"
-  if (is.character(weights) && length(weights) == 1L) weights <- column(weights)
-  tie_signs <- if (is.matrix(signs) || inherits(signs, "Matrix")) NULL
-    else if (is.null(signs) && "sign" %in% attributes_of) column("sign") else signs
+  weight <- attribute(weights, "weight", "weights")
+  sign <- if (is_sign_matrix(signs)) NULL else attribute(signs, "sign", "signs")
   n <- network::network.size(x)
   names <- network::network.vertex.names(x)
   if (is.numeric(names) && identical(as.double(names), as.double(seq_len(n)))) names <- NULL
-  ties <- data.frame(from = as.integer(ends[, 1]), to = as.integer(ends[, 2]),
-                     weight = check_weights(edge_values(weights, m, 1, "weights"), m, "weights"))
-  if (!is.null(tie_signs)) ties$sign <- check_signs(edge_values(tie_signs, m, 1, "signs"), "signs")
+  from <- as.integer(ends[, 1])
+  to <- as.integer(ends[, 2])
   directed <- network::is.directed(x)
-  listed_network(n, if (is.null(names)) NULL else as.character(names), ties, "edges",
-                 two_way = !directed, one_way = directed,
-                 signs = if (is.null(tie_signs)) sign_matrix_only(signs, n, "the network object"),
-                 names_from = "the network object's vertex names")
+  listed_ties(n, if (is.null(names)) NULL else as.character(names), from, to,
+              check_weights(edge_values(weight, m, 1, "weights"), "weights"), "edges",
+              sign = if (!is.null(sign)) check_signs(edge_values(sign, m, 1, "signs"), "signs",
+                                                     from, to),
+              two_way = !directed, one_way = directed,
+              sign_matrix = if (is.null(sign)) sign_matrix_only(signs, n, "the network object"),
+              names_from = "the network object's vertex names")
 }
 
 read_edge_list <- function(x, weights, signs, vertices, one_way) {
-  cols <- edge_list_columns(x)
-  x <- as.data.frame(x, stringsAsFactors = FALSE)
+  cols <- edge_list_columns(x, weights, signs)
+  column <- if (is.data.frame(x)) function(j) x[[j]] else function(j) x[, j]
   m <- nrow(x)
-  if (is.null(weights) && !is.na(cols$weight)) weights <- x[[cols$weight]]
-  sign_matrix <- is.matrix(signs) || inherits(signs, "Matrix")
-  if (is.null(signs) && !is.na(cols$sign)) signs <- x[[cols$sign]]
-  ends <- list(x[[cols$from]], x[[cols$to]])
+  if (!is.na(cols$weight)) weights <- column(cols$weight)
+  sign_matrix <- is_sign_matrix(signs)
+  if (!is.na(cols$sign)) signs <- column(cols$sign)
+  ends <- list(column(cols$from), column(cols$to))
   by_name <- vapply(ends, function(e) is.character(e) || is.factor(e), logical(1))
   if (by_name[1] != by_name[2])
     stop(sprintf(paste("the edge list mixes node names and node numbers: its %s column holds",
                        "names, its %s column numbers"),
                  c("from", "to")[which(by_name)], c("from", "to")[which(!by_name)]), call. = FALSE)
-  nodes <- edge_list_nodes(ends, by_name[1], vertices)
-  from <- resolve_nodes(ends[[1]], nodes$n, nodes$names, "the edge list's tails")
-  to <- resolve_nodes(ends[[2]], nodes$n, nodes$names, "the edge list's heads")
-  ties <- data.frame(from = from, to = to,
-                     weight = check_weights(edge_values(weights, m, 1, "weights"), m,
-                                            "the edge list's weights"))
-  if (!sign_matrix && !is.null(signs))
-    ties$sign <- check_signs(edge_values(signs, m, 1, "signs"), "signs")
-  if (!one_way) warn_listed_both_ways(ties)
-  listed_network(nodes$n, nodes$names, ties, "edges", two_way = !one_way, one_way = one_way,
-                 signs = if (sign_matrix) sign_matrix_only(signs, nodes$n, "the edge list"))
+  nodes <- if (by_name[1]) named_ends(ends, vertices) else numbered_ends(ends, vertices)
+  weight <- check_weights(edge_values(weights, m, 1, "weights"), "the edge list's weights")
+  sign <- if (!sign_matrix && !is.null(signs))
+    check_signs(edge_values(signs, m, 1, "signs"), "signs", nodes$from, nodes$to)
+  if (!one_way && may_run_both_ways(nodes$from, nodes$to, weight) &&
+      ties_all_reversed_impl(nodes$from, nodes$to, weight, nodes$n))
+    warning("every tie of the edge list also appears reversed with the same weight: it was ",
+            "probably listed both ways, which doubles each tie (resistances halve); give ",
+            "directed = TRUE to read each row one way", call. = FALSE)
+  listed_ties(nodes$n, nodes$names, nodes$from, nodes$to, weight, "edges", sign = sign,
+              two_way = !one_way, one_way = one_way,
+              sign_matrix = if (sign_matrix) sign_matrix_only(signs, nodes$n, "the edge list"))
 }
 
-# Which columns of an edge list hold the ends, weights and signs: by the
-# names from, to, weight and sign where they are present, else by position
-# (ends, then weight, then sign).
-edge_list_columns <- function(x) {
+# Which columns of an edge list hold the ends, weights and signs. Ends: the
+# columns named from and to, else the first two. Weights and signs: the
+# column that weights = or signs = names, else the one named weight or
+# sign, else the third or fourth column if it has no name; NA where the
+# values come from the argument or are absent. A named column is read only
+# by its name.
+edge_list_columns <- function(x, weights, signs) {
   k <- ncol(x)
   if (k < 2L)
     stop(sprintf("an edge list needs at least two columns (from and to); this one has %d", k),
          call. = FALSE)
   nm <- colnames(x)
   if (is.null(nm)) nm <- rep("", k)
-  named <- all(c("from", "to") %in% nm)
-  if (!named && k > 4L)
-    stop(sprintf(paste("an edge list of %d columns needs columns named from and to",
-                       "(and weight and sign where present)"), k), call. = FALSE)
-  pick <- function(name, position) {
+  unnamed <- is.na(nm) | nm == "" | nm == paste0("V", seq_len(k)) | nm == paste0("X", seq_len(k))
+  ends <- if (all(c("from", "to") %in% nm)) match(c("from", "to"), nm) else 1:2
+  pick <- function(arg, name, position, argument) {
+    if (is.character(arg) && length(arg) == 1L) {
+      if (!arg %in% nm)
+        stop(sprintf("%s = \"%s\" names no column of the edge list (its columns: %s)",
+                     argument, arg, paste(nm, collapse = ", ")), call. = FALSE)
+      return(match(arg, nm))
+    }
+    if (!is.null(arg)) return(NA_integer_)
     if (name %in% nm) return(match(name, nm))
-    if (k >= position && !nm[position] %in% c("from", "to", "weight", "sign")) position else NA
+    if (k >= position && unnamed[position] && !position %in% ends) position else NA_integer_
   }
-  list(from = if (named) match("from", nm) else 1L, to = if (named) match("to", nm) else 2L,
-       weight = pick("weight", 3L), sign = pick("sign", 4L))
+  weight <- pick(weights, "weight", 3L, "weights")
+  sign <- pick(signs, "sign", 4L, "signs")
+  beyond <- which(unnamed & seq_len(k) > 4L)
+  if (length(beyond))
+    stop(sprintf(paste("the edge list's column %d has no name: only the first four columns are",
+                       "read by position (from, to, weight, sign); name the columns (from, to,",
+                       "weight, sign) or leave it out"), beyond[1]), call. = FALSE)
+  list(from = ends[1], to = ends[2], weight = weight, sign = sign)
 }
 
-# The nodes of an edge list: its names in order of appearance, or 1 to its
-# largest number, or the ones `vertices` lists.
-edge_list_nodes <- function(ends, by_name, vertices) {
-  if (by_name) {
-    listed <- c(as.character(ends[[1]]), as.character(ends[[2]]))
-    na <- which(is.na(listed))
-    if (length(na))
+# Ends given by name: the nodes are `vertices`, or the names in order of
+# appearance (the from column, then the to column).
+named_ends <- function(ends, vertices) {
+  for (side in 1:2) {
+    if (anyNA(ends[[side]]))
       stop(sprintf("the edge list's %s column contains the node name NA (row %d)",
-                   if (na[1] <= length(ends[[1]])) "from" else "to",
-                   (na[1] - 1L) %% length(ends[[1]]) + 1L), call. = FALSE)
-  } else if (!is.numeric(ends[[1]]) || !is.numeric(ends[[2]])) {
+                   c("from", "to")[side], which(is.na(ends[[side]]))[1]), call. = FALSE)
+  }
+  names <- if (is.null(vertices)) {
+    unique(c(name_values(ends[[1]]), name_values(ends[[2]])))
+  } else {
+    vertex_names(vertices, numbered = FALSE)
+  }
+  code <- function(e, what) {
+    idx <- if (is.factor(e)) match(levels(e), names)[as.integer(e)] else match(e, names)
+    if (anyNA(idx))
+      stop(sprintf("node '%s' in the edge list's %s does not exist in the network",
+                   as.character(e[is.na(idx)][1]), what), call. = FALSE)
+    idx
+  }
+  list(n = length(names), names = names, from = code(ends[[1]], "tails"),
+       to = code(ends[[2]], "heads"))
+}
+
+# The distinct names of a column in order of appearance (of a factor, from
+# its codes: no string is hashed per row).
+name_values <- function(e) {
+  if (is.factor(e)) levels(e)[unique(as.integer(e))] else unique(e)
+}
+
+# Ends given by number: whole numbers from 1, the node count from
+# `vertices` or the largest number. Numbers from 0 and numbers that leave
+# most of their nodes without a tie are most often ids, not positions: the
+# messages say how to read them either way.
+numbered_ends <- function(ends, vertices) {
+  if (!is.numeric(ends[[1]]) || !is.numeric(ends[[2]]))
     stop("the edge list's first two columns must be node numbers or node names", call. = FALSE)
+  from <- node_numbers(ends[[1]], "tails", "from")
+  to <- node_numbers(ends[[2]], "heads", "to")
+  m <- length(from)
+  low <- if (m) min(min(from), min(to)) else 1L
+  if (low < 1L) {
+    tails <- min(from) == low
+    row <- which((if (tails) from else to) == low)[1]
+    stop(sprintf(paste("node %d in the edge list's %s does not exist: node numbers start at 1",
+                       "(row %d of the %s column).%s Read the ids as names with as.character()",
+                       "on the from and to columns, or add 1 to both to keep them as numbers"),
+                 low, if (tails) "tails" else "heads", row, if (tails) "from" else "to",
+                 if (low == 0L) " Ids that count from 0, as networkx's do, are not positions."
+                 else ""), call. = FALSE)
   }
+  top <- if (m) max(max(from), max(to)) else 0L
   if (is.null(vertices)) {
-    if (by_name) {
-      names <- unique(listed)
-      return(list(n = length(names), names = names))
+    n <- top
+    touched <- sum(tabulate(from, n) > 0L | tabulate(to, n) > 0L)
+    if (touched < n / 2)
+      warning(sprintf(paste("the edge list's node numbers run to %d, so it has %d nodes, but",
+                            "only %d of them have ties: node numbers are positions 1 to n.",
+                            "To read the numbers as ids, give the from and to columns as",
+                            "names (as.character()); to keep them as positions, give",
+                            "vertices = %d"), n, n, touched, n), call. = FALSE)
+  } else {
+    n <- vertex_names(vertices, numbered = TRUE)
+    if (top > n) {
+      side <- if (max(from) == top) "tails" else "heads"
+      stop(sprintf("node %d in the edge list's %s does not exist: nodes are numbered 1 to %d",
+                   top, side, n), call. = FALSE)
     }
-    top <- max(c(ends[[1]], ends[[2]], 0), na.rm = TRUE)
-    if (!is.finite(top) || top > .Machine$integer.max)
-      stop(sprintf("the edge list names node %s: node numbers must be whole numbers from 1",
-                   format(top)), call. = FALSE)
-    return(list(n = as.integer(top), names = NULL))
   }
+  list(n = as.integer(n), names = NULL, from = from, to = to)
+}
+
+# A column of node numbers as integers: whole, finite, not NA.
+node_numbers <- function(x, side, column) {
+  y <- if (is.integer(x)) x else suppressWarnings(as.integer(x))
+  if (anyNA(y)) {
+    row <- which(is.na(y))[1]
+    if (is.na(x[row]))
+      stop(sprintf("the edge list's %s contain NA (row %d of the %s column)", side, row, column),
+           call. = FALSE)
+    stop(sprintf("the edge list names node %s: node numbers must be whole numbers from 1",
+                 format(x[row])), call. = FALSE)
+  }
+  if (!is.integer(x) && any(y != x)) {
+    row <- which(y != x)[1]
+    stop(sprintf(paste("the edge list names node %s (row %d of the %s column): node numbers",
+                       "must be whole numbers from 1"), format(x[row]), row, column),
+         call. = FALSE)
+  }
+  y
+}
+
+# The nodes that `vertices` gives: their names (numbered = FALSE) or, for
+# numbered ends, their count.
+vertex_names <- function(vertices, numbered) {
   if (is.data.frame(vertices)) vertices <- vertices[[1]]
-  if (!by_name && is.numeric(vertices) && length(vertices) == 1L) {
+  if (numbered && is.numeric(vertices) && length(vertices) == 1L) {
     if (is.na(vertices) || vertices < 0 || vertices != round(vertices))
       stop("vertices must be the node count, node names or a data frame of nodes", call. = FALSE)
-    return(list(n = as.integer(vertices), names = NULL))
+    return(as.integer(vertices))
   }
   if (is.factor(vertices)) vertices <- as.character(vertices)
   if (!is.atomic(vertices))
     stop("vertices must be the node count, node names or a data frame of nodes", call. = FALSE)
   vertices <- as.character(vertices)
   check_node_names(vertices, "vertices")
-  if (!by_name)
+  if (numbered)
     stop("vertices names the nodes, but the edge list gives node numbers; give vertices as the node count",
          call. = FALSE)
-  list(n = length(vertices), names = vertices)
+  vertices
 }
 
 check_node_names <- function(names, what) {
@@ -408,49 +658,6 @@ check_node_names <- function(names, what) {
     stop(sprintf("%s: node '%s' appears twice", what, names[dup]), call. = FALSE)
 }
 
-# An edge list read two-way in which every tie also appears reversed with
-# the same weight was most likely listed both ways already.
-warn_listed_both_ways <- function(ties) {
-  e <- ties[ties$from != ties$to, ]
-  if (!nrow(e)) return(invisible())
-  # The ends alone first: most lists fail there, without the slow paste.
-  top <- max(e$from, e$to)
-  if (!all(((e$from - 1) * top + e$to) %in% ((e$to - 1) * top + e$from))) return(invisible())
-  fwd <- paste(e$from, e$to, e$weight)
-  if (all(fwd %in% paste(e$to, e$from, e$weight)))
-    warning("every tie of the edge list also appears reversed with the same weight: it was ",
-            "probably listed both ways, which doubles each tie (resistances halve); give ",
-            "directed = TRUE to read each row one way", call. = FALSE)
-  invisible()
-}
-
-# The common end of every reader: checks the names, takes signs from a sign
-# matrix, and lists two-way ties both ways.
-finish_network <- function(x) {
-  if (!is.null(x$names)) check_node_names(x$names, x$names_from)
-  ties <- x$ties
-  if (!nrow(ties)) ties$from <- ties$to <- integer(0)
-  if (is.null(ties$sign)) {
-    ties$sign <- if (is.null(x$signs)) rep(1, nrow(ties)) else {
-      check_signs(as.double(x$signs[cbind(ties$from, ties$to)]), "signs", ties)
-    }
-  }
-  symmetric <- x$two_way || is_symmetric_ties(ties)
-  listed <- if (x$two_way) nrow(ties)
-  rownames(ties) <- NULL  # before rbind: row names made unique cost seconds per million ties
-  if (x$two_way) ties <- rbind(ties, reversed_ties(ties))
-  parallel <- anyDuplicated(tie_keys(ties, x$n)) > 0
-  new_network(x$n, x$names, ties$from, ties$to, ties$weight, ties$sign,
-              form = if (x$form == "sociomatrix" && !parallel) "sociomatrix" else "edges",
-              directed = !symmetric, listed = listed, one_way = x$one_way)
-}
-
-# Every direction as often as its reverse, with the same weights.
-is_symmetric_ties <- function(ties) {
-  e <- ties[ties$from != ties$to, ]
-  identical(sort(paste(e$from, e$to, e$weight)), sort(paste(e$to, e$from, e$weight)))
-}
-
 tie_keys <- function(ties, n) (ties$to - 1) * n + ties$from
 
 # The network with every tie two-way: the ties run the other way are added,
@@ -460,63 +667,74 @@ two_way <- function(net) {
     net$one_way <- FALSE
     return(net)
   }
-  ties <- rbind(net$ties, reversed_ties(net$ties))
-  parallel <- anyDuplicated(tie_keys(ties, net$n)) > 0
-  new_network(net$n, net$names, ties$from, ties$to, ties$weight, ties$sign,
+  t <- net$ties
+  back <- which(t$from != t$to)
+  # Only a sociomatrix can stay one: where no pair is tied both ways.
+  parallel <- net$form == "sociomatrix" &&
+    anyDuplicated(c(tie_keys(t, net$n), (t$from[back] - 1) * net$n + t$to[back])) > 0
+  new_network(net$n, net$names, c(t$from, t$to[back]), c(t$to, t$from[back]),
+              c(t$weight, t$weight[back]), c(t$sign, t$sign[back]),
               form = if (parallel) "edges" else net$form, directed = FALSE,
-              listed = nrow(net$ties))
+              listed = nrow(t))
 }
 
 # The ties run the other way, self-loops left out.
 reversed_ties <- function(e) {
   keep <- e$from != e$to
-  data.frame(from = e$to[keep], to = e$from[keep], weight = e$weight[keep], sign = e$sign[keep])
+  tie_frame(e$to[keep], e$from[keep], e$weight[keep], e$sign[keep])
 }
 
 # One value per edge from `v` (NULL: `default`; one value: for every edge).
 edge_values <- function(v, m, default, what) {
   if (is.null(v)) return(rep(default, m))
   if (!is.numeric(v) && !is.logical(v)) stop(sprintf("%s must be numeric", what), call. = FALSE)
-  if (length(v) == 1L) v <- rep(v, m)
+  if (length(v) == 1L && m != 1L) v <- rep(v, m)
   if (length(v) != m)
     stop(sprintf("%s must have one value per edge (%d), not %d", what, m, length(v)), call. = FALSE)
   as.double(v)
 }
 
-# Tie strengths: NA is refused, NaN passes (no tie), a negative strength is
-# refused with the way to write a hostile tie.
-check_weights <- function(w, m, what) {
+# Tie strengths: NA and NaN are refused alike, a negative strength with the
+# way to write a hostile tie.
+check_weights <- function(w, what) {
   w <- as.double(w)
-  na <- which(is.na(w) & !is.nan(w))
-  if (length(na)) stop(sprintf("%s contain NA (edge %d)", what, na[1]), call. = FALSE)
-  neg <- which(w < 0)
-  if (length(neg))
+  if (!length(w)) return(w)
+  low <- min(w)
+  if (is.na(low))
+    stop(sprintf("%s contain NA (edge %d)", what, which(is.na(w))[1]), call. = FALSE)
+  if (low < 0) {
+    neg <- which(w < 0)[1]
     stop(sprintf(paste("%s must not be negative: edge %d has weight %s; give a hostile tie a",
                        "positive weight and the sign -1 (signs = or a sign column)"),
-                 what, neg[1], format(w[neg[1]])), call. = FALSE)
+                 what, neg, format(w[neg])), call. = FALSE)
+  }
   w
 }
 
-# As check_weights(), for the entries of a matrix.
-no_negative_entries <- function(ties, what) {
-  neg <- which(ties$weight < 0)
-  if (length(neg))
+# As check_weights(), for the entries of a matrix (NA refused before).
+no_negative_entries <- function(weight, from, to, what) {
+  if (length(weight) && min(weight) < 0) {
+    neg <- which(weight < 0)[1]
     stop(sprintf(paste("%s must not have negative entries: row %d, column %d holds %s; give a",
                        "hostile tie a positive strength and the sign -1 (signs =)"),
-                 what, ties$from[neg[1]], ties$to[neg[1]], format(ties$weight[neg[1]])),
-         call. = FALSE)
+                 what, from[neg], to[neg], format(weight[neg])), call. = FALSE)
+  }
 }
 
-# Signs of ties: -1 (hostile) or 1 (friendly), nothing else.
-check_signs <- function(s, what, ties = NULL) {
-  at <- function(i) if (is.null(ties)) sprintf("edge %d", i)
-    else sprintf("row %d, column %d", ties$from[i], ties$to[i])
-  na <- which(is.na(s) & !is.nan(s))
-  if (length(na)) stop(sprintf("%s contain NA at %s", what, at(na[1])), call. = FALSE)
-  bad <- which(is.nan(s) | !(s %in% c(-1, 1)))
+# Signs of ties: -1 (hostile) or 1 (friendly); NA and NaN refused alike. A
+# self-loop carries no current, so its sign may also be 0 (read as 1).
+# `by_entry`: the signs come from a sign matrix, and messages name its entry.
+check_signs <- function(s, what, from, to, by_entry = FALSE) {
+  if (!length(s) || (!anyNA(s) && all(abs(s) == 1))) return(s)
+  at <- function(i) if (by_entry) sprintf("row %d, column %d", from[i], to[i])
+    else sprintf("edge %d", i)
+  if (anyNA(s)) stop(sprintf("%s contain NA at %s", what, at(which(is.na(s))[1])), call. = FALSE)
+  loop_zero <- s == 0 & from == to
+  bad <- which(abs(s) != 1 & !loop_zero)
   if (length(bad))
     stop(sprintf("%s must be -1 (hostile) or 1 (friendly): the tie at %s has %s", what,
                  at(bad[1]), format(s[bad[1]])), call. = FALSE)
+  s[loop_zero] <- 1
   s
 }
 
@@ -601,11 +819,16 @@ given_ties <- function(net, keep = c("nonzero", "positive")) {
     partner <- row
     partner[!loop] <- net$listed + seq_len(sum(!loop))
   } else {
+    # The k-th tie of a pair one way is partnered with the k-th the other
+    # way: ties sorted by their key, k is a tie's place within its key's run.
     key <- tie_keys(ties, net$n)
-    copy <- stats::ave(seq_len(m), key, FUN = seq_along)
+    o <- order(key)
+    sorted <- key[o]
+    first <- match(sorted, sorted)
+    copy <- integer(m)
+    copy[o] <- seq_len(m) - first
     row <- which(ties$from <= ties$to)
-    partner <- match(paste((ties$from[row] - 1) * net$n + ties$to[row], copy[row]),
-                     paste(key, copy))
+    partner <- o[match((ties$from[row] - 1) * net$n + ties$to[row], sorted) + copy[row]]
   }
   at <- match(seq_len(m), kept)
   given <- !is.na(at[row]) & !is.na(at[partner])
@@ -626,14 +849,15 @@ as_sign_matrix <- function(net) {
   s <- matrix(1, n, n)
   ties <- net$ties[net$ties$from != net$ties$to, ]
   keys <- tie_keys(ties, n)
-  mixed <- keys[duplicated(keys) & !duplicated(paste(keys, ties$sign))]
+  s[keys] <- ties$sign
+  # Parallel ties of opposite signs: the entry holds the last one's sign.
+  mixed <- which(s[keys] != ties$sign)
   if (length(mixed)) {
-    at <- ties[match(mixed[1], keys), ]
+    at <- ties[mixed[1], ]
     stop(sprintf(paste("the ties from %s to %s are parallel with opposite signs; the electrical",
                        "functions need one sign per pair"),
                  node_labels(net, at$from), node_labels(net, at$to)), call. = FALSE)
   }
-  s[keys] <- ties$sign
   s
 }
 

@@ -66,7 +66,7 @@ weights_or_lengths <- function(weights, lengths) {
     stop("give weights (tie strengths) or lengths, not both", call. = FALSE)
   if (!is.numeric(lengths) && !is.logical(lengths))
     stop("lengths must be numeric", call. = FALSE)
-  bad <- which(is.na(lengths) & !is.nan(lengths))
+  bad <- which(is.na(lengths))
   if (length(bad)) stop(sprintf("lengths contain NA (edge %d)", bad[1]), call. = FALSE)
   bad <- which(lengths < 0)
   if (length(bad))

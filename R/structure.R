@@ -18,14 +18,27 @@
 network_components <- function(network, weights = NULL, directed = NULL, vertices = NULL) {
   check_memory(if (is.matrix(network) && !is_edge_list(network)) estimate_dense(network, NULL, 2)
                else 0, "network_components()")
-  net <- read_network(network, weights, directed = directed, vertices = vertices)
-  labels <- if (net$n == 0) integer(0) else if (net$form == "sociomatrix")
-    network_components_socio_impl(as_sociomatrix(net)) else
-    network_components_edges_impl(positive_ties(net), net$n)
-  membership <- match(labels, unique(labels))
-  list(membership = stats::setNames(membership, net$names),
-       csize = tabulate(membership, nbins = max(c(membership, 0L))),
-       no = length(unique(membership)))
+  # Components join nodes whatever the direction: the ties as given serve,
+  # none listed both ways.
+  tl <- read_tie_list(network, weights, directed = directed, vertices = vertices)
+  labels <- if (tl$n == 0) integer(0) else if (!is.null(tl$matrix))
+    network_components_socio_impl(tl$matrix) else {
+      network_components_edges_impl(positive_tie_list(tl), tl$n)
+    }
+  # Labels are each component's lowest node (0-based): numbered in that order.
+  lowest <- labels[labels == seq_along(labels) - 1L]
+  membership <- match(labels, lowest)
+  list(membership = stats::setNames(membership, tl$names),
+       csize = tabulate(membership, nbins = length(lowest)),
+       no = length(lowest))
+}
+
+# The ties of positive strength of a tie list (NaN is refused by the reader).
+positive_tie_list <- function(tl) {
+  w <- tl$weight
+  if (!length(w) || min(w) > 0) return(tl[c("from", "to", "weight")])
+  keep <- which(w > 0)
+  list(from = tl$from[keep], to = tl$to[keep], weight = w[keep])
 }
 
 #' Weighted directed clustering ratios and strengths
@@ -149,24 +162,27 @@ global_clustering <- function(net, local) {
 clustering_coefficients <- function(network, type = c("local", "barrat", "global"), weights = NULL,
                                     directed = NULL, vertices = NULL) {
   type <- match.arg(type)
-  net <- read_network(network, weights, directed = directed, vertices = vertices)
-  n <- net$n
-  ties <- positive_ties(net)
-  ties <- ties[ties$from != ties$to, ]
-  lo <- pmin(ties$from, ties$to)
-  hi <- pmax(ties$from, ties$to)
-  key <- (hi - 1) * n + lo
+  # The ties as given serve (the kernel takes each tie both ways).
+  tl <- read_tie_list(network, weights, directed = directed, vertices = vertices)
+  ties <- positive_tie_list(tl)
   if (type == "barrat") {
-    # Undirected, each tie is listed both ways: a pair's way listed twice is
-    # a parallel tie. Directed, a pair listed twice has two ties.
-    if (anyDuplicated(if (net$directed) key else tie_keys(ties, n)))
-      stop("the Barrat coefficient needs one tie per pair of nodes: this network has ",
-           "parallel ties or ties both ways", call. = FALSE)
+    # One tie per pair: a symmetric list holds each pair once each way, so a
+    # way listed twice is a parallel tie; any other list (given once, or
+    # directed) holds each pair once in either way.
+    ordered <- !tl$two_way && tie_list_symmetric(tl)
+    twice <- first_parallel_tie_impl(ties$from, ties$to, ties$weight, tl$n, ordered)
+    if (twice > 0)
+      stop(sprintf(paste("the Barrat coefficient needs one tie per pair of nodes: %s and %s are",
+                         "tied more than once (parallel ties or ties both ways)"),
+                   node_label_of(tl, ties$from[twice]), node_label_of(tl, ties$to[twice])),
+           call. = FALSE)
   }
-  if (type == "global") return(global_transitivity_impl(lo, hi, ties$weight, n))
-  value <- local_transitivity_impl(lo, hi, ties$weight, n, type)
-  stats::setNames(value, net$names)
+  if (type == "global") return(global_transitivity_impl(ties$from, ties$to, ties$weight, tl$n))
+  value <- local_transitivity_impl(ties$from, ties$to, ties$weight, tl$n, type)
+  stats::setNames(value, tl$names)
 }
+
+node_label_of <- function(tl, i) if (is.null(tl$names)) i else tl$names[i]
 
 #' Is an edge list symmetric?
 #'

@@ -26,7 +26,8 @@ other nodes, (n - 1)(n - 2) / 2, so that a node every current passes
 through scores 1 (as networkx normalises both).}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
-least 0 (default: the `weight` or third column, or the igraph attribute
+least 0, or the name of the column or edge attribute that holds them
+(default: the `weight` column or an unnamed third, or the edge attribute
 `weight`, or 1). A hostile tie has a positive weight and the sign -1.}
 
 \item{directed}{how the ties are read. `NULL` (the default): an edge list

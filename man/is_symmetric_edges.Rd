@@ -11,7 +11,8 @@ is_symmetric_edges(network, weights = NULL, vertices = NULL)
 per row, as listed.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
-least 0 (default: the `weight` or third column, or the igraph attribute
+least 0, or the name of the column or edge attribute that holds them
+(default: the `weight` column or an unnamed third, or the edge attribute
 `weight`, or 1). A hostile tie has a positive weight and the sign -1.}
 
 \item{vertices}{the nodes of an edge list in their order, nodes without

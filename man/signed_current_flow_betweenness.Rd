@@ -26,7 +26,8 @@ current passes through a node: every node's betweenness is 0.}
 (n - 1)(n - 2) / 2, as networkx normalises node and tie values.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
-least 0 (default: the `weight` or third column, or the igraph attribute
+least 0, or the name of the column or edge attribute that holds them
+(default: the `weight` column or an unnamed third, or the edge attribute
 `weight`, or 1). A hostile tie has a positive weight and the sign -1.}
 
 \item{directed}{how the ties are read. `NULL` (the default): an edge list

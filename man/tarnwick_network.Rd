@@ -15,21 +15,22 @@ tarnwick_network(
 \arguments{
 \item{edges}{a data frame or matrix of ties: columns `from` and `to` (or
 the first two) hold 1-based node numbers or node names, an optional
-`weight` column (or the third) the tie strengths, an optional `sign`
-column (or the fourth) 1 for friendly and -1 for hostile ties.}
+`weight` column (or an unnamed third) the tie strengths, an optional
+`sign` column (or an unnamed fourth) 1 for friendly and -1 for hostile
+ties.}
 
 \item{vertices}{the nodes in their order: a vector of node names, or a
 data frame whose first column holds them (as igraph takes), or, for
 numbered nodes, the number of nodes. It adds nodes without ties.
 `NULL`: the nodes the edges name, in order of appearance, or 1 to the
-largest node number.}
+largest node number (with a warning when most of those have no tie).}
 
 \item{directed}{`NULL` or `FALSE` (the default reading): each row is a
 tie both ways, as igraph and networkx export undirected graphs; `TRUE`:
 each row is a tie from `from` to `to` only.}
 
 \item{weights, signs}{tie strengths and signs, one per row, in place of
-the columns.}
+the columns, or the name of the column that holds them.}
 }
 \value{
 A `tarnwick_network`.
@@ -40,8 +41,20 @@ included, which the other functions would read as a sociomatrix) and
 returns a network object that every function of the package accepts in
 place of its `network` argument.
 }
+\details{
+Columns are read by name where they have one: `from` and `to` (else the
+first two columns), `weight` and `sign`, or the columns that `weights =`
+and `signs =` name. A column without a name (none, or R's default `V3`
+or `X3` for the third) is read by its position: the third as the weights
+and the fourth as the signs. A named column other than these is never
+read, so the extra columns of `igraph::as_data_frame()` (`year`, `type`)
+are left alone.
+}
 \examples{
 # Three ties of a 4-node path: a square matrix, read here as an edge list.
 net <- tarnwick_network(rbind(c(1, 2, 1), c(2, 3, 1), c(3, 4, 2)))
 shortest_distances(net)
+# Strengths from a column of another name.
+el <- data.frame(a = c("x", "y"), b = c("y", "z"), strength = c(2, 1))
+shortest_distances(tarnwick_network(el, weights = "strength"))
 }

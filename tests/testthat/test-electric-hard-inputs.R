@@ -557,9 +557,9 @@ test_that("the path, structure and layout functions check memory first", {
   for (f in calls) expect_error(f(), "GB of memory, more than the 1e-06 GB limit")
   # One source of a large edge list needs one row, not n of them.
   options(tarnwick.memory_gb = 0.01)
-  expect_equal(dim(shortest_distances(el, from = 1)), c(1, 50000))
+  expect_equal(dim(shortest_distances(el, from = 1, vertices = 50000)), c(1, 50000))
   expect_error(shortest_distances(el), "shortest_distances\\(\\) would need about 40.1 GB")
-  expect_length(network_components(el)$membership, 50000)
+  expect_length(network_components(el, vertices = 50000)$membership, 50000)
 })
 
 test_that("the default memory limit is a share of the machine's memory", {

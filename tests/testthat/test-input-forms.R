@@ -215,7 +215,7 @@ test_that("the reported misreadings stay fixed", {
     list(quote(voltages(friend_ties, "Ana", "Eve", signs = c(1, 1, 0, 1, 1, 1))),
          "signs must be -1 \\(hostile\\) or 1 \\(friendly\\): the tie at edge 3 has 0"),
     list(quote(voltages(friend_ties, "Ana", "Eve", signs = c(1, 1, NaN, 1, 1, 1))),
-         "the tie at edge 3 has NaN"),
+         "signs contain NA at edge 3"),
     list(quote(effective_resistance(data.frame(from = 1:3, to = c(2, 3, 1), weight = c(1, -1, 1)))),
          "weights must not be negative: edge 2 has weight -1; give a hostile tie a positive weight and the sign -1"),
     list(quote(shortest_distances(matrix(c(0, -1, 1, 0), 2))),

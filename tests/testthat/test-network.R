@@ -39,7 +39,7 @@ test_that("every input form of one directed network reads to the same nodes and 
 })
 
 test_that("a sociomatrix comes back from its ties exactly, odd entries included", {
-  x <- matrix(c(0, -0, NaN, Inf, 2, 0, 3, 0, 1e-300), 3)
+  x <- matrix(c(0, -0, 5e-324, Inf, 2, 0, 3, 0, 1e-300), 3)
   net <- read_network(x)
   back <- as_sociomatrix(net)
   expect_identical(back, x)
@@ -49,8 +49,11 @@ test_that("a sociomatrix comes back from its ties exactly, odd entries included"
   # positive ones.
   expect_identical(as_edges(net)[c("from", "to", "weight")],
                    data.frame(from = c(3L, 1L, 2L, 1L, 3L), to = c(1L, 2L, 2L, 3L, 3L),
-                              weight = c(NaN, Inf, 2, 3, 1e-300)))
-  expect_identical(as_edges(net, keep = "positive")$weight, c(Inf, 2, 3, 1e-300))
+                              weight = c(5e-324, Inf, 2, 3, 1e-300)))
+  expect_identical(as_edges(net, keep = "positive")$weight, c(5e-324, Inf, 2, 3, 1e-300))
+  # NaN is refused as NA is.
+  x[3, 1] <- NaN
+  expect_error(read_network(x), "the sociomatrix contains NA at row 3, column 1")
   expect_identical(nrow(as_edges(read_network(matrix(0, 0, 0)))), 0L)
 })
 
@@ -78,8 +81,10 @@ test_that("a sign matrix given beside the network is checked where it is used", 
   odd <- matrix(NaN, 4, 4); odd[cbind(c(1, 2, 3), c(2, 3, 1))] <- c(1, -1, 1)
   expect_identical(as_sign_matrix(read_network(small_socio(), signs = odd))[2, 3], -1)
   odd[2, 3] <- NaN
+  expect_error(read_network(small_socio(), signs = odd), "signs contain NA at row 2, column 3")
+  odd[2, 3] <- 0
   expect_error(read_network(small_socio(), signs = odd),
-               "signs must be -1 \\(hostile\\) or 1 \\(friendly\\): the tie at row 2, column 3 has NaN")
+               "signs must be -1 \\(hostile\\) or 1 \\(friendly\\): the tie at row 2, column 3 has 0")
 })
 
 test_that("the constructor refuses objects the converters could not trust", {

@@ -86,9 +86,9 @@ test_that("with 0/1 weights the ratios are igraph's transitivity over d^2 in pla
 })
 
 test_that("is_symmetric_edges() and node_pairs() answer in R's terms", {
-  expect_true(is_symmetric_edges(data.frame(c(1, 2, 3, 3), c(2, 1, 3, 3), c(2, 2, 5, 5))))
-  expect_false(is_symmetric_edges(data.frame(3, 3, 5)))
-  asym <- is_symmetric_edges(data.frame(c(1, 2), c(2, 1), c(2, 3)))
+  expect_true(is_symmetric_edges(cbind(c(1, 2, 3, 3), c(2, 1, 3, 3), c(2, 2, 5, 5))))
+  expect_false(is_symmetric_edges(data.frame(from = 3, to = 3, weight = 5), vertices = 3))
+  asym <- is_symmetric_edges(cbind(c(1, 2), c(2, 1), c(2, 3)))
   expect_false(asym)
   expect_equal(attr(asym, "unmatched"), 2L)
   expect_equal(unname(node_pairs(3)), rbind(c(1L, 2L), c(1L, 3L), c(2L, 3L)))

@@ -130,7 +130,7 @@ test_that("the sparse engine refuses directed networks and NaN strengths with a 
   # "auto" routes a directed network to the dense path.
   expect_equal(effective_resistance(directed, progress = FALSE)$method, "general")
   w <- matrix(c(0, NaN, 1, NaN, 0, 1, 1, 1, 0), 3)
-  expect_error(effective_resistance(w, engine = "sparse"), "NaN strengths")
+  expect_error(effective_resistance(w, engine = "sparse"), "contains NA at row 2, column 1")
   expect_error(tarnwick:::sparse_resistances(tarnwick:::read_network(diag(3) * 0 + 1), 1, 2,
                                              memory_gb = -1), "memory_gb")
 })

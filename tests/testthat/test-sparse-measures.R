@@ -147,7 +147,7 @@ test_that("the sparse measures refuse what they cannot take, with a way out", {
   expect_error(kirchhoff_index(w, engine = "sparse"), "infinite strengths")
   expect_equal(voltages(w, 1, 3)$resistance, 0.5)
   nan <- matrix(c(0, NaN, 1, NaN, 0, 1, 1, 1, 0), 3)
-  expect_error(current_flow_closeness(nan, engine = "sparse"), "NaN strengths")
+  expect_error(current_flow_closeness(nan, engine = "sparse"), "contains NA at row 2, column 1")
   # A factor over the budget is refused before any numeric work, naming
   # the function.
   expect_error(tarnwick:::sparse_resistance_sums(sparse_case(30, 33), memory_gb = 0,

@@ -9,6 +9,7 @@
 #include "host/calls_fast_resistance.h"
 #include "host/calls_paths.h"
 #include "host/calls_projection.h"
+#include "host/calls_reading.h"
 #include "host/calls_recourse.h"
 #include "host/calls_resistance.h"
 #include "host/calls_source_chunks.h"
@@ -92,6 +93,10 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(local_transitivity, call_local_transitivity),
       TARNWICK_ROUTINE(global_transitivity_c, call_global_transitivity),
       TARNWICK_ROUTINE(pair_sequence_straight, call_pair_sequence_straight),
+      // Tests of a tie list for the reading of networks.
+      TARNWICK_ROUTINE(ties_symmetric_c, call_ties_symmetric),
+      TARNWICK_ROUTINE(ties_all_reversed_c, call_ties_all_reversed),
+      TARNWICK_ROUTINE(first_parallel_tie_c, call_first_parallel_tie),
       // Connectivity projection.
       TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity, staged_projection_all_pairs),
       TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity_sparsish,
