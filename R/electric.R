@@ -2,13 +2,10 @@
 # resistances over lists of pairs, and the signed split of currents.
 
 # The network with the dense matrices of tie strengths `w` and signs `s`
-# the electrical routines take.
+# the electrical routines take (the caller has checked their memory).
 # Self-loops are left out: they carry no current between nodes. Parallel ties
-# add their conductances. `what` names the caller in a memory refusal.
-electrical_network <- function(network, weights, signs, directed, vertices, what,
-                               matrices = 4, scratch = 0, extra = 0) {
-  check_memory(dense_bytes(node_count_estimate(network, vertices), matrices) + extra, what,
-               scratch)
+# add their conductances.
+electrical_network <- function(network, weights, signs, directed, vertices) {
   net <- read_network(network, weights, signs, directed, vertices)
   list(net = net, w = as_sociomatrix(net, loops = FALSE), s = as_sign_matrix(net))
 }
@@ -127,8 +124,10 @@ voltages <- function(network, source, sink, signs = NULL, weights = NULL, direct
   b <- resolve_nodes(sink, net$n, net$names, "sink")
   if (a == b) stop(sprintf("source and sink are the same node (%s)", node_labels(net, a)),
                    call. = FALSE)
-  if (use_sparse_engine(net, engine)) return(sparse_voltages(net, a, b))
-  e <- electrical_network(net, NULL, NULL, NULL, NULL, "voltages()", 8)
+  if (use_sparse_engine(net, engine, measure = "voltages", pairs = 1))
+    return(sparse_voltages(net, a, b))
+  check_electric_memory("voltages", "dense", net, "voltages()", 1)
+  e <- electrical_network(net, NULL, NULL, NULL, NULL)
   sys <- electric_system(e$w, e$s)
   r <- solve_pair_by_part(sys, sys$group[a], sys$group[b])
   voltages_result(net, a, b, r)
@@ -385,11 +384,11 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   currents <- match.arg(currents)
   engine <- match.arg(engine)
   net <- read_network(network, weights, signs, directed, vertices)
-  if (use_sparse_engine(net, engine, currents))
+  if (use_sparse_engine(net, engine, currents, "pair_resistances", pair_count(net, pairs)))
     return(sparse_effective_resistance(net, pairs, progress, cl))
-  loop <- if (isTRUE(net$directed)) "directed_pairs" else "pair_loops"
-  e <- electrical_network(net, NULL, NULL, NULL, NULL, "effective_resistance()", 20,
-                          estimate_scratch(loop, net), pair_table_bytes(net))
+  check_electric_memory("pair_resistances", "dense", net, "effective_resistance()",
+                        pair_count(net, pairs), matrix_sums = currents == "matrix")
+  e <- electrical_network(net, NULL, NULL, NULL, NULL)
   net <- e$net
   p <- resolve_pairs(pairs, net, directed = !exactly_symmetric(e$w))
   if (!is.null(chunk_size) &&
@@ -506,8 +505,8 @@ print.tarnwick_resistance <- function(x, ...) {
 #' @export
 signed_currents <- function(network, volts, signs = NULL, weights = NULL, directed = NULL,
                             vertices = NULL) {
-  check_memory(estimate_dense(network, vertices, 6), "signed_currents()")
   net <- read_network(network, weights, signs, directed, vertices)
+  check_electric_memory("signed_currents", "dense", net, "signed_currents()")
   if (net$n < 1) stop("the network has no nodes", call. = FALSE)
   w <- as_sociomatrix(net, loops = FALSE)
   s <- as_sign_matrix(net)

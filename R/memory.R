@@ -95,15 +95,7 @@ thread_scratch <- list(
   },
   # Clustering ratios: a strip of four n-vectors (dense sums), one n-vector
   # (sums over the ties).
-  clustering = function(n, ties) 32 * n,
-  # The resistance pair loops on symmetric networks: four pairs' records of
-  # n + 2 ties doubles, and one pair's working vectors of the same size.
-  pair_loops = function(n, ties) 5 * 8 * (n + 2 * as.double(ties)),
-  # The directed pair loop: a thread's working state (a pass's own factor
-  # and corrections, the literal passes' matrices and their solve's factor,
-  # about 62 n^2 bytes) over its two buffers, and one pair's record of
-  # voltages and tie currents.
-  directed_pairs = function(n, ties) 31 * as.double(n)^2 + 28 * n + 32 * as.double(ties)
+  clustering = function(n, ties) 32 * n
 )
 
 # Ties of a network in any accepted form as the routines list them,
@@ -133,15 +125,6 @@ tie_count_estimate <- function(network, directed = NULL) {
 estimate_scratch <- function(kernel, network, vertices = NULL, directed = NULL) {
   thread_scratch[[kernel]](node_count_estimate(network, vertices),
                            tie_count_estimate(network, directed))
-}
-
-# Bytes of the table of tie flows that friendly symmetric networks use for
-# many pairs: a row of n doubles per undirected tie (`ties` counts both
-# ways), plus the padding of blocks of eight ties, up to the library's
-# limit of 1.5e9 bytes, past which it solves pair by pair.
-pair_table_bytes <- function(network, vertices = NULL, directed = NULL) {
-  n <- node_count_estimate(network, vertices)
-  min(1.5e9, 8 * n * (tie_count_estimate(network, directed) / 2 + 8))
 }
 
 # Bytes of `count` dense n x n double matrices (n as a double: no overflow).

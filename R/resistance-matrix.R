@@ -7,8 +7,9 @@
 # ordered pair.
 pair_resistances <- function(network, signs, weights, directed = NULL, vertices = NULL,
                              what = "resistance_matrix()", progress = FALSE, cl = NULL) {
-  check_memory(dense_bytes(node_count_estimate(network, vertices), 22), what)
   net <- read_network(network, weights, signs, directed = directed, vertices = vertices)
+  check_electric_memory("pair_resistances", "dense", net, what, pair_count(net, NULL),
+                        matrix_sums = TRUE)
   w <- as_sociomatrix(net)
   symmetric <- exactly_symmetric(w)
   at <- which(if (symmetric) upper.tri(w) else row(w) != col(w), arr.ind = TRUE)
@@ -54,8 +55,17 @@ undirected_resistances <- function(network, weights, what, directed = NULL, vert
 #' @export
 resistance_matrix <- function(network, signs = NULL, weights = NULL, directed = NULL,
                               vertices = NULL, progress = FALSE, cl = NULL) {
-  pair_resistances(network, signs, weights, directed, vertices, progress = progress,
-                   cl = cl)$resistance
+  net <- read_network(network, weights, signs, directed = directed, vertices = vertices)
+  if (!net$directed) {
+    check_electric_memory("resistance_matrix", "dense", net, "resistance_matrix()")
+    r <- dense_resistance_matrix_impl(undirected_tie_list(net), net$n)
+    if (r$status == 0L) {
+      if (!is.null(net$names)) dimnames(r$resistance) <- list(net$names, net$names)
+      return(r$resistance)
+    }
+  }
+  # Directed networks, and ties below rounding (routed pair by pair).
+  pair_resistances(net, NULL, NULL, progress = progress, cl = cl)$resistance
 }
 
 #' Kirchhoff index
@@ -80,8 +90,26 @@ kirchhoff_index <- function(network, weights = NULL, directed = NULL, vertices =
                             progress = FALSE, cl = NULL, engine = c("auto", "dense", "sparse")) {
   engine <- match.arg(engine)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
-  if (use_sparse_engine(net, engine)) return(sparse_kirchhoff_index(net))
+  if (use_sparse_engine(net, engine, measure = "resistance_sums"))
+    return(sparse_kirchhoff_index(net))
+  s <- dense_resistance_sums(net, "kirchhoff_index()")
+  if (!is.null(s)) return(if (any(s$partners < net$n - 1L)) Inf else s$kirchhoff_index[1])
   r <- undirected_resistances(net, NULL, "kirchhoff_index()", NULL, NULL, progress,
                               cl)$resistance
   sum(r[upper.tri(r)])
+}
+
+# Per node of the symmetric network `net` its resistance sum, its
+# component's Kirchhoff index and the other nodes of its component, from
+# one dense Cholesky inverse; NULL where the network needs the pair path
+# (ties below rounding, routed pair by pair). A directed network is refused.
+dense_resistance_sums <- function(net, what) {
+  if (net$directed)
+    stop(sprintf("%s needs an undirected network, but network is directed ", what),
+         "(its tie strengths are not symmetric)", call. = FALSE)
+  if (net$n == 0L) return(list(resistance_sum = double(0), kirchhoff_index = double(0),
+                               partners = integer(0)))
+  check_electric_memory("resistance_sums", "dense", net, what)
+  s <- dense_resistance_sums_impl(undirected_tie_list(net), net$n)
+  if (s$status != 0L) NULL else s
 }

@@ -18,7 +18,7 @@ sparse_current_flow_betweenness <- function(net, normalized, progress = FALSE, c
          "(its tie strengths are not symmetric)", call. = FALSE)
   ties <- sparse_engine_ties(net)
   m <- nrow(ties); n <- net$n
-  check_memory(sparse_memory_gb(n, m) * 1e9, what)
+  check_electric_memory("flow_betweenness", "sparse", net, what)
   by_part <- weak_tie_forest(sparse_conductances(ties, n))
   solved <- if (is.null(by_part)) ties else by_part$raised$ties
   job <- list(ties = solved, n = n,
