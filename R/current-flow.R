@@ -85,7 +85,9 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
   flow <- p$result$currents$friend_weighted + p$result$currents$enemy_weighted
   incident <- rowSums(abs(flow)) + colSums(abs(flow))
   own_pairs <- rowSums(is.finite(p$resistance)) - 1
-  b <- (incident - own_pairs) / 2
+  # A node's throughput is at least its own pairs' share: a leaf's
+  # difference is 0 up to rounding, never below.
+  b <- pmax((incident - own_pairs) / 2, 0)
   scale <- flow_scale(n, normalized)
   # Each unordered pair was solved once: a tie carries half of |flow| either way.
   edge <- tie_table(p$net, list(betweenness = abs(flow) / 2 / scale))

@@ -513,6 +513,9 @@ signed_currents <- function(network, volts, signs = NULL, weights = NULL, direct
   if (!is.numeric(volts) || length(volts) != net$n)
     stop(sprintf("volts must be numeric with one value per node (%d), not %d", net$n,
                  length(volts)), call. = FALSE)
+  if (anyNA(volts))
+    stop(sprintf("volts must be known at every node; it is NA at %s",
+                 node_labels(net, which(is.na(volts))[1])), call. = FALSE)
   r <- process_for_enemies_impl(w, s, volts)
   labels <- net$names
   shape <- function(v) matrix(v, net$n, net$n,

@@ -35,6 +35,9 @@ sparse_current_flow_betweenness <- function(net, normalized, progress = FALSE, c
                           "of their ends are NA"),
                     what, r$failed, if (r$failed == 1) "" else "s"), call. = FALSE)
   node[is.nan(node)] <- NA_real_
+  # The folded sums of a leaf cancel to 0 up to rounding; no node carries
+  # less than its own pairs.
+  node <- pmax(node, 0)
   tie[is.nan(tie)] <- NA_real_
   scale <- flow_scale(n, normalized)
   sums <- input_tie_sums(net, data.frame(from = ties$from, to = ties$to, betweenness = tie),
