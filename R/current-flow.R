@@ -57,9 +57,11 @@
 #'   other nodes, (n - 1)(n - 2) / 2, so that a node every current passes
 #'   through scores 1 (as networkx normalises both).
 #' @param engine `"dense"`: from all pairs' tie currents; `"sparse"`: one
-#'   sparse solve per tie (see Details); `"auto"` (the default): the sparse
-#'   engine wherever it takes the network (symmetric, finite strengths),
-#'   else the dense path (networks with infinite ties).
+#'   sparse solve per tie (see Details); `"auto"` (the default): the engine
+#'   the library predicts faster within the memory limit, which on every
+#'   network measured (200 to 5,000 nodes) is the sparse one wherever it
+#'   takes the network (symmetric, finite strengths); else the dense path
+#'   (networks with infinite ties).
 #' @return A list, as [geodesic_betweenness()] returns: `node`, one value
 #'   per node, named by node; `edge`, a data frame with one row per tie of
 #'   the input in its order (an edge list's rows, an igraph graph's edges,
@@ -173,7 +175,7 @@ current_flow_closeness <- function(network, weights = NULL, directed = NULL, ver
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   if (use_sparse_engine(net, engine, measure = "resistance_sums"))
     return(sparse_current_flow_closeness(net))
-  s <- dense_resistance_sums(net, "current_flow_closeness()")
+  s <- dense_resistance_sums(net, "current_flow_closeness()", progress, cl)
   if (!is.null(s)) {
     cl <- 1 / s$resistance_sum
     cl[s$partners == 0L] <- NaN

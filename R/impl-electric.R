@@ -91,8 +91,9 @@ undirected_tie_list <- function(net) {
 
 # The n x n effective resistances of the symmetric tie list `ties` (once
 # each) from one Cholesky inverse, allocated by the routine itself; status
-# 0 solved, 1 a tie below the rounding of its ends, 2 a factor singular to
-# rounding (the matrix is then not filled).
+# 0 solved, 2 a pivot not positive and finite (the matrix is then not
+# filled); `loose`, the pairs left NaN (no grounding of the inverse brought
+# their rounding within the tolerance) and the first of them, 0-based.
 dense_resistance_matrix_impl <- function(ties, n) {
   .Call("dense_resistance_matrix_call", edge_ends0(ties), as.integer(n),
         as.integer(nrow(ties)), as.double(ties$weight), PACKAGE = "tarnwick")
@@ -104,8 +105,8 @@ dense_resistance_matrix_impl <- function(ties, n) {
 dense_resistance_sums_impl <- function(ties, n) {
   .C("dense_resistance_sums_c", edge_ends0(ties), as.integer(n), as.integer(nrow(ties)),
      as.double(ties$weight), resistance_sum = double(n), kirchhoff_index = double(n),
-     partners = integer(n), status = integer(1), PACKAGE = "tarnwick",
-     NAOK = TRUE)[c("resistance_sum", "kirchhoff_index", "partners", "status")]
+     partners = integer(n), status = integer(1), loose = double(3), PACKAGE = "tarnwick",
+     NAOK = TRUE)[c("resistance_sum", "kirchhoff_index", "partners", "status", "loose")]
 }
 
 # The electrical measures as the estimates and the engine choice name them.

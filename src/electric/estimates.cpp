@@ -65,8 +65,8 @@ double electric_peak_bytes(const electric_call& c) {
   const double sparse_base = sparse_own_bytes(n, c.ties) + c.factor_bytes;
   switch (c.measure) {
     case electric_measure::resistance_matrix:
-      // The matrix returned, the inverse's own copy, a merged system.
-      return matrices(n, c.merged ? 3 : 2) + 64 * n + 16 * c.ties;
+      // The matrix returned and the kernel's own (a merged system).
+      return matrices(n, c.merged ? 1 : 0) + dense_resistance_bytes(n) + 16 * c.ties;
     case electric_measure::resistance_sums:
       if (sparse) return sparse_base;
       return dense_resistance_bytes(n) + 16 * c.ties;

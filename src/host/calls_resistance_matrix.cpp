@@ -27,26 +27,37 @@ undirected_ties ties_from_host(const int* ends, const int* n_arg, const int* E_a
 }
 
 int status_code(dense_resistance_status s) {
-  return s == dense_resistance_status::solved ? 0 : s == dense_resistance_status::weak_ties ? 1 : 2;
+  return s == dense_resistance_status::solved ? 0 : 2;
+}
+
+void report_loose(const dense_resistance_report& r, double* loose) {
+  loose[0] = r.loose_pairs;
+  loose[1] = r.first_loose[0];
+  loose[2] = r.first_loose[1];
 }
 
 }  // namespace
 
 void call_dense_resistance_matrix(const int* ends, const int* n, const int* E,
-                                  const double* strength, double* out, int* status) {
+                                  const double* strength, double* out, int* status,
+                                  double* loose) {
   const undirected_ties t = ties_from_host(ends, n, E, strength);
-  *status = status_code(dense_resistance_matrix(t, out).status);
+  const dense_resistance_report r = dense_resistance_matrix(t, out);
+  *status = status_code(r.status);
+  report_loose(r, loose);
 }
 
 void call_dense_resistance_sums(const int* ends, const int* n, const int* E,
                                 const double* strength, double* resistance_sum,
-                                double* kirchhoff_index, int* partners, int* status) {
+                                double* kirchhoff_index, int* partners, int* status,
+                                double* loose) {
   const undirected_ties t = ties_from_host(ends, n, E, strength);
   std::vector<double> sums, index;
   std::vector<int> others;
   const dense_resistance_report r = dense_resistance_sums(t, sums, index, others);
   std::copy(others.begin(), others.end(), partners);
   *status = status_code(r.status);
+  report_loose(r, loose);
   if (r.status != dense_resistance_status::solved) return;
   std::copy(sums.begin(), sums.end(), resistance_sum);
   std::copy(index.begin(), index.end(), kirchhoff_index);

@@ -2,8 +2,9 @@
 // procedure (a unit current in at a, out at b, the Laplacian grounded at b
 // solved by plain Gaussian elimination): on random weighted networks,
 // several components and isolated nodes, infinite ties, parallel ties and
-// loops; the same bits on any thread count; ties below rounding reported;
-// the checked call's refusals; and the engine choice and estimates.
+// loops; rings and nearly cut networks of wide strength range against
+// their closed forms; the same bits on any thread count; the checked call's
+// refusals; and the engine choice and estimates.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -238,33 +239,82 @@ TEST(DenseResistanceMatrix, SameBitsOnAnyNumberOfThreads) {
   EXPECT_EQ(std::memcmp(one.data(), many.data(), N * N * sizeof(double)), 0);
 }
 
-TEST(DenseResistanceMatrix, ReportsTiesBelowRoundingAndRefusesBadInput) {
-  // Two triangles joined by a tie far below the rounding of its ends: the
-  // grounded factor would be singular to rounding for one of them.
-  undirected_ties t;
-  t.nodes = 6;
-  for (int base : {0, 3}) {
-    add(t, base, base + 1, 1);
-    add(t, base + 1, base + 2, 1);
-    add(t, base + 2, base, 1);
+// Rings as two parallel arcs, and parts held by ties far below their
+// neighbours, against their closed forms: every value within the
+// tolerance, including pairs inside a part far from the first ground.
+TEST(DenseResistanceMatrix, StrengthsOfWideRangeWithinTheTolerance) {
+  struct ring_case {
+    std::vector<double> strength;
+    int a, b;
+  };
+  const std::vector<ring_case> rings = {
+      {{1e-8, 1e-31, 1e-34, 1e-21, 1}, 2, 3},
+      {{1e-41, 1e-154, 1e-172, 1e-103, 1e117}, 2, 3},
+      {{1, 1e-150, 1e150, 1e-20, 3}, 0, 2},
+      {{1e-12, 1, 1, 1, 1, 1}, 0, 1},
+  };
+  for (const ring_case& c : rings) {
+    undirected_ties t;
+    const int n = static_cast<int>(c.strength.size());
+    t.nodes = n;
+    for (int i = 0; i < n; ++i) add(t, i, (i + 1) % n, c.strength[i]);
+    // Tie i joins i and i + 1: the arc from a up to b and the arc back.
+    double one = 0, other = 0;
+    for (int i = 0; i < n; ++i) ((i >= c.a && i < c.b) ? one : other) += 1 / c.strength[i];
+    const double exact = 1 / (1 / one + 1 / other);
+    std::vector<double> r(static_cast<std::size_t>(n) * n);
+    const auto report = tarnwick::dense_resistance_matrix(t, r.data());
+    ASSERT_EQ(report.status, dense_resistance_status::solved) << "ring from " << c.strength[0];
+    EXPECT_EQ(report.loose_pairs, 0) << "ring from " << c.strength[0];
+    EXPECT_NEAR(r[c.a + static_cast<std::size_t>(n) * c.b], exact, 1e-10 * exact)
+        << "ring from " << c.strength[0];
   }
-  add(t, 2, 3, 1e-20);
-  std::vector<double> out(36, -1);
-  EXPECT_EQ(tarnwick::dense_resistance_matrix(t, out.data()).status,
-            dense_resistance_status::weak_ties);
-  EXPECT_EQ(out[1], -1);  // nothing written
+  // Two triangles joined by one tie of 1e-20, and two 6-cliques joined by
+  // two ties of 1e-14: the far part's own pairs are 2/3 and 1/3 apart.
+  undirected_ties tri;
+  tri.nodes = 6;
+  for (int base : {0, 3}) {
+    add(tri, base, base + 1, 1);
+    add(tri, base + 1, base + 2, 1);
+    add(tri, base + 2, base, 1);
+  }
+  add(tri, 2, 3, 1e-20);
+  std::vector<double> r(36, -1);
+  const auto report = tarnwick::dense_resistance_matrix(tri, r.data());
+  ASSERT_EQ(report.status, dense_resistance_status::solved);
+  EXPECT_EQ(report.loose_pairs, 0);
+  EXPECT_NEAR(r[0 + 6 * 1], 2.0 / 3, 1e-12);
+  EXPECT_NEAR(r[4 + 6 * 5], 2.0 / 3, 1e-12);
+  EXPECT_NEAR(r[2 + 6 * 3], 1e20, 1e10);
+  EXPECT_NEAR(r[0 + 6 * 5], 1e20 + 4.0 / 3, 1e10);
+  undirected_ties cliques;
+  cliques.nodes = 12;
+  for (int base : {0, 6})
+    for (int i = 0; i < 6; ++i)
+      for (int j = i + 1; j < 6; ++j) add(cliques, base + i, base + j, 1);
+  add(cliques, 0, 6, 1e-14);
+  add(cliques, 1, 7, 1e-14);
+  std::vector<double> c(144);
+  ASSERT_EQ(tarnwick::dense_resistance_matrix(cliques, c.data()).loose_pairs, 0);
+  EXPECT_NEAR(c[0 + 12 * 11], 5e13, 5e3);
+  EXPECT_NEAR(c[9 + 12 * 10], 1.0 / 3, 1e-12);
+  EXPECT_NEAR(c[2 + 12 * 3], 1.0 / 3, 1e-12);
+}
+
+TEST(DenseResistanceMatrix, RefusesBadInput) {
   // The checked call: NaN and negative strengths, ends out of range.
   const int ends[] = {0, 1, 1, 2}, n = 3, E = 2;
   double r[9];
   int status = -1;
+  double loose[3];
   const double nan_strength[] = {1, std::nan("")}, negative[] = {1, -1};
-  expect_rejected([&] { tarnwick::call_dense_resistance_matrix(ends, &n, &E, nan_strength, r, &status); },
+  expect_rejected([&] { tarnwick::call_dense_resistance_matrix(ends, &n, &E, nan_strength, r, &status, loose); },
                   "strength (argument 4) is nan at tie 2");
-  expect_rejected([&] { tarnwick::call_dense_resistance_matrix(ends, &n, &E, negative, r, &status); },
+  expect_rejected([&] { tarnwick::call_dense_resistance_matrix(ends, &n, &E, negative, r, &status, loose); },
                   "strength (argument 4) is -1 at tie 2");
   const int far[] = {0, 1, 1, 5}, ok_n = 3;
   const double fine[] = {1, 1};
-  expect_rejected([&] { tarnwick::call_dense_resistance_matrix(far, &ok_n, &E, fine, r, &status); },
+  expect_rejected([&] { tarnwick::call_dense_resistance_matrix(far, &ok_n, &E, fine, r, &status, loose); },
                   "has head 5; node numbers must lie in 0..2");
 }
 

@@ -64,8 +64,8 @@ test_that("an interrupt on a cluster or under multisession returns and frees the
                     call = "effective_resistance(big, signs = hostile, chunk_size = 2000, cl = cl, progress = FALSE)",
                     called = "effective_resistance", after = "TRUE 2", group = TRUE),
     multisession = list(setup = "future::plan(future::multisession, workers = 2)",
-                        call = "resistance_matrix(big, signs = hostile)",
-                        called = "resistance_matrix", after = "TRUE 0"))
+                        call = "effective_resistance(big, signs = hostile, progress = FALSE)",
+                        called = "effective_resistance", after = "TRUE 0"))
   for (name in names(cases)) {
     if (isTRUE(cases[[name]]$group) && !nzchar(Sys.which("setsid"))) next
     r <- interrupt_child(cases[[name]]$setup, cases[[name]]$call, isTRUE(cases[[name]]$group))
