@@ -160,8 +160,13 @@ sparse_pair_chunks <- function(count) consecutive_chunks(count, max(256, ceiling
 sparse_pair_chunk <- function(job, chunk) {
   w <- job$w
   in_series <- if (!is.null(job$in_series)) job$in_series[chunk]
+  # A resistance in series beyond the largest double (a tie of 1e-320) makes
+  # the pair's Inf; the rest of its solve is that of the raised ties.
+  beyond <- !is.null(in_series) & !is.finite(in_series)
+  if (any(beyond)) in_series[beyond] <- 0
   r <- sparse_pairs_run(w$ties, w$n, job$sources[chunk], job$sinks[chunk], job$memory_gb,
                         "auto", in_series)
+  r$resistance[beyond] <- Inf
   failed <- is.na(r$resistance) | r$resistance <= 0
   status <- ifelse(failed, if (r$unconverged_pairs > 0) "unconverged" else "singular", "ok")
   list(resistance = r$resistance, fidelity = r$fidelity, status = status, sums = as.list(r$ties),
