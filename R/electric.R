@@ -274,6 +274,17 @@ resolve_pairs <- function(pairs, net, directed) {
 #' holds in [voltages()] (a node on an infinite tie has current `NA`),
 #' [resistance_matrix()], [kirchhoff_index()] and the current-flow measures.
 #'
+#' @section Accuracy:
+#' On a symmetric network whose strengths are more than 1e4 apart, the dense
+#' path checks every pair's resistance against the dense inverse of
+#' [resistance_matrix()], which is within a relative error of 1e-10 of the
+#' exact value whatever the spread (or `NA`, with a warning). A pair whose
+#' solve is off by more than 1e-8, or that the solves left `NA` (a crossing
+#' of parts held only by ties below rounding), takes the inverse's
+#' resistance; its fidelity, which its solve sets, is then `NA`, and a
+#' warning names the first such pair. Its currents stay in the sums as its
+#' solve found them.
+#'
 #' @section Ties below rounding:
 #' A tie is below rounding when its strength (the larger of its two
 #' directions) is less than 4 machine epsilons times the smaller of its
@@ -423,6 +434,9 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   unsolved <- warn_unsolved_pairs(net, status, p$source, p$sink)
   resistance[unsolved] <- NA_real_
   fidelity[unsolved] <- NA_real_
+  checked <- checked_pair_resistances(net, p, resistance, fidelity, progress, cl)
+  resistance <- checked$resistance
+  fidelity <- checked$fidelity
   sums <- done$sums
   if (is.null(sums))
     sums <- stats::setNames(rep(list(matrix(0, nrow(sys$w), nrow(sys$w))), 6), current_sum_names)
@@ -435,6 +449,41 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
                    else named_sums(net, sums),
                  method = engine$method),
             class = "tarnwick_resistance")
+}
+
+# Strengths further apart than this make the pair solves of a symmetric
+# network lose digits (their pivots are differences); their resistances
+# are then checked against the dense inverse, which keeps its accuracy.
+accuracy_check_spread <- 1e4
+
+# The dense path's resistances of the pairs `p` of a symmetric network whose
+# strengths spread beyond accuracy_check_spread, checked against the
+# inverse of resistance_matrix() (within 1e-10 of the exact values, or
+# NA): a pair whose solve is off by more than 1e-8, or that it left NA,
+# takes the inverse's resistance, and its fidelity (set by the currents of
+# that solve) becomes NA, with a warning naming the first such pair.
+checked_pair_resistances <- function(net, p, resistance, fidelity, progress, cl) {
+  unchanged <- list(resistance = resistance, fidelity = fidelity)
+  w <- net$ties$weight
+  w <- w[w > 0 & is.finite(w)]
+  if (net$directed || !length(w) || max(w) / min(w) <= accuracy_check_spread) return(unchanged)
+  check_electric_memory("resistance_matrix", "dense", net, "effective_resistance()")
+  r <- one_dense_chunk("dense_resistance_matrix_chunk", net, progress, cl)
+  if (r$status != 0L) return(unchanged)
+  exact <- r$resistance[cbind(p$source, p$sink)]
+  exact[is.nan(exact)] <- NA_real_
+  off <- which(!is.na(exact) & (is.na(resistance) | abs(resistance - exact) > 1e-8 * exact))
+  if (!length(off)) return(unchanged)
+  warning(sprintf(paste("effective_resistance(): the solves of %d pair%s (first: from %s to %s)",
+                        "lost digits to the spread of the tie strengths; their resistances come",
+                        "from the dense inverse (within 1e-10), their fidelities are NA and",
+                        "their currents in the sums are those of the solves"),
+                  length(off), if (length(off) == 1L) "" else "s",
+                  node_labels(net, p$source[off[1]]), node_labels(net, p$sink[off[1]])),
+          call. = FALSE)
+  resistance[off] <- exact[off]
+  fidelity[off] <- NA_real_
+  list(resistance = resistance, fidelity = fidelity)
 }
 
 # The one place where effective_resistance() chooses how the pairs are

@@ -138,6 +138,19 @@ holds in [voltages()] (a node on an infinite tie has current `NA`),
 [resistance_matrix()], [kirchhoff_index()] and the current-flow measures.
 }
 
+\section{Accuracy}{
+
+On a symmetric network whose strengths are more than 1e4 apart, the dense
+path checks every pair's resistance against the dense inverse of
+[resistance_matrix()], which is within a relative error of 1e-10 of the
+exact value whatever the spread (or `NA`, with a warning). A pair whose
+solve is off by more than 1e-8, or that the solves left `NA` (a crossing
+of parts held only by ties below rounding), takes the inverse's
+resistance; its fidelity, which its solve sets, is then `NA`, and a
+warning names the first such pair. Its currents stay in the sums as its
+solve found them.
+}
+
 \section{Ties below rounding}{
 
 A tie is below rounding when its strength (the larger of its two

@@ -82,3 +82,19 @@ test_that("random networks of strengths 10^(+-140) match an exact solve", {
   off <- is.finite(r) & row(r) != col(r)
   expect_lt(max(abs(r[off] / exact[off] - 1)), 1e-10)
 })
+
+test_that("pair solves that lose digits take the inverse's resistance, with a warning", {
+  cases <- list(list(w = c(1e-8, 1e-31, 1e-34, 1e-21, 1), exact = 9.99001e30),
+                list(w = c(1e-41, 1e-154, 1e-172, 1e-103, 1e117), exact = 1e154))
+  for (case in cases) {
+    expect_warning(r <- effective_resistance(ring(case$w), pairs = cbind(3, 4),
+                                             engine = "dense", progress = FALSE),
+                   "the solves of 1 pair \\(first: from 3 to 4\\) lost digits")
+    expect_equal(r$pairs$resistance, arcs(case$w, 3, 4), tolerance = 1e-10)
+    expect_equal(r$pairs$resistance, case$exact, tolerance = 1e-6)
+    expect_true(is.na(r$pairs$fidelity))
+  }
+  # Strengths within the spread the solves keep: no check, no warning.
+  expect_silent(effective_resistance(ring(c(1, 2, 3, 4, 5)), pairs = cbind(3, 4),
+                                     engine = "dense", progress = FALSE))
+})
