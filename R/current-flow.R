@@ -57,9 +57,11 @@
 #'   other nodes, (n - 1)(n - 2) / 2, so that a node every current passes
 #'   through scores 1 (as networkx normalises both).
 #' @param engine `"dense"`: from all pairs' tie currents; `"sparse"`: one
-#'   sparse solve per tie (see Details); `"auto"` (the default): the sparse
-#'   engine wherever it takes the network (symmetric, finite strengths),
-#'   else the dense path (networks with infinite ties).
+#'   sparse solve per tie (see Details); `"auto"` (the default): the engine
+#'   the library predicts faster within the memory limit, which on every
+#'   network measured (200 to 5,000 nodes) is the sparse one wherever it
+#'   takes the network (symmetric, finite strengths); else the dense path
+#'   (networks with infinite ties).
 #' @return A list, as [geodesic_betweenness()] returns: `node`, one value
 #'   per node, named by node; `edge`, a data frame with one row per tie of
 #'   the input in its order (an edge list's rows, an igraph graph's edges,
@@ -79,13 +81,15 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
   net <- read_network(network, weights, directed = directed, vertices = vertices)
   if (flow_by_sparse_engine(net, engine))
     return(sparse_current_flow_betweenness(net, normalized, progress, cl))
-  refuse_large_flow_betweenness(net$n)
+  refuse_large_flow_betweenness(net)
   p <- undirected_resistances(net, NULL, "current_flow_betweenness()", NULL, NULL, progress, cl)
   n <- p$net$n
   flow <- p$result$currents$friend_weighted + p$result$currents$enemy_weighted
   incident <- rowSums(abs(flow)) + colSums(abs(flow))
   own_pairs <- rowSums(is.finite(p$resistance)) - 1
-  b <- (incident - own_pairs) / 2
+  # A node's throughput is at least its own pairs' share: a leaf's
+  # difference is 0 up to rounding, never below.
+  b <- pmax((incident - own_pairs) / 2, 0)
   scale <- flow_scale(n, normalized)
   # Each unordered pair was solved once: a tie carries half of |flow| either way.
   edge <- tie_table(p$net, list(betweenness = abs(flow) / 2 / scale))
@@ -114,14 +118,16 @@ mask_looping_parts <- function(b, loose, net, what) {
 # one sort per tie beat the dense path's sums over all pairs at every size
 # (0.2 of its time at 2,000 nodes, and it needs no n x n matrix).
 flow_by_sparse_engine <- function(net, engine) {
-  if (engine != "auto") use_sparse_engine(net, engine) else sparse_engine_takes(net)
+  choose_engine(net, engine, "flow_betweenness") == "sparse"
 }
 
 # The dense path of current_flow_betweenness() sums the tie currents of all
 # pairs; where its matrices would not fit it stops before any work, with
 # the estimate and the sparse engine's exact way instead.
-refuse_large_flow_betweenness <- function(n) {
-  tryCatch(check_memory(dense_bytes(n, 22), "current_flow_betweenness()"), error = function(e)
+refuse_large_flow_betweenness <- function(net) {
+  n <- net$n
+  tryCatch(check_electric_memory("flow_betweenness", "dense", net, "current_flow_betweenness()",
+                                 pair_count(net, NULL)), error = function(e)
     stop(conditionMessage(e), sprintf(paste(
       "; it sums the currents of all %.4g pairs: engine = \"sparse\" gives the same values",
       "from one sparse solve per tie, without n x n matrices"), n * (n - 1) / 2),
@@ -167,7 +173,14 @@ current_flow_closeness <- function(network, weights = NULL, directed = NULL, ver
                                    engine = c("auto", "dense", "sparse")) {
   engine <- match.arg(engine)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
-  if (use_sparse_engine(net, engine)) return(sparse_current_flow_closeness(net))
+  if (use_sparse_engine(net, engine, measure = "resistance_sums"))
+    return(sparse_current_flow_closeness(net))
+  s <- dense_resistance_sums(net, "current_flow_closeness()", progress, cl)
+  if (!is.null(s)) {
+    cl <- 1 / s$resistance_sum
+    cl[s$partners == 0L] <- NaN
+    return(stats::setNames(cl, net$names))
+  }
   p <- undirected_resistances(net, NULL, "current_flow_closeness()", NULL, NULL, progress, cl)
   r <- p$resistance
   reached <- rowSums(is.finite(r)) - 1
@@ -218,6 +231,8 @@ signed_current_flow_betweenness <- function(network, signs = NULL, normalized = 
                                             weights = NULL, directed = NULL, vertices = NULL) {
   check_flag(normalized, "normalized")
   net <- read_network(network, weights, signs, directed = directed, vertices = vertices)
+  check_electric_memory("signed_flow_betweenness", "dense", net,
+                        "signed_current_flow_betweenness()")
   w <- as_sociomatrix(net, loops = FALSE)
   if (!exactly_symmetric(w))
     stop("signed_current_flow_betweenness() needs an undirected network, but network is ",

@@ -2,13 +2,10 @@
 # resistances over lists of pairs, and the signed split of currents.
 
 # The network with the dense matrices of tie strengths `w` and signs `s`
-# the electrical routines take.
+# the electrical routines take (the caller has checked their memory).
 # Self-loops are left out: they carry no current between nodes. Parallel ties
-# add their conductances. `what` names the caller in a memory refusal.
-electrical_network <- function(network, weights, signs, directed, vertices, what,
-                               matrices = 4, scratch = 0, extra = 0) {
-  check_memory(dense_bytes(node_count_estimate(network, vertices), matrices) + extra, what,
-               scratch)
+# add their conductances.
+electrical_network <- function(network, weights, signs, directed, vertices) {
   net <- read_network(network, weights, signs, directed, vertices)
   list(net = net, w = as_sociomatrix(net, loops = FALSE), s = as_sign_matrix(net))
 }
@@ -141,8 +138,10 @@ voltages <- function(network, source, sink, signs = NULL, weights = NULL, direct
   b <- resolve_nodes(sink, net$n, net$names, "sink")
   if (a == b) stop(sprintf("source and sink are the same node (%s)", node_labels(net, a)),
                    call. = FALSE)
-  if (use_sparse_engine(net, engine)) return(sparse_voltages(net, a, b))
-  e <- electrical_network(net, NULL, NULL, NULL, NULL, "voltages()", 8)
+  if (use_sparse_engine(net, engine, measure = "voltages", pairs = 1))
+    return(sparse_voltages(net, a, b))
+  check_electric_memory("voltages", "dense", net, "voltages()", 1)
+  e <- electrical_network(net, NULL, NULL, NULL, NULL)
   sys <- electric_system(e$w, e$s)
   r <- solve_pair_by_part(sys, sys$group[a], sys$group[b])
   voltages_result(net, a, b, r)
@@ -289,6 +288,17 @@ resolve_pairs <- function(pairs, net, directed) {
 #' holds in [voltages()] (a node on an infinite tie has current `NA`),
 #' [resistance_matrix()], [kirchhoff_index()] and the current-flow measures.
 #'
+#' @section Accuracy:
+#' On a symmetric network whose strengths are more than 1e4 apart, the dense
+#' path checks every pair's resistance against the dense inverse of
+#' [resistance_matrix()], which is within a relative error of 1e-10 of the
+#' exact value whatever the spread (or `NA`, with a warning). A pair whose
+#' solve is off by more than 1e-8, or that the solves left `NA` (a crossing
+#' of parts held only by ties below rounding), takes the inverse's
+#' resistance; its fidelity, which its solve sets, is then `NA`, and a
+#' warning names the first such pair. Its currents stay in the sums as its
+#' solve found them.
+#'
 #' @section Ties below rounding:
 #' A tie is below rounding when its strength (the larger of its two
 #' directions) is less than 4 machine epsilons times the smaller of its
@@ -356,10 +366,12 @@ resolve_pairs <- function(pairs, net, directed) {
 #' @param engine `"dense"`: the factorised path over the n x n tie matrix;
 #'   `"sparse"`: a sparse solve per pair (symmetric networks of finite
 #'   strengths only, any size; current sums per tie); `"auto"` (the default)
-#'   takes the sparse one for symmetric networks of finite strengths whose
-#'   dense matrices exceed the memory limit ([memory_limit_gb()]) or that
-#'   have more than 3000 nodes and few ties per node, when the sums are asked
-#'   for per tie. The sparse engine routes ties below rounding as the dense
+#'   takes, for symmetric networks of finite strengths with the sums asked
+#'   for per tie, the engine the library predicts faster for the pairs (the
+#'   sparse factor's size and one solve per pair against the dense
+#'   factorisation and its pairs) among those whose memory estimate fits the
+#'   limit ([memory_limit_gb()]); a call is refused before it allocates when
+#'   neither fits. The sparse engine routes ties below rounding as the dense
 #'   path does (see that section), except that a pair across two parts
 #'   joined by several weak ties is left `NA`, with a warning, and so is a
 #'   pair whose solve is singular to rounding or whose iterations do not
@@ -399,11 +411,11 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   currents <- match.arg(currents)
   engine <- match.arg(engine)
   net <- read_network(network, weights, signs, directed, vertices)
-  if (use_sparse_engine(net, engine, currents))
+  if (use_sparse_engine(net, engine, currents, "pair_resistances", pair_count(net, pairs)))
     return(sparse_effective_resistance(net, pairs, progress, cl))
-  loop <- if (isTRUE(net$directed)) "directed_pairs" else "pair_loops"
-  e <- electrical_network(net, NULL, NULL, NULL, NULL, "effective_resistance()", 20,
-                          estimate_scratch(loop, net), pair_table_bytes(net))
+  check_electric_memory("pair_resistances", "dense", net, "effective_resistance()",
+                        pair_count(net, pairs), matrix_sums = currents == "matrix")
+  e <- electrical_network(net, NULL, NULL, NULL, NULL)
   net <- e$net
   p <- resolve_pairs(pairs, net, directed = !exactly_symmetric(e$w))
   if (!is.null(chunk_size) &&
@@ -436,6 +448,9 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   unsolved <- warn_unsolved_pairs(net, status, p$source, p$sink)
   resistance[unsolved] <- NA_real_
   fidelity[unsolved] <- NA_real_
+  checked <- checked_pair_resistances(net, p, resistance, fidelity, progress, cl)
+  resistance <- checked$resistance
+  fidelity <- checked$fidelity
   sums <- done$sums
   if (is.null(sums))
     sums <- stats::setNames(rep(list(matrix(0, nrow(sys$w), nrow(sys$w))), 6), current_sum_names)
@@ -448,6 +463,41 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
                    else named_sums(net, sums),
                  method = engine$method),
             class = "tarnwick_resistance")
+}
+
+# Strengths further apart than this make the pair solves of a symmetric
+# network lose digits (their pivots are differences); their resistances
+# are then checked against the dense inverse, which keeps its accuracy.
+accuracy_check_spread <- 1e4
+
+# The dense path's resistances of the pairs `p` of a symmetric network whose
+# strengths spread beyond accuracy_check_spread, checked against the
+# inverse of resistance_matrix() (within 1e-10 of the exact values, or
+# NA): a pair whose solve is off by more than 1e-8, or that it left NA,
+# takes the inverse's resistance, and its fidelity (set by the currents of
+# that solve) becomes NA, with a warning naming the first such pair.
+checked_pair_resistances <- function(net, p, resistance, fidelity, progress, cl) {
+  unchanged <- list(resistance = resistance, fidelity = fidelity)
+  w <- net$ties$weight
+  w <- w[w > 0 & is.finite(w)]
+  if (net$directed || !length(w) || max(w) / min(w) <= accuracy_check_spread) return(unchanged)
+  check_electric_memory("resistance_matrix", "dense", net, "effective_resistance()")
+  r <- one_dense_chunk("dense_resistance_matrix_chunk", net, progress, cl)
+  if (r$status != 0L) return(unchanged)
+  exact <- r$resistance[cbind(p$source, p$sink)]
+  exact[is.nan(exact)] <- NA_real_
+  off <- which(!is.na(exact) & (is.na(resistance) | abs(resistance - exact) > 1e-8 * exact))
+  if (!length(off)) return(unchanged)
+  warning(sprintf(paste("effective_resistance(): the solves of %d pair%s (first: from %s to %s)",
+                        "lost digits to the spread of the tie strengths; their resistances come",
+                        "from the dense inverse (within 1e-10), their fidelities are NA and",
+                        "their currents in the sums are those of the solves"),
+                  length(off), if (length(off) == 1L) "" else "s",
+                  node_labels(net, p$source[off[1]]), node_labels(net, p$sink[off[1]])),
+          call. = FALSE)
+  resistance[off] <- exact[off]
+  fidelity[off] <- NA_real_
+  list(resistance = resistance, fidelity = fidelity)
 }
 
 # The one place where effective_resistance() chooses how the pairs are
@@ -520,14 +570,17 @@ print.tarnwick_resistance <- function(x, ...) {
 #' @export
 signed_currents <- function(network, volts, signs = NULL, weights = NULL, directed = NULL,
                             vertices = NULL) {
-  check_memory(estimate_dense(network, vertices, 6), "signed_currents()")
   net <- read_network(network, weights, signs, directed, vertices)
+  check_electric_memory("signed_currents", "dense", net, "signed_currents()")
   if (net$n < 1) stop("the network has no nodes", call. = FALSE)
   w <- as_sociomatrix(net, loops = FALSE)
   s <- as_sign_matrix(net)
   if (!is.numeric(volts) || length(volts) != net$n)
     stop(sprintf("volts must be numeric with one value per node (%d), not %d", net$n,
                  length(volts)), call. = FALSE)
+  if (anyNA(volts))
+    stop(sprintf("volts must be known at every node; it is NA at %s",
+                 node_labels(net, which(is.na(volts))[1])), call. = FALSE)
   r <- process_for_enemies_impl(w, s, volts)
   labels <- net$names
   shape <- function(v) matrix(v, net$n, net$n,

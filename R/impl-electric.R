@@ -81,3 +81,63 @@ get_resistances_running_impl <- function(w, s, sources, sinks, sums = NULL) {
   list(resistance = r$resistance, fidelity = r$fidelity, sums = current_sums(r, n),
        status = c("unsettled", "ok", "singular")[r$settled + 1L])
 }
+
+# The ties of a symmetric network once each: its rows from < to (every tie
+# is listed both ways; self-loops carry nothing).
+undirected_tie_list <- function(net) {
+  t <- net$ties
+  t[t$from < t$to & t$weight != 0, c("from", "to", "weight")]
+}
+
+# The n x n effective resistances of the symmetric tie list `ties` (once
+# each) from one Cholesky inverse, allocated by the routine itself; status
+# 0 solved, 2 a pivot not positive and finite (the matrix is then not
+# filled); `loose`, the pairs left NaN (no grounding of the inverse brought
+# their rounding within the tolerance) and the first of them, 0-based.
+dense_resistance_matrix_impl <- function(ties, n) {
+  .Call("dense_resistance_matrix_call", edge_ends0(ties), as.integer(n),
+        as.integer(nrow(ties)), as.double(ties$weight), PACKAGE = "tarnwick")
+}
+
+# Per node its resistance sum within its component and the component's
+# Kirchhoff index and the other nodes of its component (`partners`), from
+# the same inverse; status as above.
+dense_resistance_sums_impl <- function(ties, n) {
+  .C("dense_resistance_sums_c", edge_ends0(ties), as.integer(n), as.integer(nrow(ties)),
+     as.double(ties$weight), resistance_sum = double(n), kirchhoff_index = double(n),
+     partners = integer(n), status = integer(1), loose = double(3), PACKAGE = "tarnwick",
+     NAOK = TRUE)[c("resistance_sum", "kirchhoff_index", "partners", "status", "loose")]
+}
+
+# The electrical measures as the estimates and the engine choice name them.
+electric_measures <- c(resistance_matrix = 0L, resistance_sums = 1L, pair_resistances = 2L,
+                       flow_betweenness = 3L, signed_flow_betweenness = 4L, voltages = 5L,
+                       signed_currents = 6L)
+
+# Peak bytes of a call of `measure` on `engine` ("dense" or "sparse") for n
+# nodes, `ties` listed ties (both directions of an undirected tie), `pairs`
+# pairs, on the threads in force; `factor_bytes` the sparse factor's
+# predicted size (0: unknown), `merged` whether infinite ties merge nodes,
+# `matrix_sums` whether the current sums are asked for as n x n matrices,
+# `directed` whether the network is directed (its pair loop differs).
+electric_memory_impl <- function(measure, engine, n, ties, pairs = 0, factor_bytes = 0,
+                                 merged = FALSE, matrix_sums = FALSE, directed = FALSE) {
+  .C("electric_memory_c", electric_measures[[measure]], as.integer(engine == "sparse"),
+     as.double(n), as.double(ties), as.double(pairs), 0L, as.double(factor_bytes),
+     as.integer(isTRUE(merged) + 2L * isTRUE(matrix_sums) + 4L * isTRUE(directed)),
+     bytes = double(1),
+     PACKAGE = "tarnwick")$bytes
+}
+
+# The engine "auto" takes for `measure` on the symmetric tie list `ties`
+# (once each) of n nodes over `pairs` pairs within `memory_gb`, and the
+# predictions behind the choice.
+electric_engine_impl <- function(measure, ties, n, pairs, memory_gb) {
+  r <- .C("electric_engine_c", electric_measures[[measure]], edge_ends0(ties), as.integer(n),
+          as.integer(nrow(ties)), as.double(ties$weight), as.double(pairs), as.double(memory_gb),
+          0L, engine = integer(1), predictions = double(7), PACKAGE = "tarnwick", NAOK = TRUE)
+  p <- r$predictions
+  list(engine = c("dense", "sparse")[r$engine + 1L], dense_seconds = p[1], sparse_seconds = p[2],
+       dense_bytes = p[3], sparse_bytes = p[4], factor_bytes = p[5], factor_flops = p[6],
+       sparse_takes = p[7] == 1)
+}

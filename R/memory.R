@@ -63,21 +63,6 @@ check_memory <- function(bytes, what, scratch = 0) {
 # a single thread (buffers_for() of the library's parallel loop).
 thread_buffers <- function(threads) if (threads <= 1) 1 else 2 * as.double(threads)
 
-# Bytes of one partial buffer of each threaded kernel of the electrical
-# family, for n nodes and `ties` ties (the tie ids the kernel walks), as
-# the kernels size them. The path kernels report their own peak
-# (check_kernel_memory()).
-thread_scratch <- list(
-  # The resistance pair loops on symmetric networks: four pairs' records of
-  # n + 2 ties doubles, and one pair's working vectors of the same size.
-  pair_loops = function(n, ties) 5 * 8 * (n + 2 * as.double(ties)),
-  # The directed pair loop: a thread's working state (a pass's own factor
-  # and corrections, the literal passes' matrices and their solve's factor,
-  # about 62 n^2 bytes) over its two buffers, and one pair's record of
-  # voltages and tie currents.
-  directed_pairs = function(n, ties) 31 * as.double(n)^2 + 28 * n + 32 * as.double(ties)
-)
-
 # Ties of a network in any accepted form as the routines list them,
 # without reading it: the ties of a network object; the rows of an edge
 # list, twice unless `directed` is TRUE (undirected ties are listed both
@@ -98,22 +83,6 @@ tie_count_estimate <- function(network, directed = NULL) {
     return(as.double(sum(off != 0 | is.na(off))))
   }
   0
-}
-
-# Per-buffer scratch bytes of the kernel `kernel` (a name of
-# thread_scratch) on the network, from its sizes alone.
-estimate_scratch <- function(kernel, network, vertices = NULL, directed = NULL) {
-  thread_scratch[[kernel]](node_count_estimate(network, vertices),
-                           tie_count_estimate(network, directed))
-}
-
-# Bytes of the table of tie flows that friendly symmetric networks use for
-# many pairs: a row of n doubles per undirected tie (`ties` counts both
-# ways), plus the padding of blocks of eight ties, up to the library's
-# limit of 1.5e9 bytes, past which it solves pair by pair.
-pair_table_bytes <- function(network, vertices = NULL, directed = NULL) {
-  n <- node_count_estimate(network, vertices)
-  min(1.5e9, 8 * n * (tie_count_estimate(network, directed) / 2 + 8))
 }
 
 # Bytes of `count` dense n x n double matrices (n as a double: no overflow).

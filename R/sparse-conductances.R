@@ -57,13 +57,14 @@ strength_between.sparse_conductances <- function(w, from, to) {
   pair_rows(w, unique_keys)$total[match(keys, unique_keys)]
 }
 
-# Parallel rows keep their shares of the tie.
+# Parallel rows keep their shares of the tie (the share first: a strength
+# raised from 1e-320 over its old total would overflow).
 set_strengths.sparse_conductances <- function(w, from, to, out, back) {
   set <- function(w, keys, value) {
     p <- pair_rows(w, keys)
     v <- rep_len(value, length(keys))[p$at]
     weight <- w$ties$weight[p$rows]
-    w$ties$weight[p$rows] <- ifelse(v == 0, 0, weight * (v / p$total[p$at]))
+    w$ties$weight[p$rows] <- ifelse(v == 0, 0, (weight / p$total[p$at]) * v)
     w
   }
   w <- set(w, tie_pair_keys(from, to, w$n), out)

@@ -7,16 +7,10 @@
 # The memory budget of the sparse engine's factor, in GB (1e9 bytes).
 sparse_memory_budget <- function() memory_limit_gb()
 
-# Memory of the dense general path: its six n x n current sums on both sides
-# of the call, the sociomatrix and sign matrix and their copies.
-dense_memory_gb <- function(n) dense_bytes(n, 16) / 1e9
-
-# Memory of the sparse engine beside its factor, for n nodes and `ties`
-# listed ties (each direction of a two-way tie counts): per listed tie the
-# tie graph, its sign and six sums in the engine, the tie list and the six
-# sums in R; per node the voltages, the grounded indices and the solver's
-# vectors.
-sparse_memory_gb <- function(n, ties) (200 * as.double(ties) + 120 * as.double(n)) / 1e9
+# Memory of the sparse engine beside its factor, in GB, for n nodes and
+# `ties` listed ties (each direction of a two-way tie counts), as the
+# library estimates it.
+sparse_memory_gb <- function(n, ties) electric_memory_impl("voltages", "sparse", n, ties) / 1e9
 
 solver_codes <- c(auto = 0L, cholesky = 1L, cg = 2L)
 solver_names <- c("none", "cholesky", "conjugate gradients")
@@ -89,17 +83,12 @@ sparse_pairs_run <- function(ties, n, sources, sinks, memory_gb, solver, in_seri
 
 # Whether a function with an `engine` argument (effective_resistance(),
 # voltages(), kirchhoff_index(), current_flow_closeness()) takes the sparse
-# engine: asked for, or "auto" on a symmetric network of finite strengths
-# (its sums asked for per tie), whose dense matrices would exceed the
-# memory limit or that has more than 3000 nodes and few ties per node.
-use_sparse_engine <- function(net, engine, currents = "ties") {
-  if (engine == "sparse" && currents == "matrix")
-    stop("currents = \"matrix\" needs engine = \"dense\": the sparse engine gives the ",
-         "current sums per tie", call. = FALSE)
-  if (engine != "auto") return(engine == "sparse")
-  n <- net$n
-  currents == "ties" && sparse_engine_takes(net) &&
-    (dense_memory_gb(n) > sparse_memory_budget() || (n > 3000 && nrow(net$ties) < 50 * n))
+# engine: asked for, or "auto" where the library predicts it faster among
+# the engines that fit the memory limit (choose_engine()) for `measure`
+# over `pairs` pairs.
+use_sparse_engine <- function(net, engine, currents = "ties", measure = "pair_resistances",
+                              pairs = 0) {
+  choose_engine(net, engine, measure, pairs, currents) == "sparse"
 }
 
 # Whether the sparse engine takes `net` at all: symmetric, of finite
@@ -117,7 +106,8 @@ factor_budget_gb <- function(memory_gb, n, m) max(0, memory_gb - sparse_memory_g
 # run in chunks through the chunk runner (R/parallel.R), where the plan or
 # `cl` says, with progress per chunk.
 sparse_effective_resistance <- function(net, pairs, progress = FALSE, cl = NULL) {
-  check_memory(sparse_memory_gb(net$n, 2 * nrow(net$ties)) * 1e9, "effective_resistance()")
+  check_electric_memory("pair_resistances", "sparse", net, "effective_resistance()",
+                        pair_count(net, pairs))
   p <- resolve_pairs(pairs, net, directed = FALSE)
   ties <- sparse_engine_ties(net)
   solvers <- character(0)
@@ -170,8 +160,13 @@ sparse_pair_chunks <- function(count) consecutive_chunks(count, max(256, ceiling
 sparse_pair_chunk <- function(job, chunk) {
   w <- job$w
   in_series <- if (!is.null(job$in_series)) job$in_series[chunk]
+  # A resistance in series beyond the largest double (a tie of 1e-320) makes
+  # the pair's Inf; the rest of its solve is that of the raised ties.
+  beyond <- !is.null(in_series) & !is.finite(in_series)
+  if (any(beyond)) in_series[beyond] <- 0
   r <- sparse_pairs_run(w$ties, w$n, job$sources[chunk], job$sinks[chunk], job$memory_gb,
                         "auto", in_series)
+  r$resistance[beyond] <- Inf
   failed <- is.na(r$resistance) | r$resistance <= 0
   status <- ifelse(failed, if (r$unconverged_pairs > 0) "unconverged" else "singular", "ok")
   list(resistance = r$resistance, fidelity = r$fidelity, status = status, sums = as.list(r$ties),
@@ -220,7 +215,7 @@ sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget(),
                                    what = "sparse_resistance_sums()") {
   ties <- sparse_engine_ties(net)
   m <- nrow(ties); n <- net$n
-  check_memory(sparse_memory_gb(n, m) * 1e9, what)
+  check_electric_memory("resistance_sums", "sparse", net, what)
   by_part <- weak_tie_forest(sparse_conductances(ties, n))
   if (!is.null(by_part)) ties <- by_part$raised$ties
   # Resistances are over conductances: the signs play no part (all 1 here,
@@ -326,7 +321,7 @@ sparse_voltages <- function(net, a, b, memory_gb = sparse_memory_budget(),
   check_budget(memory_gb)
   ties <- sparse_engine_ties(net)
   m <- nrow(ties); n <- net$n
-  check_memory(sparse_memory_gb(n, m) * 1e9, "voltages()")
+  check_electric_memory("voltages", "sparse", net, "voltages()")
   solve <- function(sys, a, b) sparse_pair_voltages(sys$w, a, b, memory_gb, solver)
   sys <- list(w = sparse_conductances(ties, n), n = n, group = seq_len(n), scale = 1)
   r <- solve_pair_by_part(sys, a, b, solve, parallel = FALSE)

@@ -18,7 +18,7 @@ sparse_current_flow_betweenness <- function(net, normalized, progress = FALSE, c
          "(its tie strengths are not symmetric)", call. = FALSE)
   ties <- sparse_engine_ties(net)
   m <- nrow(ties); n <- net$n
-  check_memory(sparse_memory_gb(n, m) * 1e9, what)
+  check_electric_memory("flow_betweenness", "sparse", net, what)
   by_part <- weak_tie_forest(sparse_conductances(ties, n))
   solved <- if (is.null(by_part)) ties else by_part$raised$ties
   job <- list(ties = solved, n = n,
@@ -35,6 +35,9 @@ sparse_current_flow_betweenness <- function(net, normalized, progress = FALSE, c
                           "of their ends are NA"),
                     what, r$failed, if (r$failed == 1) "" else "s"), call. = FALSE)
   node[is.nan(node)] <- NA_real_
+  # The folded sums of a leaf cancel to 0 up to rounding; no node carries
+  # less than its own pairs.
+  node <- pmax(node, 0)
   tie[is.nan(tie)] <- NA_real_
   scale <- flow_scale(n, normalized)
   sums <- input_tie_sums(net, data.frame(from = ties$from, to = ties$to, betweenness = tie),

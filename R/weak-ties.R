@@ -199,8 +199,13 @@ route_conductances <- function(w, parts, route) {
     tie <- ties[route$ties[i], ]
     strength <- max(tie$out, tie$back)
     others <- function(v) strength_at(w, v) - strength
-    factor <- 2^round(log2(min(others(tie$from), others(tie$to)) / strength))
-    w <- set_strengths(w, tie$from, tie$to, tie$out * factor, tie$back * factor)
+    # The exponent from the logarithms apart: the ratio of a tie of 1e-320
+    # (below the normal doubles) to its ends overflows, its power of two
+    # too, while the raised strength itself is an ordinary number. Applied
+    # in two halves for the same reason.
+    e <- round(log2(min(others(tie$from), others(tie$to))) - log2(strength))
+    raise <- function(x) x * 2^(e %/% 2) * 2^(e - e %/% 2)
+    w <- set_strengths(w, tie$from, tie$to, raise(tie$out), raise(tie$back))
   }
   w
 }

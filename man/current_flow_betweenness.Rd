@@ -50,9 +50,11 @@ progressr's handlers, if enabled.}
 `NULL` runs them where `future::plan()` says (this process by default).}
 
 \item{engine}{`"dense"`: from all pairs' tie currents; `"sparse"`: one
-sparse solve per tie (see Details); `"auto"` (the default): the sparse
-engine wherever it takes the network (symmetric, finite strengths),
-else the dense path (networks with infinite ties).}
+sparse solve per tie (see Details); `"auto"` (the default): the engine
+the library predicts faster within the memory limit, which on every
+network measured (200 to 5,000 nodes) is the sparse one wherever it
+takes the network (symmetric, finite strengths); else the dense path
+(networks with infinite ties).}
 }
 \value{
 A list, as [geodesic_betweenness()] returns: `node`, one value

@@ -81,10 +81,12 @@ triangle, diagonal included, when the network is undirected); or
 \item{engine}{`"dense"`: the factorised path over the n x n tie matrix;
 `"sparse"`: a sparse solve per pair (symmetric networks of finite
 strengths only, any size; current sums per tie); `"auto"` (the default)
-takes the sparse one for symmetric networks of finite strengths whose
-dense matrices exceed the memory limit ([memory_limit_gb()]) or that
-have more than 3000 nodes and few ties per node, when the sums are asked
-for per tie. The sparse engine routes ties below rounding as the dense
+takes, for symmetric networks of finite strengths with the sums asked
+for per tie, the engine the library predicts faster for the pairs (the
+sparse factor's size and one solve per pair against the dense
+factorisation and its pairs) among those whose memory estimate fits the
+limit ([memory_limit_gb()]); a call is refused before it allocates when
+neither fits. The sparse engine routes ties below rounding as the dense
 path does (see that section), except that a pair across two parts
 joined by several weak ties is left `NA`, with a warning, and so is a
 pair whose solve is singular to rounding or whose iterations do not
@@ -137,6 +139,19 @@ adding their strengths. The current on an infinite tie is not determined
 by the network: it is `NA`, in the per-tie and the matrix form. The same
 holds in [voltages()] (a node on an infinite tie has current `NA`),
 [resistance_matrix()], [kirchhoff_index()] and the current-flow measures.
+}
+
+\section{Accuracy}{
+
+On a symmetric network whose strengths are more than 1e4 apart, the dense
+path checks every pair's resistance against the dense inverse of
+[resistance_matrix()], which is within a relative error of 1e-10 of the
+exact value whatever the spread (or `NA`, with a warning). A pair whose
+solve is off by more than 1e-8, or that the solves left `NA` (a crossing
+of parts held only by ties below rounding), takes the inverse's
+resistance; its fidelity, which its solve sets, is then `NA`, and a
+warning names the first such pair. Its currents stay in the sums as its
+solve found them.
 }
 
 \section{Ties below rounding}{

@@ -63,9 +63,23 @@ The effective resistance between every two nodes, each tie being a
 conductor whose conductance is its strength. On a connected symmetric
 network this is the resistance distance: entry `[a, b]` equals
 `Lp[a, a] + Lp[b, b] - 2 Lp[a, b]` with `Lp` the pseudo-inverse of the
-weighted Laplacian. Nodes in different components are `Inf` apart. Ties
-below rounding are handled as in [effective_resistance()] (see "Ties below
-rounding" there).
+weighted Laplacian. Nodes in different components are `Inf` apart.
+}
+\details{
+A symmetric network is solved from one factorisation: the Laplacian
+grounded at one node per component (its strongest) is factorised and
+inverted on the threads of [set_tarnwick_threads()] (about n^3
+operations, the matrix returned and one n x n inverse in memory), and
+entry `[a, b]` is `G[a, a] + G[b, b] - 2 G[a, b]`. The factor's pivots
+are summed from the conductances left, never found as differences, so
+the inverse keeps its relative accuracy whatever the spread of the
+strengths, ties far below their neighbours included. Every entry is
+within a relative error of 1e-10 of the exact value by a bound of its
+rounding; the pairs whose bound is larger (close together, far from the
+ground) are solved again from a ground among them, and a pair that no
+grounding brings within 1e-10 is `NA`, with a warning naming it.
+Directed networks, and strengths too far apart for one unit of doubles,
+are solved pair by pair as in [effective_resistance()].
 }
 \section{Input forms}{
 

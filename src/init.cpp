@@ -2,12 +2,15 @@
 // Registers every .C routine with its argument count and types, so that R
 // refuses a call with the wrong number or types of arguments, and turns off
 // the search for unregistered symbols.
+#include "host/r/call_routines.h"
 #include "host/r/routines.h"
 
 extern "C" void R_init_tarnwick(DllInfo* dll) {
   std::vector<R_CMethodDef> all = tarnwick::registered_routines();
   all.push_back({nullptr, nullptr, 0, nullptr});
-  // R copies the table, so it may live on this stack frame.
-  R_registerRoutines(dll, all.data(), nullptr, nullptr, nullptr);
+  std::vector<R_CallMethodDef> calls = tarnwick::registered_call_routines();
+  calls.push_back({nullptr, nullptr, 0});
+  // R copies the tables, so they may live on this stack frame.
+  R_registerRoutines(dll, all.data(), calls.data(), nullptr, nullptr);
   R_useDynamicSymbols(dll, FALSE);
 }

@@ -85,6 +85,62 @@ int cholesky_factor(double* m, int n) {
   return 0;
 }
 
+bool laplacian_factor(double* m, double* to_ground, int n) {
+  const std::size_t N = static_cast<std::size_t>(n);
+  const auto at = [&](int i, int j) { return m + static_cast<std::size_t>(i) + N * j; };
+  const double one = 1;
+  // Conductances stay positive throughout: the Schur complement of a
+  // Laplacian is one, its new conductances c(i, j) + l(i, k) l(j, k).
+  for (int k0 = 0; k0 < n; k0 += factor_width) {
+    const int kb = std::min(factor_width, n - k0);
+    const int k1 = k0 + kb;
+    for (int k = k0; k < k1; ++k) {
+      double* col = at(0, k);
+      double pivot = to_ground[k];
+      for (int i = k + 1; i < n; ++i) pivot += col[i];
+      if (!(pivot > 0) || !std::isfinite(pivot)) return false;
+      const double root = std::sqrt(pivot);
+      col[k] = root;
+      const double ground_share = to_ground[k] / root;
+      for (int i = k + 1; i < n; ++i) {
+        col[i] /= root;
+        to_ground[i] += col[i] * ground_share;
+      }
+      // The panel's later columns: c(i, j) += l(i, k) l(j, k), rows i >= j.
+      for (int j = k + 1; j < k1; ++j) {
+        const double ljk = col[j];
+        if (ljk == 0) continue;
+        double* cj = at(0, j);
+        for (int i = j + 1; i < n; ++i) cj[i] += col[i] * ljk;
+      }
+    }
+    const int below = n - k1;
+    if (below == 0) break;
+    // The trailing lower triangle: C22 += L21 L21', column blocks apart.
+    const std::size_t column_blocks =
+        (static_cast<std::size_t>(below) + factor_width - 1) / factor_width;
+    parallel_chunks(
+        chunk_plan(column_blocks, 1), 0, [] { return 0; },
+        [&](std::size_t begin, std::size_t end, int&) {
+          for (std::size_t b = begin; b < end; ++b) {
+            const int j0 = k1 + static_cast<int>(b) * factor_width;
+            const int jb = std::min(factor_width, n - j0);
+            dsyrk_("L", "N", &jb, &kb, &one, at(j0, k0), &n, &one, at(j0, j0), &n, 1, 1);
+            const int rest = n - j0 - jb;
+            if (rest > 0)
+              dgemm_("N", "T", &rest, &jb, &kb, &one, at(j0 + jb, k0), &n, at(j0, k0), &n, &one,
+                     at(j0 + jb, j0), &n, 1, 1);
+          }
+        },
+        [](std::size_t, const int&) {});
+  }
+  // The factor of the Laplacian itself has the conductances' opposite signs
+  // off the diagonal.
+  for (std::size_t j = 0; j < N; ++j)
+    for (std::size_t i = j + 1; i < N; ++i) m[i + N * j] = -m[i + N * j];
+  return true;
+}
+
 bool invert_from_cholesky(double* m, int n) {
   if (n < 1) return true;
   const std::size_t N = static_cast<std::size_t>(n);

@@ -186,12 +186,17 @@ test_that("a chain of parts is crossed in series, a ring of them is not solved",
 
   # A ring of the three: every route across runs both ways round, through a
   # part that only ties below rounding hold.
+  # The pair solves cannot cross it; the dense inverse (which keeps its
+  # accuracy, see resistance_matrix()) gives those pairs' resistances, and
+  # their fidelities, which the solves set, are NA.
   ring <- weakly_joined(3, list(c(3, 4, 1), c(6, 7, 1), c(9, 1, 1)))
-  expect_warning(r <- effective_resistance(ring),
-                 "solve crosses a part .* for 27 pairs \\(first: from 1 to 4\\)")
+  expect_warning(expect_warning(r <- effective_resistance(ring),
+                                "solve crosses a part .* for 27 pairs \\(first: from 1 to 4\\)"),
+                 "the solves of 27 pairs \\(first: from 1 to 4\\) lost digits")
   inside <- part[r$pairs$source] == part[r$pairs$sink]
   expect_equal(r$pairs$resistance[inside], rep(2 / 3, 9))
-  expect_true(all(is.na(r$pairs$resistance[!inside])))
+  expect_equal(r$pairs$resistance, resistance_matrix(ring)[cbind(r$pairs$source, r$pairs$sink)])
+  expect_true(all(is.na(r$pairs$fidelity[!inside])))
   expect_warning(v <- voltages(ring, 1, 7), "the solve from 1 to 7 crosses a part")
   expect_true(all(is.na(c(v$voltage, v$current, v$resistance, v$fidelity))))
 })
@@ -262,12 +267,16 @@ test_that("the sparse engine routes chains and rings as the dense path, not para
     expect_equal(c(vs$resistance, vs$fidelity), c(vd$resistance, vd$fidelity),
                  tolerance = 1e-9, info = info)
   }
-  # Across the ring: NA with the dense path's warning, the parts solved.
+  # Across the ring: the sparse engine leaves NA with its warning, the
+  # dense path takes those pairs from its inverse; the parts solved alike.
   crossing <- "solve crosses a part .* for 27 pairs \\(first: from 1 to 4\\)"
-  # One warning from each engine.
-  expect_warning(expect_warning(r <- expect_engines_agree(ring), crossing), crossing)
+  expect_warning(r <- effective_resistance(ring, engine = "sparse"), crossing)
+  expect_warning(expect_warning(d <- effective_resistance(ring, engine = "dense"), crossing),
+                 "lost digits")
   inside <- part[r$pairs$source] == part[r$pairs$sink]
   expect_equal(r$pairs$resistance[inside], rep(2 / 3, 9))
+  expect_equal(r$pairs[inside, ], d$pairs[inside, ], tolerance = 1e-9)
+  expect_true(all(is.na(r$pairs$resistance[!inside])))
   expect_warning(v <- voltages(ring, 1, 7, engine = "sparse"),
                  "the solve from 1 to 7 crosses a part")
   expect_true(all(is.na(c(v$voltage, v$current, v$resistance, v$fidelity))))

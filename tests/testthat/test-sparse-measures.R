@@ -159,6 +159,6 @@ test_that("the sparse measures refuse what they cannot take, with a way out", {
 test_that("current_flow_betweenness() on a network too large for its matrices says what to do", {
   ring <- data.frame(from = 1:1e5, to = c(2:1e5, 1))
   expect_error(current_flow_betweenness(ring, engine = "dense"),
-               paste0("^current_flow_betweenness\\(\\) would need about 1.64e\\+03 GB of memory.*",
+               paste0("^current_flow_betweenness\\(\\) would need about 2.26e\\+03 GB of memory.*",
                       "all 5e\\+09 pairs: engine = \"sparse\" gives the same values"))
 })

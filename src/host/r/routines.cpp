@@ -6,12 +6,14 @@
 
 #include "host/calls_diagnostics.h"
 #include "host/calls_electric.h"
+#include "host/calls_estimates.h"
 #include "host/calls_fast_resistance.h"
 #include "host/calls_paths.h"
 #include "host/calls_projection.h"
 #include "host/calls_reading.h"
 #include "host/calls_recourse.h"
 #include "host/calls_resistance.h"
+#include "host/calls_resistance_matrix.h"
 #include "host/calls_source_chunks.h"
 #include "host/calls_sparse.h"
 #include "host/calls_structure.h"
@@ -52,6 +54,9 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(sparse_resistance_sums_c, call_sparse_resistance_sums),
       TARNWICK_ROUTINE(sparse_voltages_c, call_sparse_voltages),
       TARNWICK_ROUTINE(sparse_flow_betweenness_c, call_sparse_flow_betweenness),
+      TARNWICK_ROUTINE(dense_resistance_sums_c, call_dense_resistance_sums),
+      TARNWICK_ROUTINE(electric_memory_c, call_electric_memory),
+      TARNWICK_ROUTINE(electric_engine_c, call_electric_engine),
       // Shortest paths and geodesic betweenness.
       TARNWICK_ROUTINE(floyd_warshall, call_floyd_warshall),
       TARNWICK_ROUTINE(dijkstra_single, call_dijkstra_single),
