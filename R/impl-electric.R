@@ -81,3 +81,42 @@ get_resistances_running_impl <- function(w, s, sources, sinks, sums = NULL) {
   list(resistance = r$resistance, fidelity = r$fidelity, sums = current_sums(r, n),
        status = c("unsettled", "ok", "singular")[r$settled + 1L])
 }
+
+# The statuses of the settling direction search (host/calls_directed.h), by
+# code + 1: "unreachable" is a directed pair whose sink the source cannot
+# reach along the ties' directions.
+settling_status <- c("unsettled", "ok", "singular", "unreachable")
+
+# solve_volts_notsymmetric_impl() by the settling direction search: also
+# the pair's status and its passes (literal passes, line-search steps).
+solve_volts_settling_impl <- function(w, s, source, sink) {
+  n <- nrow(w)
+  r <- call_entry("solve_volts_settling_c", as.double(w), as.double(s), as.integer(n),
+                  as.integer(source - 1L), as.integer(sink - 1L), resistance = double(1),
+                  fidelity = double(1), volts = double(n), totals = double(n),
+                  status = integer(1), passes = integer(2))
+  list(resistance = r$resistance, fidelity = r$fidelity, volts = r$volts, totals = r$totals,
+       status = settling_status[r$status + 1L], passes = r$passes)
+}
+
+# get_resistances_running_impl() by the settling direction search: a
+# directed network's pairs always settle; a pair whose sink cannot be
+# reached along the ties' directions has the status "unreachable",
+# resistance Inf and no currents. `passes`: per pair its literal passes and
+# line-search steps (a P x 2 matrix).
+get_resistances_settling_impl <- function(w, s, sources, sinks, sums = NULL) {
+  n <- nrow(w); p <- length(sources); nn <- n * n
+  start <- if (is.null(sums)) rep(list(double(nn)), 6) else lapply(sums[current_sum_names], as.double)
+  names(start) <- NULL
+  r <- do.call(.C, c(list("get_resistances_settling_c", as.double(w), as.double(s), as.integer(n),
+                          as.integer(sources - 1L), as.integer(sinks - 1L), as.integer(p),
+                          resistance = double(p), fidelity = double(p)),
+                     start[match(names(current_sum_args)[order(current_sum_args)],
+                                 current_sum_names)],
+                     list(settled = integer(p), passes = integer(2 * p), PACKAGE = "tarnwick",
+                          NAOK = TRUE)))
+  list(resistance = r$resistance, fidelity = r$fidelity, sums = current_sums(r, n),
+       status = settling_status[r$settled + 1L],
+       passes = matrix(r$passes, ncol = 2, byrow = TRUE,
+                       dimnames = list(NULL, c("literal", "search"))))
+}

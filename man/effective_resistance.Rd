@@ -91,9 +91,9 @@ root of the resistance are those of the pair's whole resistance.}
 \value{
 A list of class `tarnwick_resistance`: `pairs`, a data frame of
   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
-  pair in two components; `NA` and `NA`, with a warning naming the first
-  such pair, for a directed pair whose current directions do not settle
-  within the solver's pass limit, or whose solve is singular to rounding
+  pair in two components, and for a directed pair whose sink no sequence
+  of ties reaches along their directions; `NA` and `NA`, with a warning
+  naming the first such pair, for a pair whose solve is singular to rounding
   (its voltages are not all finite), or whose current would cross a part
   held only by ties below rounding on more than one route (see that
   section); their currents are left
@@ -134,6 +134,40 @@ adding their strengths. The current on an infinite tie is not determined
 by the network: it is `NA`, in the per-tie and the matrix form. The same
 holds in [voltages()] (a node on an infinite tie has current `NA`),
 [resistance_matrix()], [kirchhoff_index()] and the current-flow measures.
+}
+
+\section{Directed networks}{
+
+In a directed network the two directions of a pair of nodes may differ
+in strength, or only one may be a tie. A pair then conducts with the
+strength of the direction its current takes: w(l, m) when current runs
+from l to m, w(m, l) when it runs back, so a one-way tie is almost a
+valve. The library gives the missing direction of a one-way tie a floor
+conductance, 1e-9 times the smallest strength of the network, so that
+every tied pair conducts both ways; the voltages are then those at which
+Kirchhoff's law holds with every pair conducting in the direction of its
+own current, and they are unique (they minimise the network's energy,
+the sum over its ties of the integral of each tie's current over its
+voltage drop, which is strictly convex).
+
+The resistance from `a` to `b` is 1 over the current that reaches `b`
+when `a` is held at 1 volt and `b` at 0. It is not symmetric: from `b`
+to `a` the current runs the other way through every tie and meets the
+strengths of the other directions. Where no sequence of ties leads from
+`a` to `b` along their directions, any current would have to cross a tie
+against its direction, over the floor alone: the resistance is `Inf`
+(its fidelity `NA`), and such a pair adds nothing to the current sums.
+(The library's own entry point reports the floor's resistance there,
+about 1e9 over the strengths.)
+
+The directions are found by the settling search: the literal passes
+(solve with a guess of every pair's direction, turn the guesses the
+currents contradict, solve again) run as they are, and where they would
+not settle (they repeat a set of directions, or reach their limit of
+n * sqrt(n) passes) the search goes on from their last voltages by
+Newton steps on the energy with an exact line search, which settles from
+any start. A pair the literal passes settle has their result; every
+other pair the minimiser, with Kirchhoff's law holding to rounding.
 }
 
 \section{Ties below rounding}{
