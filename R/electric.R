@@ -390,7 +390,14 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   joined by several weak ties is left `NA`, with a warning, and so is a
 #'   pair whose solve is singular to rounding or whose iterations do not
 #'   converge; across a series route its sums at 1 volt and weighted by the
-#'   root of the resistance are those of the pair's whole resistance.
+#'   root of the resistance are those of the pair's whole resistance. A
+#'   directed network of finite strengths takes the directed sparse engine
+#'   (`"sparse"`, or `"auto"` above 600 nodes or where the dense matrices
+#'   would exceed the memory limit, sums per tie): one sparse Cholesky
+#'   analysis for all pairs, each pass of the settling search a numeric
+#'   refactorisation, one factor per thread (as many threads as factors fit
+#'   the memory limit), the same pairs and sums as the dense path to
+#'   rounding; it does not route ties below rounding (see that section).
 #' @return A list of class `tarnwick_resistance`: `pairs`, a data frame of
 #'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
 #'   pair in two components, and for a directed pair whose sink no sequence
@@ -425,6 +432,8 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   currents <- match.arg(currents)
   engine <- match.arg(engine)
   net <- read_network(network, weights, signs, directed, vertices)
+  if (use_directed_sparse_engine(net, engine, currents))
+    return(sparse_directed_effective_resistance(net, pairs, progress, cl))
   if (use_sparse_engine(net, engine, currents))
     return(sparse_effective_resistance(net, pairs, progress, cl))
   loop <- if (isTRUE(net$directed)) "directed_pairs" else "pair_loops"

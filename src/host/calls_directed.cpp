@@ -7,6 +7,7 @@
 #include "electric/electric_internal.h"
 #include "electric/resistance_internal.h"
 #include "host/checks.h"
+#include "tarnwick/sparse_directed.h"
 
 namespace tarnwick {
 
@@ -51,6 +52,43 @@ void call_solve_volts_settling(const double* socio, const double* signs, const i
   *fidelity = f;
   dense_to_host(v, volts);
   dense_to_host(totals_m, totals);
+}
+
+void call_sparse_directed_resistances(const int* ends, const int* n_arg, const int* E_arg,
+                                      const double* conductance, const double* sign,
+                                      const int* count_arg, const int* sources, const int* sinks,
+                                      const double* memory_gb, double* resistance,
+                                      double* fidelity, double* sums, int* status, int* passes,
+                                      double* statistics) {
+  const edge_list_sizes sizes = read_edge_list(ends, n_arg, 2, E_arg, 3);
+  require_product_fits(6LL * sizes.E, "tie sums (6E)");
+  const int count = read_count(count_arg, "count", 6, 0);
+  require_product_fits(2LL * count, "passes (2P)");
+  check_source_sink_pairs(sources, 7, sinks, 8, count, sizes.n, true);
+  if (!(*memory_gb >= 0))
+    fail_input("memory_gb (argument 9) is %g; it must be at least 0", *memory_gb);
+  sparse_network net;
+  net.nodes = sizes.n;
+  const std::size_t E = static_cast<std::size_t>(sizes.E);
+  net.from.assign(ends, ends + E);
+  net.to.assign(ends + E, ends + 2 * E);
+  net.conductance.assign(conductance, conductance + E);
+  net.sign.assign(sign, sign + E);
+  sparse_options options;
+  options.memory_gb = *memory_gb;
+  const std::vector<int> from(sources, sources + count), to(sinks, sinks + count);
+  const sparse_directed_result r = sparse_directed_resistances(net, from, to, options);
+  std::copy(r.resistance.begin(), r.resistance.end(), resistance);
+  std::copy(r.fidelity.begin(), r.fidelity.end(), fidelity);
+  for (int k = 0; k < 6; ++k) std::copy(r.tie_sums[k].begin(), r.tie_sums[k].end(), sums + E * k);
+  for (int p = 0; p < count; ++p) {
+    status[p] = r.status[p];
+    passes[2 * p] = r.literal_passes[p];
+    passes[2 * p + 1] = r.search_steps[p];
+  }
+  statistics[0] = static_cast<double>(r.factor_nonzeros);
+  statistics[1] = r.predicted_factor_bytes;
+  statistics[2] = r.threads;
 }
 
 }  // namespace tarnwick

@@ -23,6 +23,19 @@ void call_solve_volts_settling(const double* socio, const double* signs, const i
                                double* fidelity, double* volts, double* totals, int* status,
                                int* passes);
 
+// The directed sparse engine (tarnwick/sparse_directed.h) over an edge
+// list: 0-based ends (E x 2), n, E, conductances, signs, the P pairs and
+// the memory budget (GB); out: resistances, fidelities, the six sums per
+// tie (6 E, in the order of current_sum), per pair its status (codes
+// above) and its passes (2 P: literal passes, line-search steps), and
+// statistics (3: factor nonzeros, predicted factor bytes, threads used).
+void call_sparse_directed_resistances(const int* ends, const int* n, const int* E,
+                                      const double* conductance, const double* sign,
+                                      const int* count, const int* sources, const int* sinks,
+                                      const double* memory_gb, double* resistance,
+                                      double* fidelity, double* sums, int* status, int* passes,
+                                      double* statistics);
+
 }  // namespace tarnwick
 
 #endif

@@ -98,3 +98,21 @@ test_that("a sink no tie sequence reaches is Inf away, and such pairs add no cur
   only_reached <- effective_resistance(g, pairs = reached)
   expect_equal(all_pairs$currents, only_reached$currents)
 })
+
+test_that("the directed sparse engine gives the dense path's pairs and per-tie sums", {
+  set.seed(7)
+  g <- igraph::sample_gnm(70, 260, directed = TRUE)
+  igraph::E(g)$weight <- stats::runif(igraph::ecount(g), 0.5, 2)
+  igraph::E(g)$sign <- ifelse(stats::runif(igraph::ecount(g)) < 0.2, -1, 1)
+  p <- cbind(sample(70, 150, TRUE), sample(70, 150, TRUE))
+  p <- p[p[, 1] != p[, 2], ]
+  dense <- effective_resistance(g, pairs = p, engine = "dense")
+  sparse <- effective_resistance(g, pairs = p, engine = "sparse")
+  expect_identical(sparse$method, "sparse directed cholesky")
+  expect_identical(is.finite(sparse$pairs$resistance), is.finite(dense$pairs$resistance))
+  expect_gt(sum(is.infinite(sparse$pairs$resistance)), 0)
+  expect_equal(sparse$pairs, dense$pairs, tolerance = 1e-10)
+  expect_equal(sparse$currents, dense$currents, tolerance = 1e-10)
+  expect_error(effective_resistance(g, pairs = p, engine = "sparse", currents = "matrix"),
+               "needs engine = \"dense\"")
+})

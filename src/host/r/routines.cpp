@@ -54,6 +54,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(sparse_resistance_sums_c, call_sparse_resistance_sums),
       TARNWICK_ROUTINE(sparse_voltages_c, call_sparse_voltages),
       TARNWICK_ROUTINE(sparse_flow_betweenness_c, call_sparse_flow_betweenness),
+      TARNWICK_ROUTINE(sparse_directed_resistances_c, call_sparse_directed_resistances),
       // Shortest paths and geodesic betweenness.
       TARNWICK_ROUTINE(floyd_warshall, call_floyd_warshall),
       TARNWICK_ROUTINE(dijkstra_single, call_dijkstra_single),
