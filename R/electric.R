@@ -392,12 +392,14 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   converge; across a series route its sums at 1 volt and weighted by the
 #'   root of the resistance are those of the pair's whole resistance. A
 #'   directed network of finite strengths takes the directed sparse engine
-#'   (`"sparse"`, or `"auto"` above 600 nodes or where the dense matrices
+#'   (`"sparse"`, or `"auto"` above 150 nodes or where the dense matrices
 #'   would exceed the memory limit, sums per tie): one sparse Cholesky
 #'   analysis for all pairs, each pass of the settling search a numeric
-#'   refactorisation, one factor per thread (as many threads as factors fit
-#'   the memory limit), the same pairs and sums as the dense path to
-#'   rounding; it does not route ties below rounding (see that section).
+#'   refactorisation (one factor per thread, as many threads as factors fit
+#'   the memory limit) or, where the factor's work exceeds that of about 200
+#'   iterations, Jacobi-preconditioned conjugate gradients; the same pairs
+#'   and sums as the dense path to rounding. It does not route ties below
+#'   rounding (see that section).
 #' @return A list of class `tarnwick_resistance`: `pairs`, a data frame of
 #'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
 #'   pair in two components, and for a directed pair whose sink no sequence

@@ -125,16 +125,17 @@ get_resistances_settling_impl <- function(w, s, sources, sinks, sums = NULL) {
 # sign; 1-based) of n nodes for the pairs (1-based `sources`, `sinks`):
 # resistances, fidelities, statuses (settling_status), passes (a P x 2
 # matrix), the six sums per tie (a data frame named as current_sums()
-# names them) and the factor's statistics. `memory_gb`: what the factors
-# (one per thread) may take.
-sparse_directed_resistances_impl <- function(ties, n, sources, sinks, memory_gb) {
+# names them) and the solver's statistics. `memory_gb`: what the factors
+# (one per thread) may take; `solver`: "auto", "cholesky" or "cg".
+sparse_directed_resistances_impl <- function(ties, n, sources, sinks, memory_gb,
+                                             solver = "auto") {
   m <- nrow(ties); p <- length(sources)
   r <- .C("sparse_directed_resistances_c", edge_ends0(ties), as.integer(n), as.integer(m),
           as.double(ties$weight), as.double(ties$sign), as.integer(p),
           as.integer(sources - 1L), as.integer(sinks - 1L),
-          factor_budget_gb(memory_gb, n, m), resistance = double(p), fidelity = double(p),
-          sums = double(6 * m), status = integer(p), passes = integer(2 * p),
-          statistics = double(3), PACKAGE = "tarnwick", NAOK = TRUE)
+          factor_budget_gb(memory_gb, n, m), solver_codes[[solver]], resistance = double(p),
+          fidelity = double(p), sums = double(6 * m), status = integer(p),
+          passes = integer(2 * p), statistics = double(4), PACKAGE = "tarnwick", NAOK = TRUE)
   sums <- matrix(r$sums, m, 6)[, current_sum_args - 8L, drop = FALSE]
   colnames(sums) <- current_sum_names
   list(resistance = r$resistance, fidelity = r$fidelity,
@@ -142,5 +143,6 @@ sparse_directed_resistances_impl <- function(ties, n, sources, sinks, memory_gb)
        passes = matrix(r$passes, ncol = 2, byrow = TRUE,
                        dimnames = list(NULL, c("literal", "search"))),
        ties = as.data.frame(sums), factor_nonzeros = r$statistics[1],
-       predicted_factor_bytes = r$statistics[2], threads = r$statistics[3])
+       predicted_factor_bytes = r$statistics[2], threads = r$statistics[3],
+       cg_iterations = r$statistics[4])
 }

@@ -10,7 +10,7 @@
 # for per tie) whose dense matrices would exceed the memory limit or that
 # has more nodes than `directed_sparse_nodes`, where a dense pass (O(n^3))
 # costs more than a sparse one.
-directed_sparse_nodes <- 600
+directed_sparse_nodes <- 150
 
 use_directed_sparse_engine <- function(net, engine, currents) {
   if (!isTRUE(net$directed) || engine == "dense") return(FALSE)

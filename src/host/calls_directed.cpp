@@ -57,9 +57,9 @@ void call_solve_volts_settling(const double* socio, const double* signs, const i
 void call_sparse_directed_resistances(const int* ends, const int* n_arg, const int* E_arg,
                                       const double* conductance, const double* sign,
                                       const int* count_arg, const int* sources, const int* sinks,
-                                      const double* memory_gb, double* resistance,
-                                      double* fidelity, double* sums, int* status, int* passes,
-                                      double* statistics) {
+                                      const double* memory_gb, const int* solver,
+                                      double* resistance, double* fidelity, double* sums,
+                                      int* status, int* passes, double* statistics) {
   const edge_list_sizes sizes = read_edge_list(ends, n_arg, 2, E_arg, 3);
   require_product_fits(6LL * sizes.E, "tie sums (6E)");
   const int count = read_count(count_arg, "count", 6, 0);
@@ -67,6 +67,9 @@ void call_sparse_directed_resistances(const int* ends, const int* n_arg, const i
   check_source_sink_pairs(sources, 7, sinks, 8, count, sizes.n, true);
   if (!(*memory_gb >= 0))
     fail_input("memory_gb (argument 9) is %g; it must be at least 0", *memory_gb);
+  if (*solver < 0 || *solver > 2)
+    fail_input("solver (argument 10) is %d; it must be 0 (automatic), 1 (the factor) or 2 "
+               "(conjugate gradients)", *solver);
   sparse_network net;
   net.nodes = sizes.n;
   const std::size_t E = static_cast<std::size_t>(sizes.E);
@@ -76,6 +79,9 @@ void call_sparse_directed_resistances(const int* ends, const int* n_arg, const i
   net.sign.assign(sign, sign + E);
   sparse_options options;
   options.memory_gb = *memory_gb;
+  options.solver = *solver == 1   ? sparse_solver::cholesky
+                   : *solver == 2 ? sparse_solver::conjugate_gradients
+                                  : sparse_solver::automatic;
   const std::vector<int> from(sources, sources + count), to(sinks, sinks + count);
   const sparse_directed_result r = sparse_directed_resistances(net, from, to, options);
   std::copy(r.resistance.begin(), r.resistance.end(), resistance);
@@ -89,6 +95,7 @@ void call_sparse_directed_resistances(const int* ends, const int* n_arg, const i
   statistics[0] = static_cast<double>(r.factor_nonzeros);
   statistics[1] = r.predicted_factor_bytes;
   statistics[2] = r.threads;
+  statistics[3] = static_cast<double>(r.cg_iterations);
 }
 
 }  // namespace tarnwick

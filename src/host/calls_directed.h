@@ -25,16 +25,18 @@ void call_solve_volts_settling(const double* socio, const double* signs, const i
 
 // The directed sparse engine (tarnwick/sparse_directed.h) over an edge
 // list: 0-based ends (E x 2), n, E, conductances, signs, the P pairs and
-// the memory budget (GB); out: resistances, fidelities, the six sums per
+// the memory budget (GB) and the solver (0 automatic, 1 the factor, 2
+// conjugate gradients); out: resistances, fidelities, the six sums per
 // tie (6 E, in the order of current_sum), per pair its status (codes
 // above) and its passes (2 P: literal passes, line-search steps), and
-// statistics (3: factor nonzeros, predicted factor bytes, threads used).
+// statistics (4: factor nonzeros, predicted factor bytes, threads used,
+// the iterations summed over the passes).
 void call_sparse_directed_resistances(const int* ends, const int* n, const int* E,
                                       const double* conductance, const double* sign,
                                       const int* count, const int* sources, const int* sinks,
-                                      const double* memory_gb, double* resistance,
-                                      double* fidelity, double* sums, int* status, int* passes,
-                                      double* statistics);
+                                      const double* memory_gb, const int* solver,
+                                      double* resistance, double* fidelity, double* sums,
+                                      int* status, int* passes, double* statistics);
 
 }  // namespace tarnwick
 

@@ -1,6 +1,7 @@
 // The directed sparse engine against the dense settling search over the
 // same pairs (resistances, fidelities, per-tie sums and statuses), with
-// hostile ties and one-way ties, and the same bits on 1 and 3 threads.
+// hostile ties and one-way ties, by the factor and by iterations, and the
+// same bits on 1 and 3 threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,8 +70,13 @@ TEST(SparseDirected, AgreesWithTheDenseSettlingSearch) {
     tarnwick::resistances_over_pairs(f.w, f.s, sources.data(), sinks.data(), P, r, fid,
                                      {&sums[0], &sums[1], &sums[2], &sums[3], &sums[4], &sums[5]},
                                      true, status.data(), true);
+    for (auto solver : {tarnwick::sparse_solver::cholesky,
+                        tarnwick::sparse_solver::conjugate_gradients}) {
+    tarnwick::sparse_options options;
+    options.solver = solver;
     const tarnwick::sparse_directed_result sp =
-        tarnwick::sparse_directed_resistances(f.net, sources, sinks);
+        tarnwick::sparse_directed_resistances(f.net, sources, sinks, options);
+    EXPECT_EQ(sp.solver, solver);
     int unreachable = 0;
     for (int p = 0; p < P; ++p) {
       EXPECT_EQ(sp.status[p], status[p]) << "pair " << p;
@@ -91,6 +97,7 @@ TEST(SparseDirected, AgreesWithTheDenseSettlingSearch) {
       for (std::size_t t = 0; t < f.net.from.size(); ++t)
         EXPECT_NEAR(sp.tie_sums[k][t], sums[k](f.net.from[t], f.net.to[t]), 1e-10 * scale)
             << "sum " << k << ", tie " << t;
+    }
     }
   }
 }
@@ -125,6 +132,7 @@ TEST(SparseDirected, RefusesPairsItCannotTakeAndAFactorBeyondTheBudget) {
   EXPECT_THROW(tarnwick::sparse_directed_resistances(f.net, {1}, {20}), std::invalid_argument);
   tarnwick::sparse_options tiny;
   tiny.memory_gb = 1e-9;
+  tiny.solver = tarnwick::sparse_solver::cholesky;
   EXPECT_THROW(tarnwick::sparse_directed_resistances(f.net, {1}, {2}, tiny), std::length_error);
 }
 

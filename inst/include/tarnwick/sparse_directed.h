@@ -35,14 +35,20 @@ struct sparse_directed_result {
   // the current that runs along the tie's direction, parallel ties sharing
   // it in proportion to their conductances.
   std::array<std::vector<double>, 6> tie_sums;
+  // Each pass by the factor (where its work is below that of about 200
+  // iterations and one factor per thread fits options.memory_gb) or by
+  // conjugate gradients; options.solver forces one.
+  sparse_solver solver = sparse_solver::automatic;
   std::int64_t factor_nonzeros = 0;
   double predicted_factor_bytes = 0;
+  std::int64_t cg_iterations = 0;
   int threads = 0;  // threads used: as many factors fit options.memory_gb
 };
 
 // Throws std::invalid_argument as sparse_resistances does (a directed
-// network is taken), and std::length_error when one factor's predicted
-// size exceeds options.memory_gb.
+// network is taken), and std::length_error when the factor is forced and
+// its predicted size exceeds options.memory_gb. A pass whose iterations do
+// not converge counts as singular (status 2).
 sparse_directed_result sparse_directed_resistances(const sparse_network& network,
                                                    const std::vector<int>& sources,
                                                    const std::vector<int>& sinks,

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/threads.h"
+#include "electric/conjugate_gradients.h"
 #include "electric/directed/settling_search.h"
 #include "electric/sparse_cholesky.h"
 #include "electric/sparse_laplacian.h"
@@ -126,10 +127,12 @@ std::vector<int> entry_slots(const tie_graph& g, const grounded_laplacian& a) {
 
 // One thread's passes.
 struct pass_state {
-  std::unique_ptr<sparse_cholesky> factor;
+  std::unique_ptr<sparse_cholesky> factor;  // null: conjugate gradients
+  grounded_laplacian laplacian;             // the pass's matrix, for the iterations
   sparse_cholesky::workspace scratch;
-  std::vector<double> w, s, degree, value, rhs;
+  std::vector<double> w, s, degree, value, rhs, solution;
   std::unique_ptr<direction_reach> reach;
+  long long iterations = 0;
 };
 
 // What a pair leaves for this thread to add: its last pass.
@@ -185,24 +188,44 @@ sparse_directed_result sparse_directed_resistances(const sparse_network& net,
   const grounded_laplacian a = ground_laplacian(g);
   const std::vector<int> slot_of_entry = entry_slots(g, a);
   const double budget = options.memory_gb * 1e9;
-  sparse_cholesky analysis(a, budget);
+  // The minimum degree ordering alone: the factor's work decides between
+  // the factor and the iterations, and a factor of passes need not be the
+  // smallest one.
+  sparse_cholesky analysis(a, 0);
   result.predicted_factor_bytes = analysis.predicted_bytes();
-  if (analysis.predicted_bytes() > budget)
+  // Each pass refactorises: by the factor where its work is below that of
+  // about 200 iterations (2 flops per stored entry each) and one factor per
+  // thread fits the budget, by conjugate gradients otherwise.
+  const double iteration_flops = 200.0 * 2.0 * static_cast<double>(a.nonzeros());
+  const bool by_factor = options.solver != sparse_solver::conjugate_gradients &&
+                         analysis.predicted_bytes() <= budget &&
+                         (options.solver == sparse_solver::cholesky ||
+                          analysis.predicted_flops() <= iteration_flops);
+  if (options.solver == sparse_solver::cholesky && analysis.predicted_bytes() > budget)
     throw std::length_error("sparse_directed_resistances: the factor would take " +
                             std::to_string(analysis.predicted_bytes() / 1e9) +
                             " GB, more than memory_gb = " + std::to_string(options.memory_gb));
   // As many threads as factors fit the budget (each holds its own).
   const int wanted = thread_count(options.threads);
-  const int fit = static_cast<int>(std::max(1.0, std::floor(budget / std::max(1.0, analysis.predicted_bytes()))));
+  const int fit =
+      by_factor ? static_cast<int>(std::max(
+                      1.0, std::floor(budget / std::max(1.0, analysis.predicted_bytes()))))
+                : wanted;
   const int threads = static_cast<int>(std::min<std::size_t>(
       static_cast<std::size_t>(std::min(wanted, fit)), P));
   result.threads = threads;
+  result.solver = by_factor ? sparse_solver::cholesky : sparse_solver::conjugate_gradients;
+  const int cg_limit = jacobi_cg::iteration_limit(a);
+  const double cg_tolerance = std::min(options.tolerance, 1e-13);
 
   pass_pool pool;
   const direction_reach reach_prototype(sys.ties, sys.floor);
   for (int k = 0; k < threads; ++k) {
     pass_state st;
-    st.factor = analysis.copy();
+    if (by_factor)
+      st.factor = analysis.copy();
+    else
+      st.laplacian = a;
     st.w = sys.own;
     st.s = sys.sign;
     st.degree.assign(static_cast<std::size_t>(n), 0.0);
@@ -239,11 +262,24 @@ sparse_directed_result sparse_directed_resistances(const sparse_network& net,
         const int e = slot_of_entry[q];
         st.value[q] = e >= 0 ? -st.w[e] : st.degree[-1 - e];
       }
-      if (!st.factor->refactorise(a, st.value)) return false;
       std::fill(st.rhs.begin(), st.rhs.end(), 0.0);
       if (a.index[source] >= 0) st.rhs[a.index[source]] = 1;
       if (a.index[sink] >= 0) st.rhs[a.index[sink]] = -1;
-      st.factor->solve(st.rhs, 1, st.scratch);
+      if (st.factor) {
+        if (!st.factor->refactorise(a, st.value)) return false;
+        st.factor->solve(st.rhs, 1, st.scratch);
+      } else {
+        st.laplacian.value = st.value;
+        for (int i = 0; i < n; ++i)
+          if (a.index[i] >= 0) st.laplacian.diagonal[a.index[i]] = st.degree[i];
+        jacobi_cg cg(st.laplacian);
+        st.solution.assign(st.rhs.size(), 0.0);
+        cg_outcome outcome;
+        cg.solve(st.rhs.data(), st.solution.data(), 1, cg_tolerance, cg_limit, &outcome);
+        st.iterations += outcome.iterations;
+        if (!outcome.converged) return false;
+        st.rhs.swap(st.solution);
+      }
       const double xt = a.at(st.rhs.data(), sink);
       span = a.at(st.rhs.data(), source) - xt;
       if (!(span > 0) || !std::isfinite(span)) return false;
@@ -322,7 +358,9 @@ sparse_directed_result sparse_directed_resistances(const sparse_network& net,
     for (std::size_t t = 0; t < m; ++t)
       if (sys.input_slot[t] >= 0)
         result.tie_sums[k][t] = by_slot[k][sys.input_slot[t]] * sys.input_share[t];
-  result.factor_nonzeros = pool.states.empty() ? 0 : pool.states[0].factor->nonzeros();
+  result.factor_nonzeros =
+      pool.states.empty() || !pool.states[0].factor ? 0 : pool.states[0].factor->nonzeros();
+  for (const pass_state& st : pool.states) result.cg_iterations += st.iterations;
   return result;
 }
 
