@@ -114,12 +114,16 @@ fidelity_of_reached <- function(resistance, fidelity) {
 #'   that the rest of its component reaches only through ties below rounding
 #'   is solved on that part; the other parts carry no current and sit at the
 #'   potential of the weak ties that reach them (see "Ties below rounding" in
-#'   [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
-#'   limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
-#'   fidelity, with a warning naming the pair; so does a solve whose voltages
-#'   are not all finite (singular to rounding), and a pair whose current
-#'   would cross a part held only by ties below rounding on more than one
-#'   route.
+#'   [effective_resistance()]). A directed network's current directions
+#'   always settle (see "Directed networks" in [effective_resistance()]); a
+#'   sink that no sequence of ties reaches from the source along their
+#'   directions has resistance `Inf` and fidelity `NA`, its voltages and
+#'   currents those the floor conductance of the one-way ties gives. A
+#'   solve whose voltages are not all finite (singular to rounding), and a
+#'   pair whose current would cross a part held only by ties below rounding
+#'   on more than one route, give `NA` voltages, currents, resistance and
+#'   fidelity, with a warning naming the pair.
+#' @inheritSection effective_resistance Directed networks
 #' @examples
 #' w <- matrix(0, 4, 4, dimnames = list(letters[1:4], letters[1:4]))
 #' w["a", "b"] <- w["b", "a"] <- 1
@@ -169,14 +173,17 @@ solve_system_pair <- function(sys, a, b) {
                 fidelity = NA_real_, status = "ok"))
   }
   symmetric <- exactly_symmetric(sys$w)
-  solve <- if (symmetric) solve_volts_symmetric_impl else solve_volts_notsymmetric_impl
-  r <- solve(sys$w, sys$s, a, b)
-  # The directed solve marks a pair whose current directions never settle
-  # within its pass limit by setting every voltage to -1 (a solve holds the
-  # source at 1, so this cannot be a result); what it left in the other
-  # outputs is the last pass's.
+  # A directed network takes the settling direction search, which reports
+  # its own status; a sink the source cannot reach along the ties'
+  # directions is Inf away (no current reaches it but over the floor).
+  r <- if (symmetric) solve_volts_symmetric_impl(sys$w, sys$s, a, b)
+    else solve_volts_settling_impl(sys$w, sys$s, a, b)
+  if (identical(r$status, "unreachable")) {
+    r$resistance <- Inf
+    r$status <- "ok"
+  }
   # Voltages that are not finite come from a factor singular to rounding.
-  status <- if (!symmetric && all(r$volts == -1)) "unsettled"
+  status <- if (!symmetric) r$status
     else if (!all(is.finite(r$volts))) "singular" else "ok"
   if (status != "ok")
     return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
@@ -213,7 +220,8 @@ warn_unsolved_pair <- function(net, status, a, b) {
 }
 
 # One warning per status other than "ok" among the pairs (sources, sinks),
-# naming the first such pair; returns which pairs have no results.
+# naming the first such pair; returns which pairs have no results (an
+# "unreachable" pair has its result: Inf).
 warn_unsolved_pairs <- function(net, status, sources, sinks) {
   for (why in names(unsolved_reason)) {
     k <- which(status == why)
@@ -224,7 +232,7 @@ warn_unsolved_pairs <- function(net, status, sources, sinks) {
                     node_labels(net, sources[k[1]]), node_labels(net, sinks[k[1]])),
             call. = FALSE)
   }
-  status != "ok"
+  !(status %in% c("ok", "unreachable"))
 }
 
 #' @export
@@ -298,6 +306,37 @@ resolve_pairs <- function(pairs, net, directed) {
 #' resistance; its fidelity, which its solve sets, is then `NA`, and a
 #' warning names the first such pair. Its currents stay in the sums as its
 #' solve found them.
+#' @section Directed networks:
+#' In a directed network the two directions of a pair of nodes may differ
+#' in strength, or only one may be a tie. A pair then conducts with the
+#' strength of the direction its current takes: w(l, m) when current runs
+#' from l to m, w(m, l) when it runs back, so a one-way tie is almost a
+#' valve. The library gives the missing direction of a one-way tie a floor
+#' conductance, 1e-9 times the smallest strength of the network, so that
+#' every tied pair conducts both ways; the voltages are then those at which
+#' Kirchhoff's law holds with every pair conducting in the direction of its
+#' own current, and they are unique (they minimise the network's energy,
+#' the sum over its ties of the integral of each tie's current over its
+#' voltage drop, which is strictly convex).
+#'
+#' The resistance from `a` to `b` is 1 over the current that reaches `b`
+#' when `a` is held at 1 volt and `b` at 0. It is not symmetric: from `b`
+#' to `a` the current runs the other way through every tie and meets the
+#' strengths of the other directions. Where no sequence of ties leads from
+#' `a` to `b` along their directions, any current would have to cross a tie
+#' against its direction, over the floor alone: the resistance is `Inf`
+#' (its fidelity `NA`), and such a pair adds nothing to the current sums.
+#' (The library's own entry point reports the floor's resistance there,
+#' about 1e9 over the strengths.)
+#'
+#' The directions are found by the settling search: the literal passes
+#' (solve with a guess of every pair's direction, turn the guesses the
+#' currents contradict, solve again) run as they are, and where they would
+#' not settle (they repeat a set of directions, or reach their limit of
+#' n * sqrt(n) passes) the search goes on from their last voltages by
+#' Newton steps on the energy with an exact line search, which settles from
+#' any start. A pair the literal passes settle has their result; every
+#' other pair the minimiser, with Kirchhoff's law holding to rounding.
 #'
 #' @section Ties below rounding:
 #' A tie is below rounding when its strength (the larger of its two
@@ -376,12 +415,21 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   joined by several weak ties is left `NA`, with a warning, and so is a
 #'   pair whose solve is singular to rounding or whose iterations do not
 #'   converge; across a series route its sums at 1 volt and weighted by the
-#'   root of the resistance are those of the pair's whole resistance.
+#'   root of the resistance are those of the pair's whole resistance. A
+#'   directed network of finite strengths takes the directed sparse engine
+#'   (`"sparse"`, or `"auto"` above 150 nodes or where the dense matrices
+#'   would exceed the memory limit, sums per tie): one sparse Cholesky
+#'   analysis for all pairs, each pass of the settling search a numeric
+#'   refactorisation (one factor per thread, as many threads as factors fit
+#'   the memory limit) or, where the factor's work exceeds that of about 200
+#'   iterations, Jacobi-preconditioned conjugate gradients; the same pairs
+#'   and sums as the dense path to rounding. It does not route ties below
+#'   rounding (see that section).
 #' @return A list of class `tarnwick_resistance`: `pairs`, a data frame of
 #'   `source`, `sink`, `resistance` and `fidelity` (`Inf` and `NA` for a
-#'   pair in two components; `NA` and `NA`, with a warning naming the first
-#'   such pair, for a directed pair whose current directions do not settle
-#'   within the solver's pass limit, or whose solve is singular to rounding
+#'   pair in two components, and for a directed pair whose sink no sequence
+#'   of ties reaches along their directions; `NA` and `NA`, with a warning
+#'   naming the first such pair, for a pair whose solve is singular to rounding
 #'   (its voltages are not all finite), or whose current would cross a part
 #'   held only by ties below rounding on more than one route (see that
 #'   section); their currents are left
@@ -411,6 +459,8 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   currents <- match.arg(currents)
   engine <- match.arg(engine)
   net <- read_network(network, weights, signs, directed, vertices)
+  if (use_directed_sparse_engine(net, engine, currents))
+    return(sparse_directed_effective_resistance(net, pairs, progress, cl))
   if (use_sparse_engine(net, engine, currents, "pair_resistances", pair_count(net, pairs)))
     return(sparse_effective_resistance(net, pairs, progress, cl))
   check_electric_memory("pair_resistances", "dense", net, "effective_resistance()",
@@ -505,7 +555,8 @@ checked_pair_resistances <- function(net, p, resistance, fidelity, progress, cl)
 # general path serves every network (it is the more accurate and, over
 # many pairs, the faster one).
 resistance_engine <- function(sys) {
-  list(impl = "get_resistances_running_impl", method = "general")
+  # (The settling routine solves a symmetric network as the running one.)
+  list(impl = "get_resistances_settling_impl", method = "general")
 }
 
 # Pairs per call into the library by default, from the node count alone: a

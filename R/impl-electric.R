@@ -140,4 +140,67 @@ electric_engine_impl <- function(measure, ties, n, pairs, memory_gb) {
   list(engine = c("dense", "sparse")[r$engine + 1L], dense_seconds = p[1], sparse_seconds = p[2],
        dense_bytes = p[3], sparse_bytes = p[4], factor_bytes = p[5], factor_flops = p[6],
        sparse_takes = p[7] == 1)
+# The statuses of the settling direction search (host/calls_directed.h), by
+# code + 1: "unreachable" is a directed pair whose sink the source cannot
+# reach along the ties' directions.
+settling_status <- c("unsettled", "ok", "singular", "unreachable")
+
+# solve_volts_notsymmetric_impl() by the settling direction search: also
+# the pair's status and its passes (literal passes, line-search steps).
+solve_volts_settling_impl <- function(w, s, source, sink) {
+  n <- nrow(w)
+  r <- call_entry("solve_volts_settling_c", as.double(w), as.double(s), as.integer(n),
+                  as.integer(source - 1L), as.integer(sink - 1L), resistance = double(1),
+                  fidelity = double(1), volts = double(n), totals = double(n),
+                  status = integer(1), passes = integer(2))
+  list(resistance = r$resistance, fidelity = r$fidelity, volts = r$volts, totals = r$totals,
+       status = settling_status[r$status + 1L], passes = r$passes)
+}
+
+# get_resistances_running_impl() by the settling direction search: a
+# directed network's pairs always settle; a pair whose sink cannot be
+# reached along the ties' directions has the status "unreachable",
+# resistance Inf and no currents. `passes`: per pair its literal passes and
+# line-search steps (a P x 2 matrix).
+get_resistances_settling_impl <- function(w, s, sources, sinks, sums = NULL) {
+  n <- nrow(w); p <- length(sources); nn <- n * n
+  start <- if (is.null(sums)) rep(list(double(nn)), 6) else lapply(sums[current_sum_names], as.double)
+  names(start) <- NULL
+  r <- do.call(.C, c(list("get_resistances_settling_c", as.double(w), as.double(s), as.integer(n),
+                          as.integer(sources - 1L), as.integer(sinks - 1L), as.integer(p),
+                          resistance = double(p), fidelity = double(p)),
+                     start[match(names(current_sum_args)[order(current_sum_args)],
+                                 current_sum_names)],
+                     list(settled = integer(p), passes = integer(2 * p), PACKAGE = "tarnwick",
+                          NAOK = TRUE)))
+  list(resistance = r$resistance, fidelity = r$fidelity, sums = current_sums(r, n),
+       status = settling_status[r$settled + 1L],
+       passes = matrix(r$passes, ncol = 2, byrow = TRUE,
+                       dimnames = list(NULL, c("literal", "search"))))
+}
+
+# The directed sparse engine over the tie list `ties` (from, to, weight,
+# sign; 1-based) of n nodes for the pairs (1-based `sources`, `sinks`):
+# resistances, fidelities, statuses (settling_status), passes (a P x 2
+# matrix), the six sums per tie (a data frame named as current_sums()
+# names them) and the solver's statistics. `memory_gb`: what the factors
+# (one per thread) may take; `solver`: "auto", "cholesky" or "cg".
+sparse_directed_resistances_impl <- function(ties, n, sources, sinks, memory_gb,
+                                             solver = "auto") {
+  m <- nrow(ties); p <- length(sources)
+  r <- .C("sparse_directed_resistances_c", edge_ends0(ties), as.integer(n), as.integer(m),
+          as.double(ties$weight), as.double(ties$sign), as.integer(p),
+          as.integer(sources - 1L), as.integer(sinks - 1L),
+          factor_budget_gb(memory_gb, n, m), solver_codes[[solver]], resistance = double(p),
+          fidelity = double(p), sums = double(6 * m), status = integer(p),
+          passes = integer(2 * p), statistics = double(4), PACKAGE = "tarnwick", NAOK = TRUE)
+  sums <- matrix(r$sums, m, 6)[, current_sum_args - 8L, drop = FALSE]
+  colnames(sums) <- current_sum_names
+  list(resistance = r$resistance, fidelity = r$fidelity,
+       status = settling_status[r$status + 1L],
+       passes = matrix(r$passes, ncol = 2, byrow = TRUE,
+                       dimnames = list(NULL, c("literal", "search"))),
+       ties = as.data.frame(sums), factor_nonzeros = r$statistics[1],
+       predicted_factor_bytes = r$statistics[2], threads = r$statistics[3],
+       cg_iterations = r$statistics[4])
 }

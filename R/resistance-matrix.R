@@ -57,9 +57,12 @@ undirected_resistances <- function(network, weights, what, directed = NULL, vert
 #' @inheritParams voltages
 #' @inheritParams geodesic_betweenness
 #' @inheritSection voltages Input forms
+#' @inheritSection effective_resistance Directed networks
 #' @return An n x n matrix, named by node, with zeros on the diagonal.
 #'   Symmetric for a symmetric network; for a directed one entry `[a, b]` is
-#'   the resistance with `a` as source and `b` as sink.
+#'   the resistance with `a` as source and `b` as sink (see "Directed
+#'   networks"), `Inf` where no sequence of ties leads from `a` to `b`
+#'   along their directions.
 #' @seealso [effective_resistance()], which also returns fidelities and tie
 #'   currents.
 #' @examples

@@ -69,12 +69,15 @@ A list of class `tarnwick_voltages`: `voltage` and `current` (the
   that the rest of its component reaches only through ties below rounding
   is solved on that part; the other parts carry no current and sit at the
   potential of the weak ties that reach them (see "Ties below rounding" in
-  [effective_resistance()]). A directed network whose current directions do not settle within the solver's pass
-  limit (n * sqrt(n) passes) gives `NA` voltages, currents, resistance and
-  fidelity, with a warning naming the pair; so does a solve whose voltages
-  are not all finite (singular to rounding), and a pair whose current
-  would cross a part held only by ties below rounding on more than one
-  route.
+  [effective_resistance()]). A directed network's current directions
+  always settle (see "Directed networks" in [effective_resistance()]); a
+  sink that no sequence of ties reaches from the source along their
+  directions has resistance `Inf` and fidelity `NA`, its voltages and
+  currents those the floor conductance of the one-way ties gives. A
+  solve whose voltages are not all finite (singular to rounding), and a
+  pair whose current would cross a part held only by ties below rounding
+  on more than one route, give `NA` voltages, currents, resistance and
+  fidelity, with a warning naming the pair.
 }
 \description{
 Treats every tie as a conductor whose conductance is the tie's strength,
@@ -124,6 +127,40 @@ are refused in every form, as are signs other than -1 and 1 (0 is
 accepted at a self-loop). A self-loop never shortens a path and carries no
 current. Parallel ties add their conductances in the electrical functions
 and are each their own edge in the path functions.
+}
+
+\section{Directed networks}{
+
+In a directed network the two directions of a pair of nodes may differ
+in strength, or only one may be a tie. A pair then conducts with the
+strength of the direction its current takes: w(l, m) when current runs
+from l to m, w(m, l) when it runs back, so a one-way tie is almost a
+valve. The library gives the missing direction of a one-way tie a floor
+conductance, 1e-9 times the smallest strength of the network, so that
+every tied pair conducts both ways; the voltages are then those at which
+Kirchhoff's law holds with every pair conducting in the direction of its
+own current, and they are unique (they minimise the network's energy,
+the sum over its ties of the integral of each tie's current over its
+voltage drop, which is strictly convex).
+
+The resistance from `a` to `b` is 1 over the current that reaches `b`
+when `a` is held at 1 volt and `b` at 0. It is not symmetric: from `b`
+to `a` the current runs the other way through every tie and meets the
+strengths of the other directions. Where no sequence of ties leads from
+`a` to `b` along their directions, any current would have to cross a tie
+against its direction, over the floor alone: the resistance is `Inf`
+(its fidelity `NA`), and such a pair adds nothing to the current sums.
+(The library's own entry point reports the floor's resistance there,
+about 1e9 over the strengths.)
+
+The directions are found by the settling search: the literal passes
+(solve with a guess of every pair's direction, turn the guesses the
+currents contradict, solve again) run as they are, and where they would
+not settle (they repeat a set of directions, or reach their limit of
+n * sqrt(n) passes) the search goes on from their last voltages by
+Newton steps on the energy with an exact line search, which settles from
+any start. A pair the literal passes settle has their result; every
+other pair the minimiser, with Kirchhoff's law holding to rounding.
 }
 
 \examples{

@@ -5,6 +5,9 @@
 #   core/ families host/   both builds (host/ holds the checked calls, free of R)
 #   host/r/ init.cpp        the R package only (R's API)
 #   core/standalone/        the stand-alone build only (standard output console)
+# A family (electric/, paths/, projection/, stats/) may hold sub-folders,
+# whose sources are taken with it; core/ and host/ are taken flat, their
+# sub-folders being the build-specific ones above.
 # Paths are printed relative to src/, one per line.
 build=${1:?usage: sources.sh r|standalone [top]}
 top=${2:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -15,9 +18,13 @@ case "$build" in
   standalone) folders="$common core/standalone" ;;
   *) echo "sources.sh: unknown build '$build' (r or standalone)" >&2; exit 1 ;;
 esac
+families=" electric paths projection stats "
 for d in $folders; do
-  for f in "$d"/*.cpp; do
-    [ -f "$f" ] && echo "${f#./}"
-  done
+  case "$families" in
+    *" $d "*) find "$d" -name '*.cpp' | LC_ALL=C sort ;;
+    *) for f in "$d"/*.cpp; do
+         [ -f "$f" ] && echo "${f#./}"
+       done ;;
+  esac
 done
 exit 0

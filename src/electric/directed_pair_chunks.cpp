@@ -68,7 +68,8 @@ void laplacian_pairs::add_directed_pairs(
     const int* sources, const int* sinks, std::size_t count, double* resistance, double* fidelity,
     int* settled, int threads,
     const std::function<void(std::size_t, const directed_pair&)>& literal_last,
-    const std::function<void(std::size_t)>& across, const std::function<void(std::size_t)>& done) {
+    const std::function<void(std::size_t)>& across, const std::function<void(std::size_t)>& done,
+    int* passes) {
   const chunk_plan plan(count, directed_pairs_per_chunk);
   const int used = static_cast<int>(
       std::min<std::size_t>(static_cast<std::size_t>(thread_count(threads)), plan.count()));
@@ -108,6 +109,10 @@ void laplacian_pairs::add_directed_pairs(
             resistance[i] = pair.resistance;
             fidelity[i] = pair.fidelity;
             if (settled != nullptr) settled[i] = pair.settled ? 1 : 0;
+            if (passes != nullptr) {
+              passes[2 * i] = static_cast<int>(pair.literal_passes);
+              passes[2 * i + 1] = static_cast<int>(pair.search_steps);
+            }
           }
           done(i);
         }

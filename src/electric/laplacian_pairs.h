@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "electric/current_sums.h"
+#include "electric/directed/settling_search.h"
 #include "electric/electric_internal.h"
 #include "electric/tie_graph.h"
 
@@ -91,6 +92,9 @@ class laplacian_pairs {
     bool literal_last = false;
     double resistance = 0, fidelity = 0;
     bool settled = true;
+    // Passes taken (the settling search: its literal passes, then its
+    // line-search steps).
+    long literal_passes = 0, search_steps = 0;
   };
   // A pair's working state, reused from pair to pair: the direction flags,
   // the corrections, and the factorisation a pass may make of its own
@@ -106,6 +110,7 @@ class laplacian_pairs {
     std::vector<int> changed, pivots;
     std::vector<char> flags, base_flags;
     bool base_is_all_ones = true;
+    std::vector<double> settle_volts;
   };
   directed_work make_directed_work() const;
 
@@ -146,7 +151,8 @@ class laplacian_pairs {
   // pass again and adds its currents, a pair across components to
   // `across(i)`; both on this thread in pair order, `done(i)` after every
   // pair. So the sums see the additions of a loop over the pairs, bit for
-  // bit, on any number of threads. A chunk is one pair: a directed pair
+  // bit, on any number of threads. `passes`, when given, receives per pair
+  // its literal passes and its line-search steps (2 i, 2 i + 1). A chunk is one pair: a directed pair
   // runs many passes, so the chunks' overhead is small, and an interrupt
   // or a failure stops the workers after the pair at hand. Memory: per
   // thread a directed_work and a literal_matrices, per partial buffer
@@ -158,7 +164,8 @@ class laplacian_pairs {
                           int threads,
                           const std::function<void(std::size_t, const directed_pair&)>& literal_last,
                           const std::function<void(std::size_t)>& across,
-                          const std::function<void(std::size_t)>& done);
+                          const std::function<void(std::size_t)>& done,
+                          int* passes = nullptr);
 
   // The passes of one pair on the object's own state, as
   // solve_directed_pair; `added` pairs are added into the per-tie sums.
@@ -168,6 +175,13 @@ class laplacian_pairs {
                                     dense_matrix& totals, dense_matrix& reduced,
                                     dense_matrix& friends, dense_matrix& enemies,
                                     dense_matrix& W, dense_matrix& S);
+  // With `on`, every directed pair takes the settling search
+  // (electric/directed/settling_search.h) in place of the literal pass
+  // limit: its passes from this factorisation, a pass it cannot solve
+  // the literal way. After prepare_directed, before any pair.
+  void set_settling(bool on);
+  const directed_tie_list& settling_ties() const { return settle_ties_; }
+
   // Whether the last add_directed_pair settled its current directions
   // within the pass limit (false: its results are the last pass's).
   bool last_pair_settled() const { return own_directed_.out.settled; }
@@ -207,6 +221,12 @@ class laplacian_pairs {
                   double& resistance, double& fidelity, dense_matrix& volts,
                   dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends,
                   dense_matrix& enemies, dense_matrix& W, dense_matrix& S) const;
+  // run_passes by the settling search.
+  bool run_settling(const dense_matrix& floored, const dense_matrix& signs,
+                    const dense_int_matrix& pairs, int source, int sink, directed_work& work,
+                    double& resistance, double& fidelity, dense_matrix& volts,
+                    dense_matrix& totals, dense_matrix& reduced, dense_matrix& friends,
+                    dense_matrix& enemies, dense_matrix& W, dense_matrix& S) const;
   bool whole_network(int component) const { return ties_.member_count(component) == n_; }
 
   int n_ = 0;
@@ -225,6 +245,9 @@ class laplacian_pairs {
   long hostile_entries_ = 0;  // sign entries below 1 with every flag at 1
   // Scratch of the directed pairs solved by the object itself.
   directed_work own_directed_;
+  // The settling search: on or off, and the ties its line search walks.
+  bool settle_ = false;
+  directed_tie_list settle_ties_;
 };
 
 }  // namespace tarnwick

@@ -296,6 +296,9 @@ bool laplacian_pairs::run_passes(const dense_matrix& floored, const dense_matrix
                                  dense_matrix& volts, dense_matrix& totals, dense_matrix& reduced,
                                  dense_matrix& friends, dense_matrix& enemies, dense_matrix& W,
                                  dense_matrix& S) const {
+  if (settle_)
+    return run_settling(floored, signs, pairs, source, sink, work, resistance, fidelity, volts,
+                        totals, reduced, friends, enemies, W, S);
   const int n = n_;
   const double limit = n * std::sqrt(static_cast<double>(n));
   work.flags.assign(pairs.rows(), 1);
@@ -323,6 +326,8 @@ bool laplacian_pairs::run_passes(const dense_matrix& floored, const dense_matrix
   // (A pass limit exceeded only sets the voltages to -1, which are not
   // returned here.) The results are those of the last pass, with the flags
   // it ran with.
+  work.out.literal_passes = passes;
+  work.out.search_steps = 0;
   work.out.literal_last = !last_fast;
   if (last_fast) {
     finish_pass(source, sink, work);

@@ -75,12 +75,17 @@ void solve_pair_by_symmetry(const dense_matrix& socio, const dense_matrix& signs
 // directed solve whose current directions did not settle within its pass
 // limit (its results are then the last pass's); 2 for a solve whose
 // voltages are not all finite (a factor singular to rounding), whose
-// currents are then left out of the sums.
+// currents are then left out of the sums. With `settle`, a directed
+// network's pairs take the settling search (electric/directed/), and a pair
+// whose sink cannot be reached from its source along the ties' directions
+// is not solved: resistance +Inf, fidelity NaN, no currents, `settled` 3.
+// `passes`, when given, receives per pair the literal passes and the
+// line-search steps (2 i, 2 i + 1).
 void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs,
                             const int* sources, const int* sinks, int pair_count,
                             dense_matrix& resistances, dense_matrix& fidelities,
                             const current_sum_matrices& sums, bool shortcuts = true,
-                            int* settled = nullptr);
+                            int* settled = nullptr, bool settle = false, int* passes = nullptr);
 
 }  // namespace tarnwick
 

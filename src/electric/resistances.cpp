@@ -3,11 +3,13 @@
 // they apply, the literal way otherwise.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "electric/directed/dense_settling.h"
 #include "electric/shape_checks.h"
 #include "electric/electric_internal.h"
 #include "electric/laplacian_pairs.h"
@@ -88,12 +90,12 @@ void check_over_pairs(const dense_matrix& socio, const dense_matrix& signs, cons
   }
 }
 
-}  // namespace
-
-void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs,
-                            const int* sources, const int* sinks, int pair_count,
-                            dense_matrix& resistances, dense_matrix& fidelities,
-                            const current_sum_matrices& sums, bool shortcuts, int* settled) {
+// The pairs, all solved (resistances_over_pairs, which sets aside the
+// pairs a settling call does not solve).
+void solve_over_pairs(const dense_matrix& socio, const dense_matrix& signs, const int* sources,
+                      const int* sinks, int pair_count, dense_matrix& resistances,
+                      dense_matrix& fidelities, const current_sum_matrices& sums, bool shortcuts,
+                      int* settled, bool settle, int* passes) {
   check_over_pairs(socio, signs, sources, sinks, pair_count, resistances, fidelities, sums);
   if (pair_count == 0) return;
   const int n = static_cast<int>(socio.rows());
@@ -113,6 +115,12 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
   if (shortcuts && asymmetric == 0) use_fast = fast.prepare(socio, signs);
   if (shortcuts && asymmetric > 0 && debug_mode <= 2)
     use_fast = directed_fast = fast.prepare_directed(floored, signs, pairs);
+  if (directed_fast && settle) fast.set_settling(true);
+  // The dense settling search's ties, for the pairs the factorisation
+  // does not take.
+  const directed_tie_list dense_ties = settle && asymmetric > 0 && !directed_fast
+                                           ? tie_list_of_matrix(floored, pairs, asymmetric)
+                                           : directed_tie_list();
   if (use_fast) fast.load(sums);
   dense_matrix W = directed_fast ? floored : dense_matrix(1, 1, true, 0.0);
   dense_matrix S = directed_fast ? signs : dense_matrix(1, 1, true, 0.0);
@@ -143,7 +151,17 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
     } else if (!directed_fast && use_fast && fast.add_pair(s, t, resistance, fidelity)) {
       // Added into the per-tie sums.
     } else {
-      if (asymmetric > 0)
+      if (asymmetric > 0 && settle) {
+        const settling_outcome o =
+            settle_dense_pair(directed_fast ? fast.settling_ties() : dense_ties, floored, signs,
+                              s, t, pairs, resistance, fidelity, volts, totals, reduced,
+                              friends, enemies);
+        pair_settled = o.settled;
+        if (passes != nullptr) {
+          passes[2 * i] = static_cast<int>(o.literal_passes);
+          passes[2 * i + 1] = static_cast<int>(o.search_steps);
+        }
+      } else if (asymmetric > 0)
         pair_settled = solve_directed_passes(floored, signs, s, t, pairs, resistance, fidelity,
                                              volts, totals, reduced, friends, enemies);
       else
@@ -210,7 +228,7 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
           fast.load(sums);
         },
         [&](std::size_t i) { solve_one(static_cast<int>(i)); },
-        [&](std::size_t i) { progress(i + 1); });
+        [&](std::size_t i) { progress(i + 1); }, passes);
     fast.flush(sums);
     return;
   }
@@ -269,6 +287,61 @@ void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs
         });
   }
   if (use_fast) fast.flush(sums);
+}
+
+}  // namespace
+
+void resistances_over_pairs(const dense_matrix& socio, const dense_matrix& signs,
+                            const int* sources, const int* sinks, int pair_count,
+                            dense_matrix& resistances, dense_matrix& fidelities,
+                            const current_sum_matrices& sums, bool shortcuts, int* settled,
+                            bool settle, int* passes) {
+  check_over_pairs(socio, signs, sources, sinks, pair_count, resistances, fidelities, sums);
+  if (passes != nullptr) std::fill(passes, passes + 2 * static_cast<std::size_t>(pair_count), 0);
+  int asymmetric = 0;
+  if (settle && pair_count > 0) asymmetric_pair_list(socio, asymmetric);
+  if (asymmetric == 0) {
+    solve_over_pairs(socio, signs, sources, sinks, pair_count, resistances, fidelities, sums,
+                     shortcuts, settled, settle, passes);
+    return;
+  }
+  // A pair whose sink the source cannot reach along the ties' directions
+  // is left out: its resistance would be the floor's.
+  const dense_int_matrix pairs = asymmetric_pair_list(socio, asymmetric);
+  const directed_tie_list ties =
+      tie_list_of_matrix(floored_conductances(socio, pairs), pairs, asymmetric);
+  direction_reach reach(ties, floor_conductance(socio));
+  std::vector<int> kept, kept_sources, kept_sinks;
+  for (int i = 0; i < pair_count; ++i)
+    if (reach.reaches(sources[i], sinks[i])) {
+      kept.push_back(i);
+      kept_sources.push_back(sources[i]);
+      kept_sinks.push_back(sinks[i]);
+    }
+  const int count = static_cast<int>(kept.size());
+  dense_matrix r(1, static_cast<unsigned>(std::max(count, 1)), true, 0.0), f = r;
+  std::vector<int> ends(static_cast<std::size_t>(std::max(count, 1)), 1);
+  std::vector<int> steps(2 * static_cast<std::size_t>(std::max(count, 1)), 0);
+  if (count > 0)
+    solve_over_pairs(socio, signs, kept_sources.data(), kept_sinks.data(), count, r, f, sums,
+                     shortcuts, ends.data(), settle, steps.data());
+  double* r_out = resistances.getArray();
+  double* f_out = fidelities.getArray();
+  for (int i = 0; i < pair_count; ++i) {
+    r_out[i] = std::numeric_limits<double>::infinity();
+    f_out[i] = std::numeric_limits<double>::quiet_NaN();
+    if (settled != nullptr) settled[i] = 3;
+  }
+  for (int k = 0; k < count; ++k) {
+    const int i = kept[k];
+    r_out[i] = r.getArray()[k];
+    f_out[i] = f.getArray()[k];
+    if (settled != nullptr) settled[i] = ends[k];
+    if (passes != nullptr) {
+      passes[2 * i] = steps[2 * k];
+      passes[2 * i + 1] = steps[2 * k + 1];
+    }
+  }
 }
 
 }  // namespace tarnwick

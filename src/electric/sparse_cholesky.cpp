@@ -76,6 +76,34 @@ void sparse_cholesky::analyse() {
 
 sparse_cholesky::~sparse_cholesky() = default;
 
+std::unique_ptr<sparse_cholesky> sparse_cholesky::copy() const {
+  std::unique_ptr<sparse_cholesky> out(new sparse_cholesky);
+  out->state_.reset(new state);
+  state& t = *out->state_;
+  const state& s = *state_;
+  t.size = s.size;
+  t.common.nmethods = s.common.nmethods;
+  t.common.method[0] = s.common.method[0];
+  t.lower = cholmod_l_copy_sparse(s.lower, &t.common);
+  t.check_memory();
+  if (!t.lower) throw std::bad_alloc();
+  t.factor = cholmod_l_copy_factor(s.factor, &t.common);
+  t.check_memory();
+  if (!t.factor) throw std::bad_alloc();
+  return out;
+}
+
+bool sparse_cholesky::refactorise(const grounded_laplacian& a, const std::vector<double>& value) {
+  state& s = *state_;
+  auto* x = static_cast<double*>(s.lower->x);
+  SuiteSparse_long at = 0;
+  const std::size_t m = static_cast<std::size_t>(a.size);
+  for (std::size_t j = 0; j < m; ++j)
+    for (std::int64_t k = a.start[j]; k < a.start[j + 1]; ++k)
+      if (static_cast<std::size_t>(a.row[k]) >= j) x[at++] = value[k];
+  return factorise();
+}
+
 double sparse_cholesky::predicted_bytes() const {
   const cholmod_factor* f = state_->factor;
   // The values and the row indices of a supernodal factor, or the

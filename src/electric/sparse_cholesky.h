@@ -42,6 +42,14 @@ class sparse_cholesky {
   sparse_cholesky(const sparse_cholesky&) = delete;
   sparse_cholesky& operator=(const sparse_cholesky&) = delete;
 
+  // A copy of the analysis (and of the matrix) with its own CHOLMOD
+  // state, for another thread to factorise matrices of the same pattern.
+  std::unique_ptr<sparse_cholesky> copy() const;
+  // Numeric factorisation of the matrix of the same pattern whose entries,
+  // in the order of the grounded Laplacian's both-triangle storage, are
+  // `value`; the analysis is reused. False as factorise().
+  bool refactorise(const grounded_laplacian& pattern, const std::vector<double>& value);
+
   // Bytes the numeric factor will take and its floating-point work.
   double predicted_bytes() const;
   double predicted_flops() const;
@@ -60,6 +68,7 @@ class sparse_cholesky {
 
  private:
   void analyse();
+  sparse_cholesky() = default;
   struct state;
   std::unique_ptr<workspace> own_workspace_;
   std::unique_ptr<state> state_;

@@ -34,7 +34,7 @@ void check_ties(const sparse_network& net) {
 
 }  // namespace
 
-merged_ties merge_ties(const sparse_network& net) {
+merged_ties merge_ties(const sparse_network& net, bool directed) {
   check_ties(net);
   const std::size_t m = net.from.size();
   merged_ties out;
@@ -75,7 +75,7 @@ merged_ties merge_ties(const sparse_network& net) {
   const tie_graph& g = out.graph;
   bool symmetric = g.mirrored();
   for (const auto& t : g.mirrored_ties()) symmetric = symmetric && t.c_up == t.c_down;
-  if (!symmetric)
+  if (!symmetric && !directed)
     refuse("the network is directed (some tie's conductance differs from its reverse's); "
            "directed networks need the dense path");
   out.sign.assign(static_cast<std::size_t>(g.ties()), 1.0);

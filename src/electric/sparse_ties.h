@@ -22,8 +22,10 @@ struct merged_ties {
 
 // Throws std::invalid_argument on a node out of range, a conductance that
 // is negative or not finite, a sign that is not finite, parallel ties of
-// opposite signs, or summed conductances that are not symmetric.
-merged_ties merge_ties(const sparse_network& network);
+// opposite signs, or (unless `directed`) summed conductances that are not
+// symmetric. With `directed` the graph holds the ties as they are, each
+// direction its own slot, a one-way tie without its mirror.
+merged_ties merge_ties(const sparse_network& network, bool directed = false);
 
 }  // namespace tarnwick
 

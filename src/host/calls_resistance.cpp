@@ -28,7 +28,7 @@ namespace {
 void resistances_call(const double* socio, const double* signs, const int* n_arg,
                       const int* sources, const int* sinks, const int* pair_count,
                       double* resistances, double* fidelities, double* const (&out)[current_sum::count],
-                      bool running, int* settled) {
+                      bool running, int* settled, bool settle = false, int* passes = nullptr) {
   const int n = read_count(n_arg, "n", 3, 0);
   require_square_fits(n, "n", 3);
   const int p = read_count(pair_count, "P", 6, 0);
@@ -44,13 +44,15 @@ void resistances_call(const double* socio, const double* signs, const int* n_arg
   const auto start = [&](int k) { return running ? dense_from_host(out[k], n, n) : dense_zeros(n, n); };
   dense_matrix sums[current_sum::count] = {start(0), start(1), start(2), start(3), start(4), start(5)};
   std::vector<int> flags(static_cast<std::size_t>(p), 1);
+  std::vector<int> steps(2 * static_cast<std::size_t>(p), 0);
   resistances_over_pairs(w, sg, sources, sinks, p, r, f,
                          {&sums[0], &sums[1], &sums[2], &sums[3], &sums[4], &sums[5]}, true,
-                         flags.data());
+                         flags.data(), settle, steps.data());
   if (p > 0) {
     dense_to_host(r, resistances);
     dense_to_host(f, fidelities);
     if (settled != nullptr) std::copy(flags.begin(), flags.end(), settled);
+    if (passes != nullptr) std::copy(steps.begin(), steps.end(), passes);
   }
   if (debug_mode > 0) {
     console_line("post eq-fid");
@@ -88,6 +90,20 @@ void call_get_resistances_running(const double* socio, const double* signs, cons
                                            friend_unit_power,   enemy_unit_power};
   resistances_call(socio, signs, n_arg, sources, sinks, pair_count, resistances, fidelities, out,
                    true, settled);
+}
+
+void call_get_resistances_settling(const double* socio, const double* signs, const int* n_arg,
+                                   const int* sources, const int* sinks, const int* pair_count,
+                                   double* resistances, double* fidelities,
+                                   double* friend_unit_current, double* enemy_unit_current,
+                                   double* friend_unit_voltage, double* enemy_unit_voltage,
+                                   double* friend_unit_power, double* enemy_unit_power,
+                                   int* settled, int* passes) {
+  double* const out[current_sum::count] = {friend_unit_current, enemy_unit_current,
+                                           friend_unit_voltage, enemy_unit_voltage,
+                                           friend_unit_power,   enemy_unit_power};
+  resistances_call(socio, signs, n_arg, sources, sinks, pair_count, resistances, fidelities, out,
+                   true, settled, true, passes);
 }
 
 }  // namespace tarnwick

@@ -33,6 +33,21 @@ void call_get_resistances_running(const double* socio, const double* signs, cons
                                   double* friend_unit_power, double* enemy_unit_power,
                                   int* settled);
 
+// As call_get_resistances_running, a directed network's pairs by the
+// settling search (electric/directed/settling_search.h): `settled` holds
+// the status codes of host/calls_directed.h (3: the sink cannot be reached
+// from the source along the ties' directions; such a pair is not solved,
+// its resistance +Inf, its fidelity NaN, and it adds no current), and
+// `passes` (argument 16, 2 P ints) each pair's literal passes and
+// line-search steps.
+void call_get_resistances_settling(const double* socio, const double* signs, const int* n,
+                                   const int* sources, const int* sinks, const int* pair_count,
+                                   double* resistances, double* fidelities,
+                                   double* friend_unit_current, double* enemy_unit_current,
+                                   double* friend_unit_voltage, double* enemy_unit_voltage,
+                                   double* friend_unit_power, double* enemy_unit_power,
+                                   int* settled, int* passes);
+
 }  // namespace tarnwick
 
 #endif

@@ -43,37 +43,28 @@ test_that("project_network() refuses a sweep count it cannot run", {
 })
 
 # A directed network (found by a seeded search over small random ones) whose
-# current directions between nodes 1 and 5 still change when the pass limit
-# is reached.
+# literal current directions between nodes 1 and 5 still change when the
+# pass limit is reached; node 5 only sends ties, so no tie leads to it.
 unsettled <- function() {
   w <- matrix(0, 5, 5)
   w[cbind(c(1, 2, 3, 3, 5), c(3, 4, 2, 4, 2))] <- c(6, 8, 8, 8, 6)
   w
 }
 
-test_that("effective_resistance() gives NA for a directed pair that does not converge", {
-  w <- unsettled()
-  pairs <- rbind(c(1, 5), c(1, 4), c(1, 3))
-  expect_warning(r <- effective_resistance(w, pairs),
-                 "did not converge for 1 pair \\(first: from 1 to 5\\)")
-  expect_identical(c(r$pairs$resistance[1], r$pairs$fidelity[1]), c(NA_real_, NA_real_))
-  # The pairs that settle agree with voltages().
-  for (k in 2:3)
-    expect_equal(r$pairs$resistance[k], voltages(w, pairs[k, 1], pairs[k, 2])$resistance)
-  dimnames(w) <- list(letters[1:5], letters[1:5])
-  expect_warning(effective_resistance(w, rbind(c("a", "e"))), "first: from a to e")
-})
-
-test_that("voltages() of a directed solve that does not converge are NA, with a warning", {
+test_that("a directed pair the literal passes leave unsettled is Inf apart when no tie leads to the sink", {
   w <- unsettled()
   raw <- tarnwick:::solve_volts_notsymmetric_impl(w, matrix(1, 5, 5), 1L, 5L)
-  expect_true(all(raw$volts == -1))
-  expect_warning(v <- voltages(w, 1, 5), "directed solve from 1 to 5 did not converge")
-  expect_true(all(is.na(v$voltage)) && all(is.na(v$current)))
-  expect_identical(c(v$resistance, v$fidelity), c(NA_real_, NA_real_))
+  expect_true(all(raw$volts == -1))   # the entry point's own passes and report
+  pairs <- rbind(c(1, 5), c(1, 4), c(1, 3), c(5, 4))
+  expect_no_warning(r <- effective_resistance(w, pairs))
+  expect_identical(r$pairs$resistance[1], Inf)
+  expect_identical(r$pairs$fidelity[1], NA_real_)
+  for (k in 2:4)
+    expect_equal(r$pairs$resistance[k], voltages(w, pairs[k, 1], pairs[k, 2])$resistance)
+  expect_true(all(is.finite(r$pairs$resistance[2:4])))
+  expect_no_warning(v <- voltages(w, 1, 5))
+  expect_identical(c(v$resistance, v$fidelity), c(Inf, NA_real_))
   dimnames(w) <- list(letters[1:5], letters[1:5])
-  expect_warning(voltages(w, "a", "e"), "from a to e did not converge")
-  # Pairs of the same network that settle keep their values and warn nothing.
   expect_no_warning(ok <- voltages(w, "a", "d"))
   expect_identical(unname(ok$voltage[c(1, 4)]), c(1, 0))
   expect_true(is.finite(ok$resistance))

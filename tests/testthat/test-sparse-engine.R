@@ -123,10 +123,13 @@ test_that("effective_resistance() takes the sparse engine when asked or when n i
   expect_equal(r$pairs$resistance, c(1000, 3999 / 4000), tolerance = 1e-10)
 })
 
-test_that("the sparse engine refuses directed networks and NaN strengths with a way out", {
+test_that("the sparse engine refuses directed voltages and NaN strengths with a way out", {
   directed <- matrix(c(0, 1, 0, 0, 0, 1, 1, 0, 0), 3, byrow = TRUE)
-  expect_error(effective_resistance(directed, engine = "sparse"),
+  expect_error(voltages(directed, 1, 2, engine = "sparse"),
                "directed networks need the dense path")
+  # Directed pairs go to the directed sparse engine, with the dense results.
+  expect_equal(effective_resistance(directed, engine = "sparse")$pairs,
+               effective_resistance(directed, engine = "dense")$pairs, tolerance = 1e-10)
   # "auto" routes a directed network to the dense path.
   expect_equal(effective_resistance(directed, progress = FALSE)$method, "general")
   w <- matrix(c(0, NaN, 1, NaN, 0, 1, 1, 1, 0), 3)

@@ -103,8 +103,8 @@ test_that("all-pairs resistances are identical on 1, 2 and 7 threads", {
 
 test_that("directed resistances are identical on 1, 2 and 7 threads", {
   # Ties one way only, others of different strengths in the two directions,
-  # and a separate part holding the pair that does not settle (NA, with
-  # the same warning on every thread count).
+  # and a separate part holding a pair the literal passes leave unsettled,
+  # whose sink no tie leads to (Inf on every thread count).
   set.seed(14)
   w <- random_connected(50, 100, seed = 14)
   up <- which(upper.tri(w) & w > 0)
@@ -125,8 +125,8 @@ test_that("directed resistances are identical on 1, 2 and 7 threads", {
     list(result = r, warned = warned)
   }
   one <- with_threads(1, run())
-  expect_match(one$warned, "did not converge for 1 pair \\(first: from 51 to 55\\)")
-  expect_true(is.na(one$result$pairs$resistance[nrow(pairs)]))
+  expect_null(one$warned)
+  expect_identical(one$result$pairs$resistance[nrow(pairs)], Inf)
   expect_true(all(is.finite(one$result$pairs$resistance[-nrow(pairs)])))
   for (t in c(2, 7))
     expect_identical(with_threads(t, run()), one, info = paste(t, "threads"))

@@ -5,6 +5,7 @@
 #include "host/r/routines.h"
 
 #include "host/calls_diagnostics.h"
+#include "host/calls_directed.h"
 #include "host/calls_electric.h"
 #include "host/calls_estimates.h"
 #include "host/calls_fast_resistance.h"
@@ -46,8 +47,10 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(process_for_enemies_c, call_process_for_enemies),
       TARNWICK_ROUTINE(solve_volts_symmetric_c, call_solve_volts_symmetric),
       TARNWICK_ROUTINE(solve_volts_notsymmetric_c, call_solve_volts_notsymmetric),
+      TARNWICK_ROUTINE(solve_volts_settling_c, call_solve_volts_settling),
       TARNWICK_ROUTINE(get_resistances_c, call_get_resistances),
       TARNWICK_ROUTINE(get_resistances_running_c, call_get_resistances_running),
+      TARNWICK_ROUTINE(get_resistances_settling_c, call_get_resistances_settling),
       TARNWICK_ROUTINE(get_resistances_fast_symmetric_c, call_get_resistances_fast_symmetric),
       TARNWICK_ROUTINE(sparse_resistances_c, call_sparse_resistances),
       TARNWICK_ROUTINE(sparse_resistances_series_c, call_sparse_resistances_series),
@@ -57,6 +60,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(dense_resistance_sums_c, call_dense_resistance_sums),
       TARNWICK_ROUTINE(electric_memory_c, call_electric_memory),
       TARNWICK_ROUTINE(electric_engine_c, call_electric_engine),
+      TARNWICK_ROUTINE(sparse_directed_resistances_c, call_sparse_directed_resistances),
       // Shortest paths and geodesic betweenness.
       TARNWICK_ROUTINE(floyd_warshall, call_floyd_warshall),
       TARNWICK_ROUTINE(dijkstra_single, call_dijkstra_single),
