@@ -31,7 +31,7 @@ network_layout_stress_impl <- function(n, from, to, lengths, d, sweeps, toleranc
 
 # The same with the sparse stress for components of more than `full_limit`
 # nodes (pivots: the `pivots` nodes of lowest `rank`, 0-based, one per
-# node; farthest first when NULL) and the exact targets of `hostile` ties;
+# node; a fixed pseudo-random order when NULL) and the exact targets of `hostile` ties;
 # refused by the kernel past `memory_bytes`.
 network_layout_stress_sparse_impl <- function(n, from, to, lengths, hostile, d, sweeps, tolerance,
                                               start, full_limit, pivots, rank, memory_bytes) {

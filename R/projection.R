@@ -16,7 +16,7 @@
 #' (4 bytes a pair) and sweeps over all pairs; a larger one takes sparse
 #' stress (`method = "sparse_stress"` for every component, `"full_stress"`
 #' for none): the terms of its ties plus, for every node, a term towards
-#' each of `pivots` pivot nodes drawn at random (so [set.seed()] makes it
+#' each of `pivots` (200) pivot nodes drawn at random (so [set.seed()] makes it
 #' reproducible), weighted by the share of far nodes the pivot stands for.
 #' It takes memory and time per sweep in proportion to nodes x pivots, so a
 #' network of 100,000 nodes is laid out in seconds and a few hundred MB.
@@ -94,7 +94,7 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
                                        "sparse_stress", "full_stress", "signed"),
                             threshold = 0, weights = NULL, verbose = FALSE, directed = NULL,
                             vertices = NULL, lengths = c("hops", "weights"), tolerance = 3e-5,
-                            progress = FALSE, pivots = 100L, full_stress_limit = 3000L,
+                            progress = FALSE, pivots = 200L, full_stress_limit = 3000L,
                             hostile_length = 3, signs = NULL) {
   mode <- match.arg(mode)
   method <- match.arg(method)

@@ -21,7 +21,7 @@ project_network(
   lengths = c("hops", "weights"),
   tolerance = 3e-05,
   progress = FALSE,
-  pivots = 100L,
+  pivots = 200L,
   full_stress_limit = 3000L,
   hostile_length = 3,
   signs = NULL

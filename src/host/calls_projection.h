@@ -87,7 +87,7 @@ void call_network_layout_stress(const int* edges, const double* lengths, const i
 // pair's target), `choice` (3 ints: components of more nodes than the first
 // take sparse stress, with the second as their pivot count, at least 1,
 // chosen by `rank` when the third is 1 (n ints, a component's pivots are
-// its nodes of lowest rank), farthest first when it is 0) and
+// its nodes of lowest rank), a fixed pseudo-random order when it is 0) and
 // `memory_limit` (bytes of working memory past which the call is refused
 // before it allocates).
 void call_network_layout_stress_sparse(const int* edges, const double* lengths, const int* exact,

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -63,37 +65,34 @@ struct pivot_terms {
   std::vector<float> target, weight;
 };
 
-// The pivots: the first k nodes by `rank` (lowest first), or, without a
-// rank, farthest first from node 0 (each pivot the node farthest from those
-// already chosen, the lowest such node on a draw). Fills `rows` with the
-// distances from each pivot, row p at p*c.
+// The pivots: the first k nodes by `rank` (lowest first), or without a rank
+// by a fixed pseudo-random order (spread pivots serve the pivot terms far
+// better than the farthest-first ones, which sit on the rim). Fills `rows`
+// with the distances from each pivot, row p at p*c.
 std::vector<int> choose_pivots(const adjacency& g, int k, const std::vector<int>& rank,
                                std::vector<double>& rows) {
   const std::size_t C = static_cast<std::size_t>(g.n);
-  std::vector<int> pivots;
+  std::vector<int> order(C);
+  for (std::size_t j = 0; j < C; ++j) order[j] = static_cast<int>(j);
   if (!rank.empty()) {
-    std::vector<int> by_rank(C);
-    for (std::size_t j = 0; j < C; ++j) by_rank[j] = static_cast<int>(j);
-    std::partial_sort(by_rank.begin(), by_rank.begin() + k, by_rank.end(),
-                      [&rank](int a, int b) { return rank[a] < rank[b]; });
-    pivots.assign(by_rank.begin(), by_rank.begin() + k);
+    std::partial_sort(order.begin(), order.begin() + k, order.end(),
+                      [&rank](int a, int b) { return rank[a] < rank[b] || (rank[a] == rank[b] && a < b); });
+  } else {
+    std::uint32_t state = 20240607u;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(k); ++j) {
+      state = state * 1664525u + 1013904223u;
+      const std::size_t pick = j + static_cast<std::size_t>(state >> 8) % (C - j);
+      std::swap(order[j], order[pick]);
+    }
   }
-  std::vector<double> nearest(C, std::numeric_limits<double>::infinity()), dist(C);
+  const std::vector<int> pivots(order.begin(), order.begin() + k);
+  std::vector<double> dist(C);
   std::vector<int> queue;
   queue.reserve(C);
   rows.assign(C * static_cast<std::size_t>(k), 0.0);
-  int next = 0;
   for (int p = 0; p < k; ++p) {
-    if (!rank.empty()) next = pivots[p];
-    else pivots.push_back(next);
-    distances_from(g, next, dist, queue);
+    distances_from(g, pivots[p], dist, queue);
     std::copy(dist.begin(), dist.end(), rows.begin() + static_cast<std::ptrdiff_t>(p * C));
-    int farthest = 0;
-    for (std::size_t j = 0; j < C; ++j) {
-      nearest[j] = std::min(nearest[j], dist[j]);
-      if (nearest[j] > nearest[farthest]) farthest = static_cast<int>(j);
-    }
-    next = farthest;
     poll_interrupt();
   }
   return pivots;

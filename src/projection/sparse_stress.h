@@ -29,7 +29,7 @@ namespace layout {
 struct sparse_stress_options {
   int pivots = 100;
   // The pivots are the first nodes by this rank (one int per node, lowest
-  // first); farthest first when empty.
+  // first); a fixed pseudo-random order when empty.
   std::vector<int> rank;
   int sweep_limit = 500;
   double tolerance = 3e-5;

@@ -38,7 +38,7 @@ struct stress_layout_options {
   int full_stress_limit = 2147483647;
   // Pivots of the sparse stress: in each component the first `pivots` nodes
   // by `pivot_rank` (n ints, lowest first; the caller's random order), or
-  // farthest first when it is null.
+  // by a fixed pseudo-random order when it is null.
   int pivots = 100;
   const int* pivot_rank = nullptr;
   // Per tie (E flags, may be null): nonzero where the pair's target distance
