@@ -123,7 +123,7 @@ the full stress majorization, which holds a table of all its distances
 (4 bytes a pair) and sweeps over all pairs; a larger one takes sparse
 stress (`method = "sparse_stress"` for every component, `"full_stress"`
 for none): the terms of its ties plus, for every node, a term towards
-each of `pivots` pivot nodes drawn at random (so [set.seed()] makes it
+each of `pivots` (200) pivot nodes drawn at random (so [set.seed()] makes it
 reproducible), weighted by the share of far nodes the pivot stands for.
 It takes memory and time per sweep in proportion to nodes x pivots, so a
 network of 100,000 nodes is laid out in seconds and a few hundred MB.
