@@ -182,7 +182,8 @@ void call_network_layout_stress_sparse(const int* edges, const double* lengths, 
                                        const int* n, const int* E, const int* d,
                                        const int* sweep_limit, const double* tolerance,
                                        const int* use_start, const int* choice, const int* rank,
-                                       const double* memory_limit, double* x, int* result) {
+                                       const double* memory_limit, double* x, int* result,
+                                       double* estimate) {
   stress_call call =
       read_stress_call(edges, lengths, n, E, d, sweep_limit, tolerance, use_start, x, 1);
   for (int e = 0; e < call.sizes.E; ++e)
@@ -197,7 +198,15 @@ void call_network_layout_stress_sparse(const int* edges, const double* lengths, 
                                        *memory_limit);
   call.options.memory_limit = *memory_limit;
   call.options.exact_targets = exact;
-  run_stress_call(call, edges, lengths, x, result);
+  *estimate = 0;
+  try {
+    run_stress_call(call, edges, lengths, x, result);
+  } catch (const stress_layout_refused& refused) {
+    *estimate = refused.bytes;
+    result[0] = 0;
+    result[1] = 0;
+    result[2] = -1;
+  }
 }
 
 }  // namespace tarnwick

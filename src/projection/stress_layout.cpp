@@ -122,9 +122,11 @@ stress_layout_result stress_layout(int n, int E, const int* tails, const int* he
         stress_layout_bytes(sizes.data(), static_cast<int>(sizes.size()),
                             static_cast<double>(g.nodes.size()), d, options);
     if (bytes > options.memory_limit)
-      throw std::length_error("stress_layout: the layout would need about " +
-                              std::to_string(bytes / 1e9) + " GB of working memory, more than " +
-                              "the limit of " + std::to_string(options.memory_limit / 1e9) + " GB");
+      throw stress_layout_refused("stress_layout: the layout would need about " +
+                                      std::to_string(bytes / 1e9) + " GB of working memory, " +
+                                      "more than the limit of " +
+                                      std::to_string(options.memory_limit / 1e9) + " GB",
+                                  bytes);
   }
 
   std::vector<int> local(N);

@@ -84,8 +84,11 @@ test_that("sparse stress keeps the layout's scale, handles weights and a start, 
   expect_lt(normalised_stress(w, from_start), normalised_stress(w, start))
   withr::local_options(tarnwick.memory_gb = 1e-6)
   expect_error(project_network(w, method = "sparse_stress"),
-               "would need about .* GB of working memory, more than the limit")
+               "project_network\\(\\) would need about .* GB of memory, more than the 1e-06 GB limit")
   expect_error(project_network(w, method = "full_stress"), "would need about")
+  # Within the limit it runs.
+  withr::local_options(tarnwick.memory_gb = 0.05)
+  expect_true(attr(project_network(w, method = "sparse_stress"), "converged"))
 })
 
 test_that("the stress layouts refuse bad pivots, limits and hostile lengths", {

@@ -21,6 +21,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace tarnwick {
 
@@ -45,8 +47,8 @@ struct stress_layout_options {
   // is the tie's length itself rather than the graph distance (a hostile
   // tie of the signed layout, held long even where friends link its ends).
   const int* exact_targets = nullptr;
-  // Refuse (std::length_error, before the large allocations) when the peak
-  // working memory would exceed this many bytes.
+  // Refuse (stress_layout_refused, before the large allocations) when the
+  // peak working memory would exceed this many bytes.
   double memory_limit = 1e300;
   // Called on the calling thread after every sweep with the component
   // (numbered largest first), the sweep (from 1) and that sweep's stress.
@@ -59,6 +61,14 @@ struct stress_layout_result {
   int sweeps = 0;
   // Every component stopped by the tolerance, and every coordinate is finite.
   bool converged = true;
+};
+
+// Thrown when the working memory would pass options.memory_limit; `bytes`
+// is the estimate.
+struct stress_layout_refused : std::length_error {
+  stress_layout_refused(const std::string& what, double estimate)
+      : std::length_error(what), bytes(estimate) {}
+  double bytes;
 };
 
 // The largest distance table stress_layout builds, in bytes.
