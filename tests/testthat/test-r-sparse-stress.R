@@ -82,12 +82,13 @@ test_that("sparse stress keeps the layout's scale, handles weights and a start, 
   set.seed(1)
   from_start <- project_network(w, method = "sparse_stress", pivots = 40, start = start)
   expect_lt(normalised_stress(w, from_start), normalised_stress(w, start))
-  withr::local_options(tarnwick.memory_gb = 1e-6)
+  old <- options(tarnwick.memory_gb = 1e-6)
+  on.exit(options(old))
   expect_error(project_network(w, method = "sparse_stress"),
                "project_network\\(\\) would need about .* GB of memory, more than the 1e-06 GB limit")
   expect_error(project_network(w, method = "full_stress"), "would need about")
   # Within the limit it runs.
-  withr::local_options(tarnwick.memory_gb = 0.05)
+  options(tarnwick.memory_gb = 0.05)
   expect_true(attr(project_network(w, method = "sparse_stress"), "converged"))
 })
 
