@@ -28,3 +28,21 @@ network_layout_stress_impl <- function(n, from, to, lengths, d, sweeps, toleranc
   list(x = matrix(r$x, n, d), components = r$result[1], sweeps = r$result[2],
        converged = r$result[3] == 1L)
 }
+
+# The same with the sparse stress for components of more than `full_limit`
+# nodes (pivots: the `pivots` nodes of lowest `rank`, 0-based, one per
+# node; a fixed pseudo-random order when NULL) and the exact targets of `hostile` ties;
+# refused by the kernel past `memory_bytes` (`refused`, with the bytes it
+# would need as `estimate`).
+network_layout_stress_sparse_impl <- function(n, from, to, lengths, hostile, d, sweeps, tolerance,
+                                              start, full_limit, pivots, rank, memory_bytes) {
+  x <- if (is.null(start)) double(n * d) else as.double(start)
+  r <- .C("network_layout_stress_sparse", as.integer(c(from, to) - 1L), as.double(lengths),
+          as.integer(hostile), as.integer(n), as.integer(length(from)), as.integer(d),
+          as.integer(sweeps), as.double(tolerance), as.integer(!is.null(start)),
+          as.integer(c(full_limit, pivots, !is.null(rank))),
+          if (is.null(rank)) integer(max(1L, n)) else as.integer(rank), as.double(memory_bytes),
+          x = x, result = integer(3), estimate = double(1), PACKAGE = "tarnwick", NAOK = TRUE)
+  list(x = matrix(r$x, n, d), components = r$result[1], sweeps = r$result[2],
+       converged = r$result[3] == 1L, refused = r$result[3] == -1L, estimate = r$estimate)
+}

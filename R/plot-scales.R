@@ -50,18 +50,95 @@ scale_colours <- function(v, scale) {
   out
 }
 
-# Node fill colours: character colours as given, numbers on a colour scale
-# (returned for the key), NULL white.
+# Categories of a factor or a character vector: the levels and each item's
+# level number (NA for NA).
+categories_of <- function(v) {
+  f <- if (is.factor(v)) v else factor(v)
+  list(levels = levels(f), code = as.integer(f))
+}
+
+# Colours for k categories: Okabe-Ito up to eight, else hcl "Dark 3"; a
+# palette name or one colour per level as given.
+category_colours <- function(k, palette) {
+  if (is.null(palette))
+    return(if (k <= 8L) unname(grDevices::palette.colors(k + 1L, "Okabe-Ito")[-1L])
+           else grDevices::hcl.colors(k, "Dark 3"))
+  if (length(palette) == 1L && k != 1L) {
+    cols <- tryCatch(grDevices::hcl.colors(k, palette), error = function(e) NULL)
+    if (is.null(cols))
+      stop(sprintf("palette '%s' is not an hcl.colors() palette; give its name or one colour per level",
+                   palette), call. = FALSE)
+    return(cols)
+  }
+  if (length(palette) < k)
+    stop(sprintf("palette must give one colour per level of node_colour (%d), not %d", k,
+                 length(palette)), call. = FALSE)
+  unname(palette[seq_len(k)])
+}
+
+is_colour <- function(v) {
+  ok <- !is.na(v)
+  all(vapply(v[ok], function(x) !inherits(tryCatch(grDevices::col2rgb(x), error = function(e) e),
+                                          "error"), TRUE))
+}
+
+# Node fill colours: character colours as given; numbers on a colour scale
+# (returned for the key); categories (a factor, or characters that are not
+# all colours) one colour per level; NULL white. `na`: some value is NA or
+# NaN (drawn grey, with a key entry).
 node_fills <- function(node_colour, n, palette, limits) {
   if (is.null(node_colour)) return(list(fill = rep("white", n), scale = NULL))
   node_colour <- per_item(node_colour, n, "node_colour", "node")
-  if (is.character(node_colour) || is.factor(node_colour))
-    return(list(fill = as.character(node_colour), scale = NULL))
+  if (is.factor(node_colour) || (is.character(node_colour) && !is_colour(node_colour))) {
+    cat <- categories_of(node_colour)
+    cols <- category_colours(length(cat$levels), palette)
+    fill <- ifelse(is.na(cat$code), "grey80", cols[cat$code])
+    return(list(fill = fill, scale = NULL,
+                categories = list(labels = cat$levels, colours = cols), na = anyNA(cat$code)))
+  }
+  if (is.character(node_colour)) return(list(fill = node_colour, scale = NULL))
   if (!is.numeric(node_colour) && !is.logical(node_colour))
-    stop("node_colour must be colours (character) or numbers to map to the palette", call. = FALSE)
+    stop("node_colour must be colours (character), categories (a factor) or numbers to map to the palette",
+         call. = FALSE)
   v <- as.double(node_colour)
   scale <- colour_scale(v, palette, limits, "node_colour")
-  list(fill = scale_colours(v, scale), scale = scale)
+  list(fill = scale_colours(v, scale), scale = scale, na = anyNA(v))
+}
+
+# The filled plotting symbols, in the order categories take them.
+category_shapes <- c(21L, 22L, 24L, 23L, 25L)
+shape_names <- c("circle", "square", "triangle", "diamond", "triangle down")
+
+# Node symbols: circles; numbers 21 to 25 as given; categories (a factor or
+# character vector) one symbol per level, returned for the key.
+node_shapes <- function(node_shape, n) {
+  if (is.null(node_shape)) return(list(pch = rep(21L, n)))
+  node_shape <- per_item(node_shape, n, "node_shape", "node")
+  if (is.numeric(node_shape)) {
+    if (anyNA(node_shape) || !all(node_shape %in% 21:25))
+      stop("node_shape must be symbols 21 to 25 (filled shapes) or categories", call. = FALSE)
+    return(list(pch = as.integer(node_shape)))
+  }
+  if (!is.factor(node_shape) && !is.character(node_shape) && !is.logical(node_shape))
+    stop("node_shape must be symbols 21 to 25 or categories (a factor or character vector)",
+         call. = FALSE)
+  cat <- categories_of(node_shape)
+  k <- length(cat$levels)
+  if (k > length(category_shapes))
+    stop(sprintf("node_shape has %d categories; at most %d shapes can tell them apart", k,
+                 length(category_shapes)), call. = FALSE)
+  if (anyNA(cat$code)) stop("node_shape must not be NA", call. = FALSE)
+  list(pch = category_shapes[cat$code],
+       categories = list(labels = cat$levels, pch = category_shapes[seq_len(k)]))
+}
+
+# Marked ties: a logical per tie, NA unmarked.
+tie_marks <- function(tie_mark, m) {
+  if (is.null(tie_mark)) return(rep(FALSE, m))
+  if (!is.logical(tie_mark))
+    stop("tie_mark must be logical, one value per tie", call. = FALSE)
+  v <- per_item(tie_mark, m, "tie_mark", "tie")
+  !is.na(v) & v
 }
 
 # Node sizes (cex of the circle): numbers mapped so that the circle's area
@@ -120,60 +197,160 @@ tie_widths <- function(values, width_range) {
   out
 }
 
-# The keys drawn beside the network: their size in inches, then the drawing.
-# `signs`: the friendly and hostile line styles; `scale`: a colour bar.
-key_sizes <- function(signs, scale, title, cex) {
-  ch <- graphics::strheight("M", units = "inches", cex = cex)
-  w <- 0; h <- 0
-  if (signs) {
-    w <- max(w, 0.45 + max(graphics::strwidth(c("friendly", "hostile"), units = "inches", cex = cex)))
-    h <- h + 4.2 * ch
+# The keys beside the network, as blocks drawn one below the other: each
+# has its size in inches and draws itself from its top left corner.
+# `sizes` and `widths`: the node sizes and tie values when they vary.
+key_blocks <- function(signs, fills, colour_title, sizes, size_range, size_title, widths,
+                       width_range, width_title, shapes, shape_title, marked, mark_title, cex) {
+  blocks <- list()
+  line_row <- function(col, lty, lwd) {
+    force(col); force(lty); force(lwd)
+    function(x, y, ix, iy)
+      graphics::segments(ix(x), iy(y), ix(x + 0.3), iy(y), col = col, lty = lty, lwd = lwd, lend = 1)
   }
-  if (!is.null(scale)) {
-    ticks <- pretty(scale$limits, 4)
-    w <- max(w, 0.3 + max(graphics::strwidth(format(ticks), units = "inches", cex = cex)),
-             if (!is.null(title)) graphics::strwidth(title, units = "inches", cex = cex) else 0)
-    h <- h + 11 * ch
+  if (signs)
+    blocks$signs <- row_block(NULL, list(line_row("steelblue", 1, 2), line_row("firebrick", 2, 2)),
+                              c("friendly", "hostile"), rep(0, 2), cex)
+  if (marked)
+    blocks$marked <- row_block(NULL, list(function(x, y, ix, iy) {
+      line_row(mark_colour, 1, 7)(x, y, ix, iy)
+      line_row("grey35", 1, 2)(x, y, ix, iy)
+    }), mark_title, 0, cex)
+  circle <- function(bg, pch = 21L, size = 1.6) {
+    force(bg); force(pch); force(size)
+    function(x, y, ix, iy) graphics::points(ix(x + 0.15), iy(y), pch = pch, bg = bg, col = "grey25", cex = size)
   }
-  c(width = if (w > 0) w + 0.25 else 0, height = h)
+  if (!is.null(fills$scale))
+    blocks$colour <- bar_block(fills$scale, colour_title, isTRUE(fills$na), cex)
+  # Colours and shapes of the same categories share one key.
+  same <- !is.null(fills$categories) && !is.null(shapes$categories) &&
+    identical(fills$categories$labels, shapes$categories$labels) &&
+    (is.null(shape_title) || identical(shape_title, colour_title))
+  if (!is.null(fills$categories)) {
+    cats <- fills$categories
+    pch <- if (same) shapes$categories$pch else rep(21L, length(cats$colours))
+    draw <- Map(circle, cats$colours, pch)
+    labels <- cats$labels
+    if (isTRUE(fills$na)) {
+      draw <- c(draw, list(circle("grey80")))
+      labels <- c(labels, "NA")
+    }
+    blocks$categories <- row_block(colour_title, draw, labels, rep(0, length(labels)), cex)
+  }
+  if (!is.null(shapes$categories) && !same)
+    blocks$shapes <- row_block(shape_title, lapply(shapes$categories$pch, function(p)
+      circle("white", p)), shapes$categories$labels, rep(0, length(shapes$categories$pch)), cex)
+  inch_of <- function(size) 0.75 * size * graphics::par("cex") * graphics::par("ps") / 72
+  if (!is.null(sizes)) {
+    lim <- range(sizes[is.finite(sizes)])
+    if (all(is.finite(lim))) {
+      vals <- if (diff(lim) > 0) {
+        p <- pretty(lim, 3)
+        p <- p[p >= lim[1] & p <= lim[2]]
+        if (length(p) < 2L) lim else p
+      } else lim[1]
+      cex_of <- if (diff(lim) > 0)
+        sqrt(size_range[1]^2 + (size_range[2]^2 - size_range[1]^2) * (vals - lim[1]) / diff(lim))
+        else rep(sqrt(mean(size_range^2)), length(vals))
+      labels <- format(vals)
+      draw <- lapply(cex_of, function(s) circle("white", 21L, s))
+      tall <- inch_of(cex_of)
+      if (anyNA(sizes)) {
+        draw <- c(draw, list(circle("white", 21L, size_range[1])))
+        labels <- c(labels, "NA")
+        tall <- c(tall, inch_of(size_range[1]))
+      }
+      blocks$sizes <- row_block(size_title, draw, labels, tall, cex,
+                                indent = max(0.3, inch_of(size_range[2])))
+    }
+  }
+  if (!is.null(widths)) {
+    top <- max(abs(widths[is.finite(widths)]), 0)
+    if (top > 0) {
+      p <- pretty(c(0, top), 3)
+      vals <- p[p > 0 & p <= top]
+      if (!length(vals)) vals <- top
+      lwd <- width_range[1] + diff(width_range) * vals / top
+      blocks$widths <- row_block(width_title, lapply(lwd, function(w) line_row("grey35", 1, w)),
+                                 format(vals), rep(0, length(vals)), cex)
+    }
+  }
+  blocks
 }
 
-# Draws the keys in the panel whose left edge is `left` and whose vertical
-# centre is `middle` (both in inches from the lower left corner of the
-# figure, whose size is `fin`).
-draw_keys <- function(left, middle, signs, scale, title, cex, height, fin) {
-  ix <- function(inches) graphics::grconvertX(inches / fin[1], "nfc", "user")
-  iy <- function(inches) graphics::grconvertY(inches / fin[2], "nfc", "user")
+# A block of rows: a symbol drawn by draw[[k]](x, y, ix, iy) (x, y in
+# inches; ix, iy turn inches into user coordinates) and its label, each row
+# at least `tall[k]` inches high; a title above when given.
+row_block <- function(title, draw, labels, tall, cex, indent = 0.3) {
+  force(draw); force(labels); force(title)
   ch <- graphics::strheight("M", units = "inches", cex = cex)
-  top <- middle + height / 2
-  x0 <- left + 0.1
-  if (signs) {
-    for (k in 1:2) {
-      y <- top - (k - 0.5) * 1.6 * ch
-      graphics::segments(ix(x0), iy(y), ix(x0 + 0.3), iy(y), lwd = 2,
-                         col = c("steelblue", "firebrick")[k], lty = k)
-      graphics::text(ix(x0 + 0.38), iy(y), c("friendly", "hostile")[k], adj = c(0, 0.5), cex = cex)
+  rows <- pmax(1.6 * ch, tall + 0.3 * ch)
+  title_h <- if (is.null(title)) 0 else 1.8 * ch
+  w <- indent + 0.08 + max(graphics::strwidth(labels, units = "inches", cex = cex))
+  if (!is.null(title)) w <- max(w, graphics::strwidth(title, units = "inches", cex = cex))
+  list(width = w, height = title_h + sum(rows), draw = function(x0, top, ix, iy) {
+    if (!is.null(title)) graphics::text(ix(x0), iy(top - 0.6 * ch), title, adj = c(0, 0.5), cex = cex)
+    y <- top - title_h - cumsum(rows) + rows / 2
+    for (k in seq_along(draw)) {
+      draw[[k]](x0 + (indent - 0.3) / 2, y[k], ix, iy)
+      graphics::text(ix(x0 + indent + 0.08), iy(y[k]), labels[k], adj = c(0, 0.5), cex = cex)
     }
-    top <- top - 4.2 * ch
-  }
-  if (!is.null(scale)) {
-    if (!is.null(title)) {
-      graphics::text(ix(x0), iy(top - 0.6 * ch), title, adj = c(0, 0.5), cex = cex)
-      top <- top - 1.8 * ch
-    }
-    bar_top <- top - 0.4 * ch
+  })
+}
+
+# The colour bar of a numeric scale, with an NA swatch below it when some
+# value is NA or NaN.
+bar_block <- function(scale, title, na, cex) {
+  force(scale); force(title); force(na)
+  ch <- graphics::strheight("M", units = "inches", cex = cex)
+  ticks <- pretty(scale$limits, 4)
+  ticks <- ticks[ticks >= scale$limits[1] & ticks <= scale$limits[2]]
+  w <- 0.3 + max(graphics::strwidth(format(ticks), units = "inches", cex = cex), 0)
+  if (!is.null(title)) w <- max(w, graphics::strwidth(title, units = "inches", cex = cex))
+  title_h <- if (is.null(title)) 0 else 1.8 * ch
+  na_h <- if (na) 2 * ch else 0
+  list(width = w, height = title_h + 9 * ch + na_h, draw = function(x0, top, ix, iy) {
+    if (!is.null(title)) graphics::text(ix(x0), iy(top - 0.6 * ch), title, adj = c(0, 0.5), cex = cex)
+    bar_top <- top - title_h - 0.4 * ch
     bar_bottom <- bar_top - 8 * ch
     k <- length(scale$colours)
     ys <- seq(bar_bottom, bar_top, length.out = k + 1L)
     graphics::rect(ix(x0), iy(ys[-(k + 1L)]), ix(x0 + 0.15), iy(ys[-1L]),
                    col = scale$colours, border = NA)
     graphics::rect(ix(x0), iy(bar_bottom), ix(x0 + 0.15), iy(bar_top), border = "grey40")
-    ticks <- pretty(scale$limits, 4)
-    ticks <- ticks[ticks >= scale$limits[1] & ticks <= scale$limits[2]]
     span <- diff(scale$limits)
     at <- if (span > 0) bar_bottom + (ticks - scale$limits[1]) / span * (bar_top - bar_bottom)
       else rep((bar_top + bar_bottom) / 2, length(ticks))
     graphics::segments(ix(x0 + 0.15), iy(at), ix(x0 + 0.2), iy(at), col = "grey40")
     graphics::text(ix(x0 + 0.24), iy(at), format(ticks), adj = c(0, 0.5), cex = cex)
+    if (na) {
+      y <- bar_bottom - 1.2 * ch
+      graphics::rect(ix(x0), iy(y - 0.5 * ch), ix(x0 + 0.15), iy(y + 0.5 * ch), col = "grey80",
+                     border = "grey40")
+      graphics::text(ix(x0 + 0.24), iy(y), "NA", adj = c(0, 0.5), cex = cex)
+    }
+  })
+}
+
+# The keys' size in inches: the widest block, the blocks' heights with a gap
+# between two.
+keys_size <- function(keys, cex) {
+  if (!length(keys)) return(c(width = 0, height = 0))
+  ch <- graphics::strheight("M", units = "inches", cex = cex)
+  c(width = max(vapply(keys, `[[`, 0, "width")) + 0.25,
+    height = sum(vapply(keys, `[[`, 0, "height")) + 1.2 * ch * (length(keys) - 1L))
+}
+
+# Draws the keys one below the other in the panel whose left edge is `left`
+# and whose vertical centre is `middle` (inches from the lower left corner
+# of the figure, whose size is `fin`).
+draw_keys <- function(keys, left, middle, height, fin, cex) {
+  ix <- function(inches) graphics::grconvertX(inches / fin[1], "nfc", "user")
+  iy <- function(inches) graphics::grconvertY(inches / fin[2], "nfc", "user")
+  ch <- graphics::strheight("M", units = "inches", cex = cex)
+  top <- middle + height / 2
+  for (b in keys) {
+    b$draw(left + 0.1, top, ix, iy)
+    top <- top - b$height - 1.2 * ch
   }
 }

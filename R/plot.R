@@ -27,27 +27,47 @@
 #' @param labels node labels: `NULL` for the node names (or numbers), a
 #'   character, numeric or expression vector with one label per node (`NA`
 #'   draws none), or `FALSE` for no labels. Labels are set beside their node,
-#'   on the side away from its neighbours.
+#'   preferably on the side away from its neighbours; in networks of up to
+#'   400 nodes each label is moved around its node, farther out where it
+#'   must, until it covers no other label and no node (with a thin leader
+#'   line when it ends far from its node).
 #' @param node_colour fill colours of the nodes: colours (one, or one per
-#'   node) as given, or numbers (one per node, `NA` grey) mapped to `palette`
-#'   and explained by a colour key.
+#'   node) as given; numbers (one per node) mapped to `palette` and explained
+#'   by a colour bar; or categories, a factor (or a character vector that
+#'   is not all colours, such as faction names or the two modes of a
+#'   two-mode network), one qualitative colour per level with a key. `NA`
+#'   and `NaN` are grey, with their own entry in the key.
 #' @param node_size circle sizes: one number (a `cex`) for every node, or
 #'   one number per node mapped so that the circles' areas run linearly over
-#'   `size_range`.
+#'   `size_range`, with a key of sizes (`NA`: the smallest, shown in the
+#'   key).
+#' @param node_shape node shapes: `NULL` (circles), plotting symbols 21 to
+#'   25 (one, or one per node), or categories (a factor or a character
+#'   vector, at most five levels) drawn as circle, square, triangle, diamond
+#'   and downward triangle in the order of the levels, with a key.
+#' @param tie_mark a logical per tie (`NA` as `FALSE`): the ties to mark,
+#'   such as those that break a signed network's balance, drawn over a wide
+#'   orange band with an entry in the key.
 #' @param tie_colour colours of the ties (one, or one per tie) in place of
 #'   the friendly and hostile colours; hostile ties stay dashed.
 #' @param palette the colour scale of a numeric `node_colour`: the name of an
 #'   [grDevices::hcl.colors()] palette or a vector of colours, low to high.
 #'   `NULL`: red through white to blue when the values take both signs (as
-#'   fidelities do), else light yellow to dark blue.
+#'   fidelities do), else light yellow to dark blue. For categories: a
+#'   palette name or one colour per level; `NULL`: the Okabe-Ito colours up
+#'   to eight levels, else `hcl.colors(k, "Dark 3")`.
 #' @param colour_limits the values at the ends of the colour scale; `NULL`:
 #'   the range of the values, made symmetric about 0 when it spans 0.
 #' @param colour_title title of the colour key.
+#' @param size_title,width_title,shape_title titles of the keys of node
+#'   sizes, tie widths and node shapes.
+#' @param mark_title the key's text for marked ties.
 #' @param size_range smallest and largest circle size (`cex`).
 #' @param width_range thinnest and widest tie (`lwd`).
 #' @param label_cex size of the labels and the keys' text.
 #' @param legend draw the keys: the friendly and hostile line styles (when a
-#'   tie is hostile) and the colour scale (when `node_colour` is numeric).
+#'   tie is hostile), the colour scale or categories of `node_colour`, the
+#'   shapes, the sizes and widths that vary, and the marked ties.
 #' @param main a title above the network.
 #' @return The layout, invisibly. The graphical parameters are restored on
 #'   exit.
@@ -68,12 +88,24 @@
 #' w[cbind(c(1, 2, 3, 3), c(2, 3, 1, 4))] <- 1
 #' plot_network(w, layout = cbind(c(0, 1, 0.5, 1.5, 2), c(0, 0, 1, 1, 0)),
 #'              node_size = c(1, 2, 3, 1, 0), labels = expression(a[1], a[2], a[3], b, c))
+#'
+#' # Categories: factions as colours, two kinds of node as shapes, marked ties.
+#' faction <- factor(ifelse(seq_len(30) <= 15, "north", "south"))
+#' set.seed(1)
+#' # The ties of a symmetric matrix are its entries above the diagonal,
+#' # column by column: mark the hostile ones.
+#' up <- upper.tri(ties) & ties != 0
+#' plot_network(ties, signs = signs, node_colour = faction, colour_title = "faction",
+#'              node_shape = ifelse(seq_len(30) %% 2 == 0, "even", "odd"),
+#'              tie_mark = signs[up] < 0, mark_title = "hostile")
 #' @export
 plot_network <- function(network, layout = NULL, signs = NULL, tie_width = NULL, labels = NULL,
                          node_colour = NULL, node_size = NULL, tie_colour = NULL, palette = NULL,
                          colour_limits = NULL, colour_title = NULL, size_range = c(1.2, 3.2),
                          width_range = c(0.6, 6), label_cex = 0.75, legend = TRUE, main = NULL,
-                         weights = NULL, directed = NULL, vertices = NULL) {
+                         weights = NULL, directed = NULL, vertices = NULL, node_shape = NULL,
+                         tie_mark = NULL, size_title = NULL, width_title = NULL,
+                         shape_title = NULL, mark_title = "marked") {
   check_memory(estimate_dense(network, vertices, 4), "plot_network()")
   net <- read_network(network, weights, signs, directed, vertices)
   n <- net$n
@@ -87,19 +119,25 @@ plot_network <- function(network, layout = NULL, signs = NULL, tie_width = NULL,
   ties <- drawn_ties(net, network)
   m <- nrow(ties)
   hostile <- ties$sign < 0
-  width <- if (is.null(tie_width)) rep(min(2, width_range[2]), m)
-    else tie_widths(tie_values(tie_width, ties, n, "tie_width"), width_range)
+  values <- if (!is.null(tie_width)) tie_values(tie_width, ties, n, "tie_width")
+  width <- if (is.null(tie_width)) rep(min(2, width_range[2]), m) else tie_widths(values, width_range)
   if (is.null(tie_colour)) {
     tie_col <- ifelse(hostile, "firebrick", "steelblue")
   } else {
     tie_col <- per_item(tie_colour, m, "tie_colour", "tie")
     if (!is.character(tie_col)) stop("tie_colour must be colours (character)", call. = FALSE)
   }
+  marked <- tie_marks(tie_mark, m)
   fills <- node_fills(node_colour, n, palette, colour_limits)
   cex <- node_sizes(node_size, n, size_range)
+  shapes <- node_shapes(node_shape, n)
   labels <- node_label_text(labels, net)
-  sign_key <- isTRUE(legend) && is.null(tie_colour) && any(hostile)
-  colour_key <- if (isTRUE(legend)) fills$scale
+  keys <- if (isTRUE(legend)) key_blocks(
+    signs = is.null(tie_colour) && any(hostile), fills = fills, colour_title = colour_title,
+    sizes = if (is.numeric(node_size) && length(node_size) > 1L) node_size, size_range = size_range,
+    size_title = size_title, widths = values, width_range = width_range, width_title = width_title,
+    shapes = shapes, shape_title = shape_title, marked = any(marked), mark_title = mark_title,
+    cex = label_cex) else list()
 
   op <- graphics::par(c("mar", "plt", "xpd"))
   on.exit(graphics::par(op), add = TRUE)
@@ -107,39 +145,61 @@ plot_network <- function(network, layout = NULL, signs = NULL, tie_width = NULL,
   graphics::plot.new()
   if (n == 0L) return(invisible(layout))
   fin <- graphics::par("fin")
-  keys <- if (sign_key || !is.null(colour_key)) key_sizes(sign_key, colour_key, colour_title, label_cex)
-    else c(width = 0, height = 0)
+  key_size <- keys_size(keys, label_cex)
   title_h <- if (is.null(main)) 0 else 2 * graphics::strheight("M", units = "inches", cex = 1.2)
   radius <- 0.375 * cex * graphics::par("cex") * graphics::par("ps") / 72
-  side <- label_sides(xy, ties)
-  plan <- plan_figure(xy, label_extents(labels, side, radius, label_cex), fin, keys, title_h)
-  if (n <= 400L) {
-    # At the planned scale, move labels off other nodes, labels and ties, and
-    # plan again for the sides chosen.
-    side <- spread_labels(xy * plan$scale, ties, labels, side, radius, label_cex)
-    plan <- plan_figure(xy, label_extents(labels, side, radius, label_cex), fin, keys, title_h,
-                        below = plan$below)
-  }
+  fit <- fit_labels(xy, ties, labels, radius, label_cex, fin, key_size, title_h)
+  plan <- fit$plan
+  place <- fit$place
   x0 <- plan$corner[1]
   y0 <- plan$corner[2]
   graphics::par(plt = c(x0, x0 + plan$size[1], y0, y0 + plan$size[2]) / rep(fin, each = 2))
   graphics::plot.window(plan$xlim, plan$ylim, asp = 1, xaxs = "i", yaxs = "i")
 
-  draw_ties(xy, ties, width, tie_col, ifelse(hostile, 2L, 1L), net$directed, radius / plan$scale)
-  graphics::points(xy[, 1], xy[, 2], pch = 21, bg = fills$fill, col = "grey25", cex = cex)
-  draw_labels(xy, labels, side, (radius + label_gap(label_cex)) / plan$scale, label_cex)
+  draw_ties(xy, ties, width, tie_col, ifelse(hostile, 2L, 1L), net$directed, radius / plan$scale,
+            marked)
+  graphics::points(xy[, 1], xy[, 2], pch = shapes$pch, bg = fills$fill, col = "grey25", cex = cex)
+  draw_labels(xy, labels, place, radius, plan$scale, label_cex)
   if (!is.null(main))
     graphics::text(graphics::grconvertX(0.5, "nfc", "user"),
                    graphics::grconvertY(1 - (plan$pad + title_h / 2) / fin[2], "nfc", "user"),
                    main, cex = 1.2, font = 2)
-  if (keys[["width"]] > 0) {
+  if (key_size[["width"]] > 0) {
     if (plan$below)
-      draw_keys(fin[1] / 2 - keys[["width"]] / 2, y0 - plan$pad - keys[["height"]] / 2,
-                sign_key, colour_key, colour_title, label_cex, keys[["height"]], fin)
-    else draw_keys(x0 + plan$size[1] + 0.1, plan$pad + plan$room[2] / 2, sign_key, colour_key,
-                   colour_title, label_cex, keys[["height"]], fin)
+      draw_keys(keys, fin[1] / 2 - key_size[["width"]] / 2,
+                y0 - plan$pad - key_size[["height"]] / 2, key_size[["height"]], fin, label_cex)
+    else draw_keys(keys, x0 + plan$size[1] + 0.1, plan$pad + plan$room[2] / 2,
+                   key_size[["height"]], fin, label_cex)
   }
   invisible(layout)
+}
+
+# The scale of the layout and the places of its labels in a figure of
+# `fin` inches: in networks of up to 400 nodes the labels are placed at the
+# planned scale and the figure planned again for the places found (never at
+# a larger scale); when the layout has to shrink for them, the labels are
+# placed again at the smaller scale, until a placement fits at the scale it
+# was made for.
+fit_labels <- function(xy, ties, labels, radius, cex, fin, key_size, title_h) {
+  side <- label_sides(xy, ties)
+  place <- side_places(labels, side, radius, cex)
+  plan <- plan_figure(xy, place_extents(place, radius), fin, key_size, title_h)
+  if (nrow(xy) <= 400L) {
+    for (round in 1:20) {
+      place <- spread_labels(xy * plan$scale, ties, labels, side, radius, cex)
+      ext <- place_extents(place, radius)
+      again <- plan_figure(xy, ext, fin, key_size, title_h, below = plan$below, most = plan$scale)
+      if (again$scale >= plan$scale * (1 - 1e-9)) {
+        plan <- again
+        break
+      }
+      # Shrink by 3 percent at least, so that the rounds end.
+      plan <- if (again$scale <= 0.97 * plan$scale) again
+        else plan_figure(xy, ext, fin, key_size, title_h, below = plan$below,
+                         most = 0.97 * plan$scale)
+    }
+  }
+  list(plan = plan, place = place)
 }
 
 # The ties to draw, one per tie of the input: a directed network's ties as
@@ -209,60 +269,105 @@ label_sizes <- function(labels, cex) {
        h = ifelse(has, graphics::strheight(shown, units = "inches", cex = cex), 0))
 }
 
-# A label's box (x0, x1, y0, y1 in inches) on side k of its node at p.
-label_box <- function(p, k, w, h, reach) {
-  switch(k,
-         c(p[1] - w / 2, p[1] + w / 2, p[2] - reach - h, p[2] - reach),
-         c(p[1] - reach - w, p[1] - reach, p[2] - h / 2, p[2] + h / 2),
-         c(p[1] - w / 2, p[1] + w / 2, p[2] + reach, p[2] + reach + h),
-         c(p[1] + reach, p[1] + reach + w, p[2] - h / 2, p[2] + h / 2))
+label_gap <- function(cex) 0.3 * graphics::strheight("M", units = "inches", cex = cex)
+
+# Where labels go, in inches from their node: the point `dx`, `dy` and the
+# text's `adj` there (`ax`, `ay`), and the label's box (x0, x1, y0, y1, from
+# the node). Angles count from the right, anticlockwise; a label at angle a
+# sits beyond the point at reach r in that direction, aligned so that its
+# box lies away from the node.
+label_places <- function(angle, r, w, h) {
+  ca <- cos(angle); sa <- sin(angle)
+  ca[abs(ca) < 1e-9] <- 0; sa[abs(sa) < 1e-9] <- 0
+  ax <- (1 - sign(ca)) / 2
+  ay <- (1 - sign(sa)) / 2
+  dx <- r * ca; dy <- r * sa
+  x0 <- dx - ax * w; y0 <- dy - ay * h
+  data.frame(dx = dx, dy = dy, ax = ax, ay = ay, x0 = x0, x1 = x0 + w, y0 = y0, y1 = y0 + h)
 }
 
-# Chooses each label's side, node by node, to cover the fewest other
-# circles, labels already placed and points along the ties; the side away
-# from the neighbours wins a draw. `at`: the nodes' positions in inches.
+# The directions of the sides 1 below, 2 left, 3 above, 4 right.
+side_angle <- c(-pi / 2, pi, pi / 2, 0)
+
+# Each label on its side at the usual distance, without a leader line.
+side_places <- function(labels, side, radius, cex) {
+  size <- label_sizes(labels, cex)
+  p <- label_places(side_angle[side], radius + label_gap(cex), size$w, size$h)
+  p$leader <- rep(FALSE, length(side))
+  p$shown <- size$w > 0
+  p
+}
+
+# Places each label, busiest nodes first, at the first of the candidate
+# places around its node (sixteen directions, its preferred side first, at
+# growing distances) whose box covers no label already placed and no other
+# node, crossing the fewest ties; where none is free, at the place that
+# covers the fewest. A label set beyond the third ring gets a leader line.
+# `at`: the nodes' positions in inches.
 spread_labels <- function(at, ties, labels, side, radius, cex) {
   n <- nrow(at)
   size <- label_sizes(labels, cex)
-  reach <- radius + label_gap(cex)
+  gap <- label_gap(cex)
+  place <- side_places(labels, side, radius, cex)
   e <- ties[ties$from != ties$to, ]
-  f <- seq(0.1, 0.9, length.out = 9)
+  f <- seq(0.05, 0.95, length.out = 19)
   along <- if (nrow(e)) cbind(
-    as.vector(outer(f, at[e$to, 1] - at[e$from, 1]) + rep(at[e$from, 1], each = 9)),
-    as.vector(outer(f, at[e$to, 2] - at[e$from, 2]) + rep(at[e$from, 2], each = 9)))
+    as.vector(outer(f, at[e$to, 1] - at[e$from, 1]) + rep(at[e$from, 1], each = length(f))),
+    as.vector(outer(f, at[e$to, 2] - at[e$from, 2]) + rep(at[e$from, 2], each = length(f))))
     else matrix(0, 0, 2)
+  degree <- tabulate(c(e$from, e$to), n)
   placed <- matrix(NA_real_, 0, 4)
-  for (i in which(size$w > 0)) {
-    score <- vapply(1:4, function(k) {
-      b <- label_box(at[i, ], k, size$w[i], size$h[i], reach[i])
-      cx <- pmin(pmax(at[-i, 1], b[1]), b[2])
-      cy <- pmin(pmax(at[-i, 2], b[3]), b[4])
-      circles <- sum((cx - at[-i, 1])^2 + (cy - at[-i, 2])^2 < radius[-i]^2)
-      boxes <- sum(placed[, 1] < b[2] & placed[, 2] > b[1] & placed[, 3] < b[4] & placed[, 4] > b[3])
-      crossed <- sum(along[, 1] > b[1] & along[, 1] < b[2] & along[, 2] > b[3] & along[, 2] < b[4])
-      10 * circles + 10 * boxes + crossed + 0.5 * (k != side[i])
-    }, 0)
-    side[i] <- which.min(score)
-    placed <- rbind(placed, label_box(at[i, ], side[i], size$w[i], size$h[i], reach[i]))
+  pad <- 0.2 * gap
+  step <- 0.8 * max(size$h, 0.05)
+  turns <- c(0, rbind(1:7, -(1:7)) * pi / 8, pi)
+  rings <- 0:12
+  for (i in order(-degree, seq_len(n))) {
+    if (size$w[i] <= 0) next
+    cand <- label_places(rep(side_angle[side[i]] + turns, length(rings)),
+                         rep(radius[i] + gap + rings * step, each = length(turns)),
+                         size$w[i], size$h[i])
+    k_all <- nrow(cand)
+    ring <- rep(rings, each = length(turns))
+    bx0 <- at[i, 1] + cand$x0 - pad; bx1 <- at[i, 1] + cand$x1 + pad
+    by0 <- at[i, 2] + cand$y0 - pad; by1 <- at[i, 2] + cand$y1 + pad
+    # Only what lies near the candidates can meet them.
+    wx0 <- min(bx0); wx1 <- max(bx1); wy0 <- min(by0); wy1 <- max(by1)
+    near <- function(x, y, r = 0) x + r > wx0 & x - r < wx1 & y + r > wy0 & y - r < wy1
+    # Other nodes whose circle meets a box: the box's nearest point to the
+    # centre lies within the circle.
+    others <- seq_len(n)[-i]
+    others <- others[near(at[others, 1], at[others, 2], radius[others])]
+    circles <- if (length(others)) {
+      ox <- rep(at[others, 1], each = k_all); oy <- rep(at[others, 2], each = k_all)
+      cx <- pmin(pmax(ox, bx0), bx1)
+      cy <- pmin(pmax(oy, by0), by1)
+      rowSums(matrix((cx - ox)^2 + (cy - oy)^2 < rep(radius[others]^2, each = k_all), k_all))
+    } else rep(0, k_all)
+    pts <- along[near(along[, 1], along[, 2]), , drop = FALSE]
+    boxes <- if (nrow(placed)) rowSums(outer(bx0, placed[, 2], "<") & outer(bx1, placed[, 1], ">") &
+                                         outer(by0, placed[, 4], "<") & outer(by1, placed[, 3], ">"))
+      else rep(0, k_all)
+    crossed <- if (nrow(pts)) rowSums(outer(bx0, pts[, 1], "<") & outer(bx1, pts[, 1], ">") &
+                                        outer(by0, pts[, 2], "<") & outer(by1, pts[, 2], ">"))
+      else rep(0, k_all)
+    score <- 1000 * (circles + boxes) + 0.3 * crossed + ring +
+      0.1 * ((seq_len(k_all) - 1) %% length(turns))
+    k <- which.min(score)
+    place[i, names(cand)] <- cand[k, ]
+    place$leader[i] <- ring[k] >= 3
+    placed <- rbind(placed, c(bx0[k], bx1[k], by0[k], by1[k]))
   }
-  side
+  place
 }
-
-label_gap <- function(cex) 0.3 * graphics::strheight("M", units = "inches", cex = cex)
 
 # How far each node and its label reach from the node's centre, in inches:
 # columns left, right, down, up.
-label_extents <- function(labels, side, radius, cex) {
-  size <- label_sizes(labels, cex)
-  w <- size$w
-  h <- size$h
-  reach <- radius + label_gap(cex) + ifelse(side %in% c(2L, 4L), w, h)
-  half <- pmax(radius, ifelse(side %in% c(2L, 4L), h, w) / 2)
-  margin <- 0.02
-  cbind(left = ifelse(side == 2L, reach, ifelse(side %in% c(1L, 3L), half, radius)),
-        right = ifelse(side == 4L, reach, ifelse(side %in% c(1L, 3L), half, radius)),
-        down = ifelse(side == 1L, reach, ifelse(side %in% c(2L, 4L), half, radius)),
-        up = ifelse(side == 3L, reach, ifelse(side %in% c(2L, 4L), half, radius))) + margin
+place_extents <- function(place, radius, margin = 0.02) {
+  shown <- place$shown
+  cbind(left = pmax(radius, ifelse(shown, -place$x0, 0)),
+        right = pmax(radius, ifelse(shown, place$x1, 0)),
+        down = pmax(radius, ifelse(shown, -place$y0, 0)),
+        up = pmax(radius, ifelse(shown, place$y1, 0))) + margin
 }
 
 # Where the network goes in a figure of `fin` inches: the keys (of size
@@ -270,13 +375,13 @@ label_extents <- function(labels, side, radius, cex) {
 # it, whichever leaves it larger (or as `below` says), and a title of
 # `title_h` inches above. Returns fit_scale()'s result with `below`, the
 # `room` the network had and the lower left `corner` of its region.
-plan_figure <- function(xy, ext, fin, keys, title_h, below = NULL, pad = 0.08) {
+plan_figure <- function(xy, ext, fin, keys, title_h, below = NULL, pad = 0.08, most = Inf) {
   rooms <- list(right = c(fin[1] - 2 * pad - keys[["width"]], fin[2] - 2 * pad - title_h),
                 below = c(fin[1] - 2 * pad, fin[2] - 3 * pad - title_h - keys[["height"]]))
   rooms <- lapply(rooms, pmax, 0.1)
   if (keys[["width"]] == 0) rooms$below <- NULL
   if (!is.null(below)) rooms <- rooms[if (below) "below" else "right"]
-  fits <- lapply(rooms, function(room) fit_scale(xy, ext, room))
+  fits <- lapply(rooms, function(room) fit_scale(xy, ext, room, most))
   k <- which.max(vapply(fits, `[[`, 0, "scale"))
   fit <- fits[[k]]
   below <- names(fits)[k] == "below"
@@ -286,10 +391,10 @@ plan_figure <- function(xy, ext, fin, keys, title_h, below = NULL, pad = 0.08) {
   c(fit, list(below = below, room = room, corner = corner, pad = pad))
 }
 
-# The largest scale (inches per layout unit) at which the layout with its
-# nodes and labels fits into `room` (width, height in inches), and the
-# limits and size of the plotting region at that scale.
-fit_scale <- function(xy, ext, room) {
+# The largest scale (inches per layout unit, at most `most`) at which the
+# layout with its nodes and labels fits into `room` (width, height in
+# inches), and the limits and size of the plotting region at that scale.
+fit_scale <- function(xy, ext, room, most = Inf) {
   span <- function(s, z, lo, hi) max(z * s + hi) - min(z * s - lo)
   fits <- function(s) span(s, xy[, 1], ext[, 1], ext[, 2]) <= room[1] &&
     span(s, xy[, 2], ext[, 3], ext[, 4]) <= room[2]
@@ -303,19 +408,26 @@ fit_scale <- function(xy, ext, room) {
     }
     lo
   }
+  s <- min(s, most)
   xlim <- c(min(xy[, 1] - ext[, 1] / s), max(xy[, 1] + ext[, 2] / s))
   ylim <- c(min(xy[, 2] - ext[, 3] / s), max(xy[, 2] + ext[, 4] / s))
   list(scale = s, xlim = xlim, ylim = ylim, size = c(diff(xlim), diff(ylim)) * s)
 }
 
-# Ties as lines, thin ones first; directed ties as arrows that stop at the
-# circles, a pair tied both ways as two arrows side by side.
-draw_ties <- function(xy, ties, width, col, lty, directed, radius) {
+# Ties as lines, thin ones first, marked ties over a wide orange band;
+# directed ties as arrows that stop at the circles, a pair tied both ways as
+# two arrows side by side.
+draw_ties <- function(xy, ties, width, col, lty, directed, radius,
+                      marked = rep(FALSE, nrow(ties))) {
   keep <- ties$from != ties$to
   o <- order(width)
   o <- o[keep[o]]
   a <- xy[ties$from[o], , drop = FALSE]
   b <- xy[ties$to[o], , drop = FALSE]
+  band <- marked[o]
+  if (any(band))
+    graphics::segments(a[band, 1], a[band, 2], b[band, 1], b[band, 2], col = mark_colour,
+                       lwd = width[o][band] + 5, lend = 1)
   if (!directed) {
     graphics::segments(a[, 1], a[, 2], b[, 1], b[, 2], col = col[o], lty = lty[o], lwd = width[o])
     return(invisible())
@@ -333,14 +445,26 @@ draw_ties <- function(xy, ties, width, col, lty, directed, radius) {
                    col = col[o], lty = lty[o], lwd = width[o])
 }
 
-draw_labels <- function(xy, labels, side, offset, cex) {
-  step <- rbind(c(0, -1), c(-1, 0), c(0, 1), c(1, 0))
-  adj <- list(c(0.5, 1), c(1, 0.5), c(0.5, 0), c(0, 0.5))
-  has <- if (is.expression(labels)) rep(TRUE, length(side)) else !is.na(labels)
-  for (k in 1:4) {
-    at <- which(side == k & has)
+mark_colour <- "#E69F00"
+
+# The labels at their places (offsets in inches, `scale` inches per layout
+# unit); a leader line from the circle's edge to the nearest point of a far
+# label's box.
+draw_labels <- function(xy, labels, place, radius, scale, cex) {
+  shown <- which(place$shown)
+  lead <- intersect(shown, which(place$leader))
+  if (length(lead)) {
+    px <- pmin(pmax(0, place$x0[lead]), place$x1[lead])
+    py <- pmin(pmax(0, place$y0[lead]), place$y1[lead])
+    from <- radius[lead] / pmax(sqrt(px^2 + py^2), 1e-9)
+    graphics::segments(xy[lead, 1] + px * from / scale, xy[lead, 2] + py * from / scale,
+                       xy[lead, 1] + px / scale, xy[lead, 2] + py / scale, col = "grey55",
+                       lwd = 0.6)
+  }
+  for (ax in c(0, 0.5, 1)) for (ay in c(0, 0.5, 1)) {
+    at <- shown[place$ax[shown] == ax & place$ay[shown] == ay]
     if (length(at))
-      graphics::text(xy[at, 1] + step[k, 1] * offset[at], xy[at, 2] + step[k, 2] * offset[at],
-                     labels[at], adj = adj[[k]], cex = cex)
+      graphics::text(xy[at, 1] + place$dx[at] / scale, xy[at, 2] + place$dy[at] / scale,
+                     labels[at], adj = c(ax, ay), cex = cex)
   }
 }

@@ -11,6 +11,22 @@
 #' read both ways. Components are laid out one by one and packed side by
 #' side, largest first; isolated nodes fill rows below them.
 #'
+#' A component of up to `full_stress_limit` nodes (3000 by default) takes
+#' the full stress majorization, which holds a table of all its distances
+#' (4 bytes a pair) and sweeps over all pairs; a larger one takes sparse
+#' stress (`method = "sparse_stress"` for every component, `"full_stress"`
+#' for none): the terms of its ties plus, for every node, a term towards
+#' each of `pivots` (200) pivot nodes drawn at random (so [set.seed()] makes it
+#' reproducible), weighted by the share of far nodes the pivot stands for.
+#' It takes memory and time per sweep in proportion to nodes x pivots, so a
+#' network of 100,000 nodes is laid out in seconds and a few hundred MB.
+#'
+#' `method = "signed"` pulls friends together and pushes enemies apart: it
+#' is the stress layout over distances in which a hostile tie (sign below
+#' 0) is `hostile_length` times as long as a friendly one, and two enemies
+#' are held that far apart even where a common friend links them. Nodes of
+#' one faction end close together and factions lie apart.
+#'
 #' The other methods are the connectivity projection: every pair lies about
 #' 1 / C apart, where C is the connectivity (tie strength) between them, so
 #' strongly tied nodes end close together; nodes are moved one at a time
@@ -38,6 +54,14 @@
 #'   "neighbours"`.
 #' @param verbose projection: print the estimated time left after the tenth
 #'   sweep; stress layout: print the components and sweeps at the end.
+#' @param pivots sparse stress: pivots per component (at most its size).
+#' @param full_stress_limit the stress layout: components of more nodes take
+#'   the sparse stress.
+#' @param hostile_length signed layout: the length of a hostile tie, in
+#'   units of a friendly one (with `lengths = "weights"`, a hostile tie is
+#'   `hostile_length` / weight long).
+#' @param signs signed layout: the signs of the ties, read as every function
+#'   reads them (see [voltages()]).
 #' @param lengths stress layout: `"hops"` (every tie of length 1) or
 #'   `"weights"` (length 1 / weight; the weights must be finite).
 #' @param tolerance stress layout: stop once a sweep lowers the stress by
@@ -57,18 +81,41 @@
 #' round(as.matrix(dist(xy))[1, ], 2)
 #' set.seed(1)
 #' xy <- project_network(w, method = "projection")
+#'
+#' # Two factions of friends, enemies across: the signed layout sets them apart.
+#' el <- data.frame(from = c(1, 1, 2, 4, 4, 5, 1, 3), to = c(2, 3, 3, 5, 6, 6, 4, 6),
+#'                  sign = c(1, 1, 1, 1, 1, 1, -1, -1))
+#' xy <- project_network(el, method = "signed")
+#' round(as.matrix(dist(xy)), 1)
 #' @export
 project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", "force"),
                             floor = NULL, sweeps = 500L,
-                            method = c("stress", "projection", "all", "neighbours", "fine"),
+                            method = c("stress", "projection", "all", "neighbours", "fine",
+                                       "sparse_stress", "full_stress", "signed"),
                             threshold = 0, weights = NULL, verbose = FALSE, directed = NULL,
                             vertices = NULL, lengths = c("hops", "weights"), tolerance = 3e-5,
-                            progress = FALSE) {
+                            progress = FALSE, pivots = 200L, full_stress_limit = 3000L,
+                            hostile_length = 3, signs = NULL) {
   mode <- match.arg(mode)
   method <- match.arg(method)
-  check_memory(estimate_dense(network, vertices, 4), "project_network()")
+  stress <- method %in% c("stress", "sparse_stress", "full_stress", "signed")
+  # The stress layouts ask their kernel, which knows the components.
+  if (!stress) check_memory(estimate_dense(network, vertices, 4), "project_network()")
   lengths <- match.arg(lengths)
-  net <- read_network(network, weights, directed = directed, vertices = vertices)
+  whole <- function(v, what, least) {
+    if (!is.numeric(v) || length(v) != 1L || is.na(v) || v < least || v != round(v) ||
+        v > .Machine$integer.max)
+      stop(sprintf("%s must be one whole number, at least %d", what, least), call. = FALSE)
+    as.integer(v)
+  }
+  pivots <- whole(pivots, "pivots", 1L)
+  full_stress_limit <- whole(full_stress_limit, "full_stress_limit", 0L)
+  if (!is.numeric(hostile_length) || length(hostile_length) != 1L || !is.finite(hostile_length) ||
+      hostile_length <= 0)
+    stop("hostile_length must be one positive finite number", call. = FALSE)
+  if (!is.null(signs) && method != "signed")
+    stop("signs are read by method = \"signed\" only", call. = FALSE)
+  net <- read_network(network, weights, signs, directed = directed, vertices = vertices)
   n <- net$n
   if (!is.numeric(dim) || length(dim) != 1L || is.na(dim) || dim < 1 || dim != round(dim))
     stop("dim must be one whole number, at least 1", call. = FALSE)
@@ -85,8 +132,11 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
       stop(sprintf("start must be a %d x %d numeric matrix", n, dim), call. = FALSE)
     if (anyNA(start)) stop("start contains NA", call. = FALSE)
   }
-  r <- interrupts_as_caller(if (method == "stress") {
-    stress_layout_of(net, dim, start, sweeps, lengths, tolerance, verbose, progress)
+  r <- interrupts_as_caller(if (stress) {
+    limit <- switch(method, sparse_stress = 0L, full_stress = .Machine$integer.max, full_stress_limit)
+    stress_layout_of(net, dim, start, sweeps, lengths, tolerance, verbose, progress,
+                     list(full_limit = limit, pivots = pivots,
+                          hostile = if (method == "signed") hostile_length))
   } else {
     projection_of(net, dim, start, mode, floor, sweeps, method, threshold, verbose)
   }, sys.call())
@@ -95,19 +145,33 @@ project_network <- function(network, dim = 2L, start = NULL, mode = c("stress", 
   structure(xy, converged = r$converged)
 }
 
-# The stress layout of project_network(): one tie per pair of nodes.
-stress_layout_of <- function(net, dim, start, sweeps, lengths, tolerance, verbose, progress) {
+# The stress layouts of project_network(): the ties with their lengths; in
+# the signed layout hostile ties are `choice$hostile` times longer and hold
+# their pair at that length.
+stress_layout_of <- function(net, dim, start, sweeps, lengths, tolerance, verbose, progress,
+                             choice) {
   ties <- positive_ties(net)
   ties <- ties[ties$from != ties$to, ]
   if (lengths == "weights" && any(!is.finite(ties$weight)))
     stop("lengths = \"weights\" needs finite tie weights", call. = FALSE)
   len <- if (lengths == "hops") rep(1, nrow(ties)) else 1 / ties$weight
+  hostile <- !is.null(choice$hostile) & !is.na(ties$sign) & ties$sign < 0
+  if (any(hostile)) len[hostile] <- len[hostile] * choice$hostile
   if (!is.null(start) && any(!is.finite(start)))
     stop("start must be finite", call. = FALSE)
   # Progress in components laid out, each sweep a share of its component.
-  components <- if (net$n > 0) network_components(net)$no else 0
-  r <- with_native_progress(components, progress, function()
-    network_layout_stress_impl(net$n, ties$from, ties$to, len, dim, sweeps, tolerance, start))
+  parts <- if (net$n > 0) network_components(net)$csize else integer(0)
+  # Pivots at random, drawn only when a component takes the sparse stress.
+  rank <- if (length(parts) && max(parts) > choice$full_limit) sample.int(net$n) - 1L
+  r <- with_native_progress(length(parts), progress, function()
+    network_layout_stress_sparse_impl(net$n, ties$from, ties$to, len, hostile, dim, sweeps,
+                                      tolerance, start, choice$full_limit, choice$pivots, rank,
+                                      memory_limit_gb() * 1024^3))
+  # The kernel's estimate, refused in the words of every function.
+  if (r$refused) {
+    check_memory(r$estimate, "project_network()")
+    stop("project_network() was refused the memory it needs", call. = FALSE)
+  }
   if (verbose)
     cat(sprintf("stress layout: %d component%s, at most %d sweeps, %s\n", r$components,
                 if (r$components == 1L) "" else "s", r$sweeps,

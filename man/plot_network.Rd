@@ -23,7 +23,13 @@ plot_network(
   main = NULL,
   weights = NULL,
   directed = NULL,
-  vertices = NULL
+  vertices = NULL,
+  node_shape = NULL,
+  tie_mark = NULL,
+  size_title = NULL,
+  width_title = NULL,
+  shape_title = NULL,
+  mark_title = "marked"
 )
 }
 \arguments{
@@ -56,15 +62,22 @@ network only those on or above the diagonal. Self-loops are not drawn.}
 \item{labels}{node labels: `NULL` for the node names (or numbers), a
 character, numeric or expression vector with one label per node (`NA`
 draws none), or `FALSE` for no labels. Labels are set beside their node,
-on the side away from its neighbours.}
+preferably on the side away from its neighbours; in networks of up to
+400 nodes each label is moved around its node, farther out where it
+must, until it covers no other label and no node (with a thin leader
+line when it ends far from its node).}
 
 \item{node_colour}{fill colours of the nodes: colours (one, or one per
-node) as given, or numbers (one per node, `NA` grey) mapped to `palette`
-and explained by a colour key.}
+node) as given; numbers (one per node) mapped to `palette` and explained
+by a colour bar; or categories, a factor (or a character vector that
+is not all colours, such as faction names or the two modes of a
+two-mode network), one qualitative colour per level with a key. `NA`
+and `NaN` are grey, with their own entry in the key.}
 
 \item{node_size}{circle sizes: one number (a `cex`) for every node, or
 one number per node mapped so that the circles' areas run linearly over
-`size_range`.}
+`size_range`, with a key of sizes (`NA`: the smallest, shown in the
+key).}
 
 \item{tie_colour}{colours of the ties (one, or one per tie) in place of
 the friendly and hostile colours; hostile ties stay dashed.}
@@ -72,7 +85,9 @@ the friendly and hostile colours; hostile ties stay dashed.}
 \item{palette}{the colour scale of a numeric `node_colour`: the name of an
 [grDevices::hcl.colors()] palette or a vector of colours, low to high.
 `NULL`: red through white to blue when the values take both signs (as
-fidelities do), else light yellow to dark blue.}
+fidelities do), else light yellow to dark blue. For categories: a
+palette name or one colour per level; `NULL`: the Okabe-Ito colours up
+to eight levels, else `hcl.colors(k, "Dark 3")`.}
 
 \item{colour_limits}{the values at the ends of the colour scale; `NULL`:
 the range of the values, made symmetric about 0 when it spans 0.}
@@ -86,7 +101,8 @@ the range of the values, made symmetric about 0 when it spans 0.}
 \item{label_cex}{size of the labels and the keys' text.}
 
 \item{legend}{draw the keys: the friendly and hostile line styles (when a
-tie is hostile) and the colour scale (when `node_colour` is numeric).}
+tie is hostile), the colour scale or categories of `node_colour`, the
+shapes, the sizes and widths that vary, and the marked ties.}
 
 \item{main}{a title above the network.}
 
@@ -106,6 +122,20 @@ ties.}
 \item{vertices}{the nodes of an edge list in their order, nodes without
 ties included: a vector of node names, a data frame whose first column
 holds them, or (numbered nodes) the node count.}
+
+\item{node_shape}{node shapes: `NULL` (circles), plotting symbols 21 to
+25 (one, or one per node), or categories (a factor or a character
+vector, at most five levels) drawn as circle, square, triangle, diamond
+and downward triangle in the order of the levels, with a key.}
+
+\item{tie_mark}{a logical per tie (`NA` as `FALSE`): the ties to mark,
+such as those that break a signed network's balance, drawn over a wide
+orange band with an entry in the key.}
+
+\item{size_title, width_title, shape_title}{titles of the keys of node
+sizes, tie widths and node shapes.}
+
+\item{mark_title}{the key's text for marked ties.}
 }
 \value{
 The layout, invisibly. The graphical parameters are restored on
@@ -181,4 +211,14 @@ w <- matrix(0, 5, 5)
 w[cbind(c(1, 2, 3, 3), c(2, 3, 1, 4))] <- 1
 plot_network(w, layout = cbind(c(0, 1, 0.5, 1.5, 2), c(0, 0, 1, 1, 0)),
              node_size = c(1, 2, 3, 1, 0), labels = expression(a[1], a[2], a[3], b, c))
+
+# Categories: factions as colours, two kinds of node as shapes, marked ties.
+faction <- factor(ifelse(seq_len(30) <= 15, "north", "south"))
+set.seed(1)
+# The ties of a symmetric matrix are its entries above the diagonal,
+# column by column: mark the hostile ones.
+up <- upper.tri(ties) & ties != 0
+plot_network(ties, signs = signs, node_colour = faction, colour_title = "faction",
+             node_shape = ifelse(seq_len(30) \%\% 2 == 0, "even", "odd"),
+             tie_mark = signs[up] < 0, mark_title = "hostile")
 }

@@ -11,7 +11,8 @@ project_network(
   mode = c("stress", "force"),
   floor = NULL,
   sweeps = 500L,
-  method = c("stress", "projection", "all", "neighbours", "fine"),
+  method = c("stress", "projection", "all", "neighbours", "fine", "sparse_stress",
+    "full_stress", "signed"),
   threshold = 0,
   weights = NULL,
   verbose = FALSE,
@@ -19,7 +20,11 @@ project_network(
   vertices = NULL,
   lengths = c("hops", "weights"),
   tolerance = 3e-05,
-  progress = FALSE
+  progress = FALSE,
+  pivots = 200L,
+  full_stress_limit = 3000L,
+  hostile_length = 3,
+  signs = NULL
 )
 }
 \arguments{
@@ -84,6 +89,18 @@ less than this fraction.}
 \item{progress}{stress layout: `TRUE` shows progress per sweep (through
 progressr, see [tarnwick-parallel]); `FALSE` (the default) leaves it to
 progressr's handlers, if enabled.}
+
+\item{pivots}{sparse stress: pivots per component (at most its size).}
+
+\item{full_stress_limit}{the stress layout: components of more nodes take
+the sparse stress.}
+
+\item{hostile_length}{signed layout: the length of a hostile tie, in
+units of a friendly one (with `lengths = "weights"`, a hostile tie is
+`hostile_length` / weight long).}
+
+\item{signs}{signed layout: the signs of the ties, read as every function
+reads them (see [voltages()]).}
 }
 \value{
 An n x `dim` matrix of coordinates, named by node, usable as
@@ -102,6 +119,22 @@ read both ways. Components are laid out one by one and packed side by
 side, largest first; isolated nodes fill rows below them.
 }
 \details{
+A component of up to `full_stress_limit` nodes (3000 by default) takes
+the full stress majorization, which holds a table of all its distances
+(4 bytes a pair) and sweeps over all pairs; a larger one takes sparse
+stress (`method = "sparse_stress"` for every component, `"full_stress"`
+for none): the terms of its ties plus, for every node, a term towards
+each of `pivots` (200) pivot nodes drawn at random (so [set.seed()] makes it
+reproducible), weighted by the share of far nodes the pivot stands for.
+It takes memory and time per sweep in proportion to nodes x pivots, so a
+network of 100,000 nodes is laid out in seconds and a few hundred MB.
+
+`method = "signed"` pulls friends together and pushes enemies apart: it
+is the stress layout over distances in which a hostile tie (sign below
+0) is `hostile_length` times as long as a friendly one, and two enemies
+are held that far apart even where a common friend links them. Nodes of
+one faction end close together and factions lie apart.
+
 The other methods are the connectivity projection: every pair lies about
 1 / C apart, where C is the connectivity (tie strength) between them, so
 strongly tied nodes end close together; nodes are moved one at a time
@@ -157,4 +190,10 @@ xy <- project_network(w)
 round(as.matrix(dist(xy))[1, ], 2)
 set.seed(1)
 xy <- project_network(w, method = "projection")
+
+# Two factions of friends, enemies across: the signed layout sets them apart.
+el <- data.frame(from = c(1, 1, 2, 4, 4, 5, 1, 3), to = c(2, 3, 3, 5, 6, 6, 4, 6),
+                 sign = c(1, 1, 1, 1, 1, 1, -1, -1))
+xy <- project_network(el, method = "signed")
+round(as.matrix(dist(xy)), 1)
 }

@@ -107,31 +107,45 @@ void call_network_projection_by_connectivity_trial(const double* c, const int* n
                                     scratch.buffers(), nullptr);
 }
 
-void call_network_layout_stress(const int* edges, const double* lengths, const int* n,
-                                const int* E, const int* d, const int* sweep_limit,
-                                const double* tolerance, const int* use_start, double* x,
-                                int* result) {
-  const edge_list_sizes sizes = read_edge_list(edges, n, 3, E, 4);
-  const int dims = read_count(d, "D", 5, 1);
+namespace {
+
+// Reads and checks what both stress entry points share; the argument
+// numbers are those of network_layout_stress, moved on by `shift` past
+// argument 2.
+struct stress_call {
+  edge_list_sizes sizes;
+  int dims = 0;
+  stress_layout_options options;
+};
+
+stress_call read_stress_call(const int* edges, const double* lengths, const int* n, const int* E,
+                             const int* d, const int* sweep_limit, const double* tolerance,
+                             const int* use_start, const double* x, int shift) {
+  stress_call call;
+  call.sizes = read_edge_list(edges, n, 3 + shift, E, 4 + shift);
+  const edge_list_sizes& sizes = call.sizes;
+  call.dims = read_count(d, "D", 5 + shift, 1);
+  const int dims = call.dims;
   if (static_cast<long long>(sizes.n) * dims > INT_MAX)
-    fail_input("N*D (arguments 3 and 5) is %d*%d; it exceeds the longest vector .C can pass",
-               sizes.n, dims);
+    fail_input("N*D (arguments %d and %d) is %d*%d; it exceeds the longest vector .C can pass",
+               3 + shift, 5 + shift, sizes.n, dims);
   for (int e = 0; e < sizes.E; ++e)
     if (!(lengths[e] > 0) || !std::isfinite(lengths[e]))
       fail_input("tie lengths (argument 2): edge %d (row %d) has length %g; lengths must be "
                  "positive and finite", e, e + 1, lengths[e]);
-  stress_layout_options options;
-  options.sweep_limit = read_count(sweep_limit, "the sweep limit", 6, 0);
+  stress_layout_options& options = call.options;
+  options.sweep_limit = read_count(sweep_limit, "the sweep limit", 6 + shift, 0);
   if (!(*tolerance >= 0) || !std::isfinite(*tolerance))
-    fail_input("the tolerance (argument 7) is %g; it must be finite and at least 0", *tolerance);
+    fail_input("the tolerance (argument %d) is %g; it must be finite and at least 0", 7 + shift,
+               *tolerance);
   options.tolerance = *tolerance;
-  if (*use_start == na_integer) fail_input("the start switch (argument 8) is NA");
+  if (*use_start == na_integer) fail_input("the start switch (argument %d) is NA", 8 + shift);
   options.use_start = *use_start != 0;
   if (options.use_start)
     for (long long i = 0; i < static_cast<long long>(sizes.n) * dims; ++i)
       if (!std::isfinite(x[i]))
-        fail_input("the start layout (argument 9) has %g at element %lld; it must be finite", x[i],
-                   i + 1);
+        fail_input("the start layout (argument %d) has %g at element %lld; it must be finite",
+                   9 + shift, x[i], i + 1);
   // Progress in components laid out: each sweep (counted from 1) a share of
   // its component.
   const int limit = options.sweep_limit;
@@ -139,13 +153,60 @@ void call_network_layout_stress(const int* edges, const double* lengths, const i
     report_progress(component + (limit > 0 ? std::min(1.0, static_cast<double>(sweep) / limit)
                                            : 1.0));
   };
+  return call;
+}
+
+void run_stress_call(const stress_call& call, const int* edges, const double* lengths, double* x,
+                     int* result) {
   const int* tails = edges;
-  const int* heads = edges + sizes.E;
+  const int* heads = edges + call.sizes.E;
   const stress_layout_result r =
-      stress_layout(sizes.n, sizes.E, tails, heads, lengths, dims, x, options);
+      stress_layout(call.sizes.n, call.sizes.E, tails, heads, lengths, call.dims, x, call.options);
   result[0] = r.components;
   result[1] = r.sweeps;
   result[2] = r.converged ? 1 : 0;
+}
+
+}  // namespace
+
+void call_network_layout_stress(const int* edges, const double* lengths, const int* n,
+                                const int* E, const int* d, const int* sweep_limit,
+                                const double* tolerance, const int* use_start, double* x,
+                                int* result) {
+  const stress_call call =
+      read_stress_call(edges, lengths, n, E, d, sweep_limit, tolerance, use_start, x, 0);
+  run_stress_call(call, edges, lengths, x, result);
+}
+
+void call_network_layout_stress_sparse(const int* edges, const double* lengths, const int* exact,
+                                       const int* n, const int* E, const int* d,
+                                       const int* sweep_limit, const double* tolerance,
+                                       const int* use_start, const int* choice, const int* rank,
+                                       const double* memory_limit, double* x, int* result,
+                                       double* estimate) {
+  stress_call call =
+      read_stress_call(edges, lengths, n, E, d, sweep_limit, tolerance, use_start, x, 1);
+  for (int e = 0; e < call.sizes.E; ++e)
+    if (exact[e] != 0 && exact[e] != 1)
+      fail_input("the exact-target flags (argument 3): edge %d (row %d) has %d; flags are 0 or 1",
+                 e, e + 1, exact[e]);
+  call.options.full_stress_limit = read_count(choice, "the full stress limit", 10, 0);
+  call.options.pivots = read_count(choice + 1, "the pivot count", 10, 1);
+  if (choice[2] != 0 && choice[2] != 1) fail_input("the rank switch (argument 10) is not 0 or 1");
+  if (choice[2] == 1) call.options.pivot_rank = rank;
+  if (!(*memory_limit > 0)) fail_input("the memory limit (argument 12) is %g; it must be positive",
+                                       *memory_limit);
+  call.options.memory_limit = *memory_limit;
+  call.options.exact_targets = exact;
+  *estimate = 0;
+  try {
+    run_stress_call(call, edges, lengths, x, result);
+  } catch (const stress_layout_refused& refused) {
+    *estimate = refused.bytes;
+    result[0] = 0;
+    result[1] = 0;
+    result[2] = -1;
+  }
 }
 
 }  // namespace tarnwick

@@ -82,6 +82,22 @@ void call_network_layout_stress(const int* edges, const double* lengths, const i
                                 const double* tolerance, const int* use_start, double* x,
                                 int* result);
 
+// The same with the sparse stress for large components and the signed
+// layout's exact targets: `exact` (E ints, 0 or 1: the tie's length is its
+// pair's target), `choice` (3 ints: components of more nodes than the first
+// take sparse stress, with the second as their pivot count, at least 1,
+// chosen by `rank` when the third is 1 (n ints, a component's pivots are
+// its nodes of lowest rank), a fixed pseudo-random order when it is 0) and
+// `memory_limit` (bytes of working memory past which the call is refused
+// before it allocates: X is left alone, result[2] is -1 and `estimate` holds
+// the bytes it would need; otherwise `estimate` is the peak it planned for).
+void call_network_layout_stress_sparse(const int* edges, const double* lengths, const int* exact,
+                                       const int* n, const int* E, const int* d,
+                                       const int* sweep_limit, const double* tolerance,
+                                       const int* use_start, const int* choice, const int* rank,
+                                       const double* memory_limit, double* x, int* result,
+                                       double* estimate);
+
 }  // namespace tarnwick
 
 #endif

@@ -12,7 +12,8 @@
 namespace tarnwick {
 namespace layout {
 
-adjacency read_ties(int n, int E, const int* tails, const int* heads, const double* lengths) {
+adjacency read_ties(int n, int E, const int* tails, const int* heads, const double* lengths,
+                    const int* exact) {
   adjacency g;
   g.n = n;
   g.offsets.assign(static_cast<std::size_t>(n) + 1, 0);
@@ -24,11 +25,13 @@ adjacency read_ties(int n, int E, const int* tails, const int* heads, const doub
   for (int j = 0; j < n; ++j) g.offsets[j + 1] += g.offsets[j];
   g.nodes.resize(g.offsets[n]);
   g.lengths.resize(g.offsets[n]);
+  if (exact) g.exact.assign(g.offsets[n], 0);
   std::vector<int> cursor(g.offsets.begin(), g.offsets.end() - 1);
   for (int e = 0; e < E; ++e) {
     const int a = tails[e], b = heads[e];
     if (a == b) continue;
     if (lengths[e] != lengths[0]) g.unit = false;
+    if (exact && exact[e]) g.exact[cursor[a]] = g.exact[cursor[b]] = 1;
     g.nodes[cursor[a]] = b;
     g.lengths[cursor[a]++] = lengths[e];
     g.nodes[cursor[b]] = a;
@@ -85,6 +88,7 @@ adjacency restrict_to(const adjacency& g, const std::vector<int>& members, std::
     for (int p = g.offsets[v]; p < g.offsets[v + 1]; ++p) {
       h.nodes.push_back(local[g.nodes[p]]);
       h.lengths.push_back(g.lengths[p]);
+      if (!g.exact.empty()) h.exact.push_back(g.exact[p]);
     }
   return h;
 }
@@ -132,6 +136,14 @@ void dijkstra(const adjacency& g, int source, std::vector<double>& dist) {
 
 }  // namespace
 
+void distances_from(const adjacency& g, int source, std::vector<double>& dist,
+                    std::vector<int>& queue) {
+  if (g.unit)
+    breadth_first(g, source, dist, queue);
+  else
+    dijkstra(g, source, dist);
+}
+
 std::vector<float> inverse_distances(const adjacency& g) {
   const std::size_t c = static_cast<std::size_t>(g.n);
   std::vector<float> inv(c * c);
@@ -140,10 +152,7 @@ std::vector<float> inverse_distances(const adjacency& g) {
   queue.reserve(c);
   std::size_t pending = 0;
   for (std::size_t j = 0; j < c; ++j) {
-    if (g.unit)
-      breadth_first(g, static_cast<int>(j), dist, queue);
-    else
-      dijkstra(g, static_cast<int>(j), dist);
+    distances_from(g, static_cast<int>(j), dist, queue);
     float* row = inv.data() + j * c;
     for (std::size_t k = 0; k < c; ++k) row[k] = k == j ? 0.0f : static_cast<float>(1.0 / dist[k]);
     pending += c + g.offsets[g.n];

@@ -79,20 +79,15 @@ std::vector<double> leading_eigenvectors(const std::vector<double>& b, int k, in
 
 }  // namespace
 
-std::vector<double> pivot_mds(const std::vector<float>& inv, int c, int d) {
+std::vector<double> pivot_mds_from_rows(const std::vector<double>& rows, int k, int c, int d) {
   const std::size_t C = static_cast<std::size_t>(c);
   std::vector<double> x(C * static_cast<std::size_t>(d), 0.0);
-  if (c < 2) return x;
-  const int k = std::min(c, most_pivots);
-  const std::vector<int> pivots = choose_pivots(inv, C, k);
+  if (c < 2 || k < 1) return x;
   // m (c x k, node-major): squared distances to the pivots, doubly centred.
   std::vector<double> m(C * k), row_mean(C, 0.0), column_mean(k, 0.0);
   for (int p = 0; p < k; ++p) {
-    const float* row = inv.data() + static_cast<std::size_t>(pivots[p]) * C;
-    for (std::size_t j = 0; j < C; ++j) {
-      const double dj = distance_of(row[j]);
-      m[j * k + p] = dj * dj;
-    }
+    const double* row = rows.data() + static_cast<std::size_t>(p) * C;
+    for (std::size_t j = 0; j < C; ++j) m[j * k + p] = row[j] * row[j];
   }
   double grand = 0;
   for (std::size_t j = 0; j < C; ++j)
@@ -121,6 +116,19 @@ std::vector<double> pivot_mds(const std::vector<float>& inv, int c, int d) {
     for (std::size_t j = 0; j < C; ++j)
       x[a * C + j] = dot(m.data() + j * k, v.data() + static_cast<std::size_t>(a) * k, k);
   return x;
+}
+
+std::vector<double> pivot_mds(const std::vector<float>& inv, int c, int d) {
+  const std::size_t C = static_cast<std::size_t>(c);
+  if (c < 2) return std::vector<double>(C * static_cast<std::size_t>(d), 0.0);
+  const int k = std::min(c, most_pivots);
+  const std::vector<int> pivots = choose_pivots(inv, C, k);
+  std::vector<double> rows(C * k);
+  for (int p = 0; p < k; ++p) {
+    const float* row = inv.data() + static_cast<std::size_t>(pivots[p]) * C;
+    for (std::size_t j = 0; j < C; ++j) rows[p * C + j] = distance_of(row[j]);
+  }
+  return pivot_mds_from_rows(rows, k, c, d);
 }
 
 }  // namespace layout

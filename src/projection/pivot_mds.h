@@ -15,6 +15,10 @@ namespace layout {
 // distances to the pivots. Dimensions beyond the table's rank are 0.
 std::vector<double> pivot_mds(const std::vector<float>& inv, int c, int d);
 
+// The same from the graph distances of k pivots to every node: row p (c
+// entries) at rows[p*c].
+std::vector<double> pivot_mds_from_rows(const std::vector<double>& rows, int k, int c, int d);
+
 }  // namespace layout
 }  // namespace tarnwick
 

@@ -16,6 +16,7 @@
 #include "expect_rejected.h"
 #include "host/calls_projection.h"
 #include "tarnwick/stress_layout.h"
+#include "tarnwick/threads.h"
 
 namespace {
 
@@ -381,4 +382,69 @@ TEST(StressLayoutCall, RefusesBadArgumentsBeforeWriting) {
     EXPECT_EQ(a.x, before) << r.message;
     EXPECT_EQ(result[0], -7) << r.message;
   }
+}
+
+namespace {
+
+tarnwick::stress_layout_options sparse_options(int pivots, const std::vector<int>* rank = nullptr) {
+  tarnwick::stress_layout_options o;
+  o.full_stress_limit = 0;
+  o.pivots = pivots;
+  if (rank) o.pivot_rank = rank->data();
+  return o;
+}
+
+}  // namespace
+
+TEST(SparseStress, LaysOutAGridNearlyAsWellAsTheFullStress) {
+  const network g = grid(14);
+  const double full = normalised_stress(g, lay_out(g).x, 2);
+  // Pivots of the fixed order and by a given rank (a stride through the
+  // nodes).
+  std::vector<int> rank(g.n);
+  for (int i = 0; i < g.n; ++i) rank[i] = (i * 37) % g.n;
+  const std::vector<const std::vector<int>*> ranks = {nullptr, &rank};
+  for (const std::vector<int>* r : ranks) {
+    const layout_run sparse = lay_out(g, 2, sparse_options(20, r));
+    EXPECT_TRUE(sparse.result.converged);
+    EXPECT_LT(normalised_stress(g, sparse.x, 2), 1.25 * full);
+    EXPECT_LT(normalised_stress(g, sparse.x, 2), normalised_stress(g, grid_points(14), 2) * 1.5);
+  }
+}
+
+TEST(SparseStress, IsTheSameOnAnyNumberOfThreads) {
+  // A grid of 4,900 nodes: several chunks of the threaded pivot terms.
+  const network g = grid(70);
+  const int before = tarnwick::threads();
+  tarnwick::set_threads(1);
+  const layout_run one = lay_out(g, 2, sparse_options(30));
+  tarnwick::set_threads(4);
+  const layout_run four = lay_out(g, 2, sparse_options(30));
+  tarnwick::set_threads(before);
+  EXPECT_EQ(one.x, four.x);
+  EXPECT_EQ(one.result.sweeps, four.result.sweeps);
+}
+
+TEST(SparseStress, HoldsExactTargetsAndRefusesPastTheMemoryLimit) {
+  // A path of 12 with its ends tied by a tie whose length (8) is its target:
+  // the ends end about 8 apart, though the tie alone would draw them to 8
+  // and the path to 11.
+  network g = path(12);
+  g.tie(0, 11, 8);
+  std::vector<int> exact(g.tails.size(), 0);
+  exact.back() = 1;
+  for (int limit : {0, 1000}) {
+    tarnwick::stress_layout_options o = sparse_options(6);
+    o.full_stress_limit = limit;
+    o.exact_targets = exact.data();
+    const layout_run r = lay_out(g, 2, o);
+    const double ends = gap(r.x, g.n, 2, 0, 11), step = gap(r.x, g.n, 2, 0, 1);
+    EXPECT_NEAR(ends / step, 8, 2.5) << "full stress limit " << limit;
+  }
+  tarnwick::stress_layout_options o = sparse_options(6);
+  o.memory_limit = 1000;
+  EXPECT_THROW(lay_out(g, 2, o), std::length_error);
+  const int sizes[1] = {100000};
+  EXPECT_LT(tarnwick::stress_layout_bytes(sizes, 1, 600000, 2, sparse_options(200)), 1e9);
+  EXPECT_GT(tarnwick::stress_layout_bytes(sizes, 1, 600000, 2, {}), 4e10);
 }

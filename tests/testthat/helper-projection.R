@@ -26,3 +26,39 @@ layout_stress <- function(C, x) {
   off <- row(C) != col(C)
   sum((C^2 * (r - 1 / C)^2)[off])
 }
+
+# The stress layouts: graph distances, the normalised stress, fixtures.
+
+# Graph distances by Floyd-Warshall over lengths 1 / weight (hops = TRUE:
+# 1 per tie), Inf between components.
+graph_distances <- function(w, hops = TRUE) {
+  n <- nrow(w)
+  d <- matrix(Inf, n, n)
+  tied <- w > 0 & row(w) != col(w)
+  d[tied] <- if (hops) 1 else 1 / w[tied]
+  diag(d) <- 0
+  for (k in seq_len(n)) d <- pmin(d, outer(d[, k], d[k, ], "+"))
+  d
+}
+
+# Sum over pairs of (d - s r)^2 / d^2 with the best scalar s.
+normalised_stress <- function(w, xy, hops = TRUE) {
+  D <- graph_distances(w, hops)
+  R <- as.matrix(dist(xy))
+  up <- upper.tri(D) & is.finite(D)
+  d <- D[up]; r <- R[up]
+  s <- sum(r / d) / sum(r^2 / d^2)
+  sum((d - s * r)^2 / d^2)
+}
+
+ring <- function(n) undirected(n, lapply(seq_len(n), function(i) c(i, i %% n + 1, 1)))
+lattice <- function(rows, cols) {
+  at <- function(r, c) (r - 1) * cols + c
+  ties <- list()
+  for (r in seq_len(rows)) for (c in seq_len(cols)) {
+    if (c < cols) ties <- c(ties, list(c(at(r, c), at(r, c + 1), 1)))
+    if (r < rows) ties <- c(ties, list(c(at(r, c), at(r + 1, c), 1)))
+  }
+  undirected(rows * cols, ties)
+}
+

@@ -178,3 +178,121 @@ test_that("plot_network() refuses arguments of the wrong length, naming them", {
     with_null_device(expect_error(do.call(plot_network, args), case[[2]]))
   }
 })
+
+test_that("categories take qualitative colours and shapes, with keys that include NA", {
+  f <- plot_fixture()
+  # A factor: one colour per level, NA grey; the key lists the levels and NA.
+  fills <- tarnwick:::node_fills(factor(c("x", "y", NA, "x", "z")), 5, NULL, NULL)
+  expect_equal(fills$fill[c(1, 4)], rep(fills$categories$colours[1], 2))
+  expect_equal(length(unique(fills$fill[c(1, 2, 5)])), 3L)
+  expect_equal(fills$fill[3], "grey80")
+  expect_equal(fills$categories$labels, c("x", "y", "z"))
+  expect_true(fills$na)
+  # Names that are not colours are categories; colours stay colours.
+  expect_equal(tarnwick:::node_fills(c("north", "south", "north", "south", "south"), 5, NULL,
+                                     NULL)$categories$labels, c("north", "south"))
+  expect_equal(tarnwick:::node_fills(c("red", "#00FF00"), 2, NULL, NULL)$fill, c("red", "#00FF00"))
+  expect_equal(tarnwick:::node_fills(factor(c("a", "b")), 2, c("gold", "navy"), NULL)$fill,
+               c("gold", "navy"))
+  # Numbers with NA or NaN: the colour bar gains an NA swatch.
+  expect_true(tarnwick:::node_fills(c(1, NaN, 3), 3, NULL, NULL)$na)
+  expect_false(tarnwick:::node_fills(c(1, 2, 3), 3, NULL, NULL)$na)
+  # Shapes: one symbol per level, in order; symbols as given.
+  shapes <- tarnwick:::node_shapes(factor(c("woman", "event", "woman"), c("woman", "event")), 3)
+  expect_equal(shapes$pch, c(21L, 22L, 21L))
+  expect_equal(tarnwick:::node_shapes(c(21, 24), 2)$pch, c(21L, 24L))
+  expect_equal(tarnwick:::tie_marks(c(TRUE, NA, FALSE), 3), c(TRUE, FALSE, FALSE))
+
+  with_null_device({
+    # The keys present: the same categories as colour and shape share one
+    # block; sizes, widths and marked ties get theirs.
+    defaults <- list(signs = FALSE, fills = list(scale = NULL), colour_title = NULL,
+                     sizes = NULL, size_range = c(1, 3), size_title = NULL, widths = NULL,
+                     width_range = c(1, 5), width_title = NULL, shapes = list(),
+                     shape_title = NULL, marked = FALSE, mark_title = "marked", cex = 0.75)
+    blocks <- function(...) {
+      args <- defaults
+      given <- list(...)
+      args[names(given)] <- given
+      names(do.call(tarnwick:::key_blocks, args))
+    }
+    mode <- factor(c("a", "b", "a"))
+    both <- list(fills = tarnwick:::node_fills(mode, 3, NULL, NULL),
+                 shapes = tarnwick:::node_shapes(mode, 3))
+    expect_equal(do.call(blocks, both), "categories")
+    expect_setequal(do.call(blocks, c(both, list(shape_title = "kind", colour_title = "mode"))),
+                    c("categories", "shapes"))
+    expect_setequal(blocks(sizes = c(1, NA, 3), widths = c(0.5, 2), marked = TRUE, signs = TRUE),
+                    c("signs", "marked", "sizes", "widths"))
+    expect_null(blocks(widths = c(0, 0)))
+    # Everything together draws, and arguments are checked.
+    r <- expect_silent(plot_network(
+      f$w, f$xy, signs = f$s, node_colour = factor(c("p", "q", "p", NA, "q")),
+      node_shape = c("u", "v", "u", "v", "u"), node_size = c(1, 2, NA, 4, 5),
+      tie_width = c(1, 2, 3, 4), tie_mark = c(TRUE, FALSE, FALSE, TRUE),
+      colour_title = "faction", size_title = "size", width_title = "width",
+      shape_title = "kind"))
+  })
+  bad <- list(
+    list(list(node_shape = 1:5), "node_shape must be symbols 21 to 25"),
+    list(list(node_shape = factor(letters[1:5], letters[1:6])), "at most 5 shapes"),
+    list(list(node_shape = c("a", NA, "b", "a", "b")), "node_shape must not be NA"),
+    list(list(tie_mark = 1:4), "tie_mark must be logical"),
+    list(list(tie_mark = c(TRUE, FALSE)), "tie_mark must have one value per tie \\(4\\)"),
+    list(list(node_colour = factor(letters[1:5]), palette = c("red", "blue")),
+         "palette must give one colour per level of node_colour \\(5\\), not 2"))
+  for (case in bad) {
+    args <- utils::modifyList(list(network = f$w, layout = f$xy), case[[1]])
+    with_null_device(expect_error(do.call(plot_network, args), case[[2]]))
+  }
+})
+
+test_that("no two labels overlap, nor cover a node, on Les Miserables at the default size", {
+  el <- utils::read.csv(test_path("fixtures", "les_miserables.csv"))
+  set.seed(1)
+  xy <- unname(project_network(el))
+  check_labels <- function(width, height) {
+    with_null_device({
+      graphics::par(mar = c(0, 0, 0, 0))
+      graphics::plot.new()
+      net <- tarnwick:::read_network(el)
+      ties <- tarnwick:::drawn_ties(net, el)
+      labels <- tarnwick:::node_label_text(NULL, net)
+      cex <- tarnwick:::node_sizes(NULL, net$n, c(1.2, 3.2))
+      radius <- 0.375 * cex * graphics::par("cex") * graphics::par("ps") / 72
+      fit <- tarnwick:::fit_labels(xy, ties, labels, radius, 0.75, graphics::par("fin"),
+                                   c(width = 0, height = 0), 0)
+      # The boxes as the device measures the strings, at the drawn scale.
+      at <- xy * fit$plan$scale
+      w <- graphics::strwidth(labels, units = "inches", cex = 0.75)
+      h <- graphics::strheight(labels, units = "inches", cex = 0.75)
+      p <- fit$place
+      x0 <- at[, 1] + p$dx - p$ax * w
+      y0 <- at[, 2] + p$dy - p$ay * h
+      box <- cbind(x0, x0 + w, y0, y0 + h)
+      n <- nrow(box)
+      meet <- outer(box[, 1], box[, 2], "<") & t(outer(box[, 1], box[, 2], "<")) &
+        outer(box[, 3], box[, 4], "<") & t(outer(box[, 3], box[, 4], "<"))
+      diag(meet) <- FALSE
+      cx <- pmin(pmax(matrix(at[, 1], n, n, byrow = TRUE), box[, 1]), box[, 2])
+      cy <- pmin(pmax(matrix(at[, 2], n, n, byrow = TRUE), box[, 3]), box[, 4])
+      covers <- (cx - matrix(at[, 1], n, n, byrow = TRUE))^2 +
+        (cy - matrix(at[, 2], n, n, byrow = TRUE))^2 < matrix(radius^2, n, n, byrow = TRUE)
+      diag(covers) <- FALSE
+      # And every label inside the figure.
+      inside <- all(box[, 1] - min(at[, 1]) >= -fit$plan$size[1]) &&
+        diff(range(c(box[, 1:2], at[, 1]))) <= fit$plan$size[1] + 1e-6 &&
+        diff(range(c(box[, 3:4], at[, 2]))) <= fit$plan$size[2] + 1e-6
+      list(overlaps = sum(meet) / 2, covered = sum(covers), inside = inside,
+           near = mean(!p$leader))
+    }, width, height)
+  }
+  for (size in list(c(7, 7), c(9, 6))) {
+    r <- check_labels(size[1], size[2])
+    expect_equal(r$overlaps, 0, label = paste(size, collapse = " x "))
+    expect_equal(r$covered, 0, label = paste(size, collapse = " x "))
+    expect_true(r$inside)
+    # Most labels stay beside their node.
+    expect_gt(r$near, 0.5)
+  }
+})

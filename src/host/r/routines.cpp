@@ -112,6 +112,7 @@ std::vector<R_CMethodDef> registered_routines() {
                               staged_projection_sparsish),
       TARNWICK_ROUTINE(network_projection_by_connectivity_trial, projection_trial_call),
       TARNWICK_ROUTINE(network_layout_stress, call_network_layout_stress),
+      TARNWICK_ROUTINE(network_layout_stress_sparse, call_network_layout_stress_sparse),
       // The thread setting.
       TARNWICK_ROUTINE(tarnwick_threads_c, call_threads),
       // The error boundary's own test routine.
