@@ -11,7 +11,8 @@ current_flow_closeness(
   vertices = NULL,
   progress = FALSE,
   cl = NULL,
-  engine = c("auto", "dense", "sparse")
+  engine = c("auto", "dense", "sparse"),
+  accuracy = NULL
 )
 }
 \arguments{
@@ -51,6 +52,14 @@ inverse and one solve), holding no n x n matrix, for symmetric networks
 of finite strengths whose factor fits the memory limit; `"auto"` (the
 default) chooses as [effective_resistance()] does. Resistances are over
 the tie strengths alone, so signs (hostile ties) play no part in either.}
+
+\item{accuracy}{`NULL` (the default): exact. A relative error such as
+`0.01`: every node's resistance sum estimated as for
+[kirchhoff_index()], until all nodes' intervals lie within that
+fraction of their sums; the intervals are simultaneous (at 95% every
+node's sum lies in its own), and the closeness's bounds are the
+attribute `conf.int` (a matrix, one row per node). Small networks get
+the exact values, as in [kirchhoff_index()].}
 }
 \value{
 A numeric vector, one value per node, named by node.

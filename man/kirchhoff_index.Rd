@@ -11,7 +11,8 @@ kirchhoff_index(
   vertices = NULL,
   progress = FALSE,
   cl = NULL,
-  engine = c("auto", "dense", "sparse")
+  engine = c("auto", "dense", "sparse"),
+  accuracy = NULL
 )
 }
 \arguments{
@@ -51,6 +52,20 @@ inverse and one solve), holding no n x n matrix, for symmetric networks
 of finite strengths whose factor fits the memory limit; `"auto"` (the
 default) chooses as [effective_resistance()] does. Resistances are over
 the tie strengths alone, so signs (hostile ties) play no part in either.}
+
+\item{accuracy}{`NULL` (the default): exact, refused with a message
+naming `accuracy =` where the sparse factor would not fit the memory
+limit. A relative error such as `0.01`: an estimate by the sparse
+engine from random sign probes of the Laplacian's pseudo-inverse (each
+one conjugate-gradient solve), run until its approximate 95% confidence
+interval lies within that fraction of it; the interval is the
+attribute `conf.int` and the probes used `probes`. The probes' signs
+come from R's random numbers, so `set.seed()` repeats the estimate, and
+the result is the same on any number of threads. At most 16,384
+probes; an estimate still wider than asked for is `NA`, with a warning.
+Networks that the `"auto"` engine gives the dense path (and
+`engine = "dense"`) get the exact value, with an interval of width 0
+and 0 probes.}
 }
 \value{
 One number.
@@ -62,4 +77,6 @@ of the Laplacian's pseudo-inverse; on a disconnected one it is `Inf`.
 }
 \examples{
 kirchhoff_index(friendship$ties)
+set.seed(1)
+kirchhoff_index(friendship$ties, accuracy = 0.01)
 }
