@@ -164,22 +164,31 @@ tie_table <- function(net, values) {
 #'
 #' @inheritParams kirchhoff_index
 #' @inheritParams current_flow_betweenness
+#' @param accuracy `NULL` (the default): exact. A relative error such as
+#'   `0.01`: every node's resistance sum estimated as for
+#'   [kirchhoff_index()], until all nodes' intervals lie within that
+#'   fraction of their sums; the intervals are simultaneous (at 95% every
+#'   node's sum lies in its own), and the closeness's bounds are the
+#'   attribute `conf.int` (a matrix, one row per node). Small networks get
+#'   the exact values, as in [kirchhoff_index()].
 #' @return A numeric vector, one value per node, named by node.
 #' @examples
 #' round(current_flow_closeness(friendship$ties)[1:5], 4)
 #' @export
 current_flow_closeness <- function(network, weights = NULL, directed = NULL, vertices = NULL,
                                    progress = FALSE, cl = NULL,
-                                   engine = c("auto", "dense", "sparse")) {
+                                   engine = c("auto", "dense", "sparse"), accuracy = NULL) {
   engine <- match.arg(engine)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
+  if (takes_estimate(net, engine, accuracy))
+    return(estimated_current_flow_closeness(net, accuracy))
   if (use_sparse_engine(net, engine, measure = "resistance_sums"))
-    return(sparse_current_flow_closeness(net))
+    return(exact_interval(sparse_current_flow_closeness(net), accuracy))
   s <- dense_resistance_sums(net, "current_flow_closeness()", progress, cl)
   if (!is.null(s)) {
     cl <- 1 / s$resistance_sum
     cl[s$partners == 0L] <- NaN
-    return(stats::setNames(cl, net$names))
+    return(exact_interval(stats::setNames(cl, net$names), accuracy))
   }
   p <- undirected_resistances(net, NULL, "current_flow_closeness()", NULL, NULL, progress, cl)
   r <- p$resistance
@@ -187,7 +196,7 @@ current_flow_closeness <- function(network, weights = NULL, directed = NULL, ver
   r[!is.finite(r)] <- 0
   cl <- 1 / rowSums(r)
   cl[reached == 0] <- NaN
-  stats::setNames(unname(cl), p$net$names)
+  exact_interval(stats::setNames(unname(cl), p$net$names), accuracy)
 }
 
 # Stops unless `x` is TRUE or FALSE.

@@ -105,21 +105,39 @@ resistance_matrix <- function(network, signs = NULL, weights = NULL, directed = 
 #'   work, from its symbolic analysis, against n^3) among those whose memory
 #'   fits the limit. Resistances are over the tie strengths alone, so signs
 #'   (hostile ties) play no part in either.
+#' @param accuracy `NULL` (the default): exact, refused with a message
+#'   naming `accuracy =` where the sparse factor would not fit the memory
+#'   limit. A relative error such as `0.01`: an estimate by the sparse
+#'   engine from random sign probes of the Laplacian's pseudo-inverse (each
+#'   one conjugate-gradient solve), run until its approximate 95% confidence
+#'   interval lies within that fraction of it; the interval is the
+#'   attribute `conf.int` and the probes used `probes`. The probes' signs
+#'   come from R's random numbers, so `set.seed()` repeats the estimate, and
+#'   the result is the same on any number of threads. At most 16,384
+#'   probes; an estimate still wider than asked for is `NA`, with a warning.
+#'   Networks that the `"auto"` engine gives the dense path (and
+#'   `engine = "dense"`) get the exact value, with an interval of width 0
+#'   and 0 probes.
 #' @return One number.
 #' @examples
 #' kirchhoff_index(friendship$ties)
+#' set.seed(1)
+#' kirchhoff_index(friendship$ties, accuracy = 0.01)
 #' @export
 kirchhoff_index <- function(network, weights = NULL, directed = NULL, vertices = NULL,
-                            progress = FALSE, cl = NULL, engine = c("auto", "dense", "sparse")) {
+                            progress = FALSE, cl = NULL, engine = c("auto", "dense", "sparse"),
+                            accuracy = NULL) {
   engine <- match.arg(engine)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
+  if (takes_estimate(net, engine, accuracy)) return(estimated_kirchhoff_index(net, accuracy))
   if (use_sparse_engine(net, engine, measure = "resistance_sums"))
-    return(sparse_kirchhoff_index(net))
+    return(exact_interval(sparse_kirchhoff_index(net), accuracy))
   s <- dense_resistance_sums(net, "kirchhoff_index()", progress, cl)
-  if (!is.null(s)) return(if (any(s$partners < net$n - 1L)) Inf else s$kirchhoff_index[1])
+  if (!is.null(s))
+    return(exact_interval(if (any(s$partners < net$n - 1L)) Inf else s$kirchhoff_index[1], accuracy))
   r <- undirected_resistances(net, NULL, "kirchhoff_index()", NULL, NULL, progress,
                               cl)$resistance
-  sum(r[upper.tri(r)])
+  exact_interval(sum(r[upper.tri(r)]), accuracy)
 }
 
 # Per node of the symmetric network `net` its resistance sum, its

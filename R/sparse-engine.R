@@ -228,7 +228,8 @@ sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget(),
     error = function(e) {
       if (!grepl("the factor would take", conditionMessage(e), fixed = TRUE)) stop(e)
       stop(sprintf(paste("%s by the sparse engine: %s; raise the limit with",
-                         "options(tarnwick.memory_gb = ...)"),
+                         "options(tarnwick.memory_gb = ...), or give accuracy = (a relative",
+                         "error such as 0.01) for an estimate with its confidence interval"),
                    what, sub("^.*sparse_resistance_sums: ", "", conditionMessage(e))),
            call. = FALSE)
     })

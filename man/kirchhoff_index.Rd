@@ -11,7 +11,8 @@ kirchhoff_index(
   vertices = NULL,
   progress = FALSE,
   cl = NULL,
-  engine = c("auto", "dense", "sparse")
+  engine = c("auto", "dense", "sparse"),
+  accuracy = NULL
 )
 }
 \arguments{
@@ -23,8 +24,7 @@ igraph graph, a sparse matrix of the Matrix package, an sna edge list,
 or a network made by [tarnwick_network()].}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
-least 0, or the name of the column or edge attribute that holds them
-(default: the `weight` column or an unnamed third, or the edge attribute
+least 0 (default: the `weight` or third column, or the igraph attribute
 `weight`, or 1). A hostile tie has a positive weight and the sign -1.}
 
 \item{directed}{how the ties are read. `NULL` (the default): an edge list
@@ -46,16 +46,26 @@ progressr's handlers, if enabled.}
 \item{cl}{a cluster from [parallel::makeCluster()] to run the chunks on;
 `NULL` runs them where `future::plan()` says (this process by default).}
 
-\item{engine}{`"dense"`: from the grounded Laplacian's dense inverse, as
-[resistance_matrix()] finds it (within a relative error of 1e-10, or
-`NA` with a warning), without the n x n result; `"sparse"`: from one
-sparse Cholesky factor (the diagonal of the grounded Laplacian's
+\item{engine}{`"dense"`: from all pairs' resistances; `"sparse"`: from
+one sparse Cholesky factor (the diagonal of the grounded Laplacian's
 inverse and one solve), holding no n x n matrix, for symmetric networks
 of finite strengths whose factor fits the memory limit; `"auto"` (the
-default): the one the library predicts faster (the sparse factor's
-work, from its symbolic analysis, against n^3) among those whose memory
-fits the limit. Resistances are over the tie strengths alone, so signs
-(hostile ties) play no part in either.}
+default) chooses as [effective_resistance()] does. Resistances are over
+the tie strengths alone, so signs (hostile ties) play no part in either.}
+
+\item{accuracy}{`NULL` (the default): exact, refused with a message
+naming `accuracy =` where the sparse factor would not fit the memory
+limit. A relative error such as `0.01`: an estimate by the sparse
+engine from random sign probes of the Laplacian's pseudo-inverse (each
+one conjugate-gradient solve), run until its approximate 95% confidence
+interval lies within that fraction of it; the interval is the
+attribute `conf.int` and the probes used `probes`. The probes' signs
+come from R's random numbers, so `set.seed()` repeats the estimate, and
+the result is the same on any number of threads. At most 16,384
+probes; an estimate still wider than asked for is `NA`, with a warning.
+Networks that the `"auto"` engine gives the dense path (and
+`engine = "dense"`) get the exact value, with an interval of width 0
+and 0 probes.}
 }
 \value{
 One number.
@@ -67,4 +77,6 @@ of the Laplacian's pseudo-inverse; on a disconnected one it is `Inf`.
 }
 \examples{
 kirchhoff_index(friendship$ties)
+set.seed(1)
+kirchhoff_index(friendship$ties, accuracy = 0.01)
 }

@@ -7,12 +7,14 @@
 namespace tarnwick {
 namespace {
 
-// Q = A P over the unknowns, for K node-major columns.
+// Q = A P over the unknowns, for K node-major columns, and each column's
+// p'q on the way (summed in the order of the unknowns).
 template <std::size_t K>
-void multiply_block(const grounded_laplacian& a, const double* p, double* q) {
+void multiply_block(const grounded_laplacian& a, const double* p, double* q, double* pq) {
   const std::int64_t* start = a.start.data();
   const int* row = a.row.data();
   const double* value = a.value.data();
+  for (std::size_t c = 0; c < K; ++c) pq[c] = 0;
   for (int j = 0; j < a.size; ++j) {
     double out[K] = {};
     for (std::int64_t e = start[j]; e < start[j + 1]; ++e) {
@@ -20,7 +22,11 @@ void multiply_block(const grounded_laplacian& a, const double* p, double* q) {
       const double* in = p + K * static_cast<std::size_t>(row[e]);
       for (std::size_t c = 0; c < K; ++c) out[c] += w * in[c];
     }
-    for (std::size_t c = 0; c < K; ++c) q[K * static_cast<std::size_t>(j) + c] = out[c];
+    const std::size_t at = K * static_cast<std::size_t>(j);
+    for (std::size_t c = 0; c < K; ++c) {
+      q[at + c] = out[c];
+      pq[c] += p[at + c] * out[c];
+    }
   }
 }
 
@@ -32,27 +38,23 @@ jacobi_cg::jacobi_cg(const grounded_laplacian& a) : a_(&a) {
   for (std::size_t i = 0; i < m; ++i) inverse_diagonal_[i] = 1 / a.diagonal[i];
 }
 
-void jacobi_cg::solve(const double* b, double* x, int columns, double tolerance, int limit,
-                      cg_outcome* outcomes) {
-  // The columns are padded to a fixed block width, so that every inner loop
-  // has a trip count the compiler knows; padding columns are zero and
-  // converged from the start.
-  constexpr std::size_t K = block_width;
+template <std::size_t K>
+void jacobi_cg::solve_width(const double* b, double* x, int columns, double tolerance, int limit,
+                            cg_outcome* outcomes) {
   const std::size_t m = static_cast<std::size_t>(a_->size), used = static_cast<std::size_t>(columns);
   r_.assign(m * K, 0.0);
-  z_.assign(m * K, 0.0);
   p_.assign(m * K, 0.0);
   q_.assign(m * K, 0.0);
   x_.assign(m * K, 0.0);
-  double rz[K] = {}, goal[K] = {}, pq[K], next_rz[K], rr[K], alpha[K], beta[K];
+  double rz[K] = {}, goal[K] = {}, pq[K] = {}, next_rz[K], rr[K], alpha[K], beta[K];
   bool active[K];
   for (std::size_t i = 0; i < m; ++i)
     for (std::size_t c = 0; c < used; ++c) {
       const std::size_t at = i * K + c;
       const double value = b[i * used + c];
       r_[at] = value;
-      z_[at] = p_[at] = inverse_diagonal_[i] * value;
-      rz[c] += value * z_[at];
+      p_[at] = inverse_diagonal_[i] * value;
+      rz[c] += value * p_[at];
       goal[c] += value * value;
     }
   int running = 0;
@@ -63,11 +65,12 @@ void jacobi_cg::solve(const double* b, double* x, int columns, double tolerance,
     running += active[c];
     if (c < used) outcomes[c] = cg_outcome{0, !active[c]};
   }
+  // Each iteration makes three passes over the vectors: the product (with
+  // p'q), the residual (with its norms), and the step of x and the next
+  // direction; z = D^-1 r is recomputed where needed rather than stored.
   for (int iteration = 1; running > 0 && iteration <= limit; ++iteration) {
-    multiply_block<K>(*a_, p_.data(), q_.data());
-    for (std::size_t c = 0; c < K; ++c) pq[c] = next_rz[c] = rr[c] = 0;
-    for (std::size_t at = 0; at < m * K; at += K)
-      for (std::size_t c = 0; c < K; ++c) pq[c] += p_[at + c] * q_[at + c];
+    multiply_block<K>(*a_, p_.data(), q_.data(), pq);
+    for (std::size_t c = 0; c < K; ++c) next_rz[c] = rr[c] = 0;
     for (std::size_t c = 0; c < K; ++c) {
       if (active[c] && !(pq[c] > 0)) {  // no direction left: as far as it goes
         active[c] = false;
@@ -77,12 +80,12 @@ void jacobi_cg::solve(const double* b, double* x, int columns, double tolerance,
     }
     for (std::size_t i = 0; i < m; ++i) {
       const std::size_t at = i * K;
+      const double d = inverse_diagonal_[i];
       for (std::size_t c = 0; c < K; ++c) {
-        x_[at + c] += alpha[c] * p_[at + c];
-        r_[at + c] -= alpha[c] * q_[at + c];
-        z_[at + c] = inverse_diagonal_[i] * r_[at + c];
-        next_rz[c] += r_[at + c] * z_[at + c];
-        rr[c] += r_[at + c] * r_[at + c];
+        const double r = r_[at + c] - alpha[c] * q_[at + c];
+        r_[at + c] = r;
+        next_rz[c] += r * (d * r);
+        rr[c] += r * r;
       }
     }
     for (std::size_t c = 0; c < K; ++c) {
@@ -94,16 +97,40 @@ void jacobi_cg::solve(const double* b, double* x, int columns, double tolerance,
           --running;
         }
       }
-      // A finished column keeps its x and r (alpha 0); its p is reset to z
-      // so that it stays finite.
+      // A finished column keeps its x and r (alpha 0 from the next
+      // iteration on); its p is reset to z so that it stays finite.
       beta[c] = active[c] ? next_rz[c] / rz[c] : 0.0;
       if (active[c]) rz[c] = next_rz[c];
     }
-    for (std::size_t at = 0; at < m * K; at += K)
-      for (std::size_t c = 0; c < K; ++c) p_[at + c] = z_[at + c] + beta[c] * p_[at + c];
+    for (std::size_t i = 0; i < m; ++i) {
+      const std::size_t at = i * K;
+      const double d = inverse_diagonal_[i];
+      for (std::size_t c = 0; c < K; ++c) {
+        x_[at + c] += alpha[c] * p_[at + c];
+        p_[at + c] = d * r_[at + c] + beta[c] * p_[at + c];
+      }
+    }
   }
   for (std::size_t i = 0; i < m; ++i)
     for (std::size_t c = 0; c < used; ++c) x[i * used + c] = x_[i * K + c];
+}
+
+void jacobi_cg::solve(const double* b, double* x, int columns, double tolerance, int limit,
+                      cg_outcome* outcomes) {
+  // The columns are padded to the next width of 1, 2, 4, 8 or 16, so that
+  // every inner loop has a trip count the compiler knows; padding columns
+  // are zero and converged from the start. Each column's arithmetic is the
+  // same at any width, so the width changes no result.
+  if (columns <= 1)
+    solve_width<1>(b, x, columns, tolerance, limit, outcomes);
+  else if (columns <= 2)
+    solve_width<2>(b, x, columns, tolerance, limit, outcomes);
+  else if (columns <= 4)
+    solve_width<4>(b, x, columns, tolerance, limit, outcomes);
+  else if (columns <= 8)
+    solve_width<8>(b, x, columns, tolerance, limit, outcomes);
+  else
+    solve_width<16>(b, x, columns, tolerance, limit, outcomes);
 }
 
 }  // namespace tarnwick

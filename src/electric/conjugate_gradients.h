@@ -37,8 +37,11 @@ class jacobi_cg {
              cg_outcome* outcomes);
 
  private:
+  template <std::size_t K>
+  void solve_width(const double* b, double* x, int columns, double tolerance, int limit,
+                   cg_outcome* outcomes);
   const grounded_laplacian* a_;
-  std::vector<double> inverse_diagonal_, r_, z_, p_, q_, x_;
+  std::vector<double> inverse_diagonal_, r_, p_, q_, x_;
 };
 
 }  // namespace tarnwick

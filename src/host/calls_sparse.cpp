@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "host/checks.h"
+#include "tarnwick/sparse_estimates.h"
 #include "tarnwick/sparse_resistance.h"
 
 namespace tarnwick {
@@ -119,6 +121,39 @@ void call_sparse_resistance_sums(const int* ends, const int* n_arg, const int* E
   std::copy(r.resistance_sum.begin(), r.resistance_sum.end(), resistance_sum);
   std::copy(r.kirchhoff_index.begin(), r.kirchhoff_index.end(), kirchhoff_index);
   *factor_nonzeros = static_cast<double>(r.factor_nonzeros);
+}
+
+void call_sparse_resistance_sums_estimate(const int* ends, const int* n_arg, const int* E_arg,
+                                          const double* conductance, const double* sign,
+                                          const double* accuracy, const int* per_node,
+                                          const int* seed, const int* max_probes,
+                                          double* resistance_sum, double* sum_half_width,
+                                          double* kirchhoff_index, double* index_half_width,
+                                          double* statistics) {
+  const edge_list_sizes sizes = read_edge_list(ends, n_arg, 2, E_arg, 3);
+  if (!(*accuracy > 0 && *accuracy < 1))
+    fail_input("accuracy (argument 6) is %g; it must lie between 0 and 1", *accuracy);
+  if (*per_node != 0 && *per_node != 1)
+    fail_input("per_node (argument 7) is %d; it must be 0 or 1", *per_node);
+  if (*max_probes < 32)
+    fail_input("max_probes (argument 9) is %d; it must be at least 32", *max_probes);
+  resistance_sums_estimate_options options;
+  options.accuracy = *accuracy;
+  options.per_node = *per_node == 1;
+  options.seed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(*seed));
+  options.max_probes = *max_probes;
+  const resistance_sums_estimate_result r =
+      estimate_resistance_sums(network_from_host(ends, sizes, conductance, sign), options);
+  std::copy(r.resistance_sum.begin(), r.resistance_sum.end(), resistance_sum);
+  std::copy(r.resistance_sum_half_width.begin(), r.resistance_sum_half_width.end(),
+            sum_half_width);
+  std::copy(r.kirchhoff_index.begin(), r.kirchhoff_index.end(), kirchhoff_index);
+  std::copy(r.kirchhoff_index_half_width.begin(), r.kirchhoff_index_half_width.end(),
+            index_half_width);
+  statistics[0] = r.probes;
+  statistics[1] = static_cast<double>(r.cg_iterations);
+  statistics[2] = r.unconverged;
+  statistics[3] = r.met ? 1 : 0;
 }
 
 void call_sparse_voltages(const int* ends, const int* n_arg, const int* E_arg,

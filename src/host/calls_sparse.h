@@ -42,6 +42,20 @@ void call_sparse_resistance_sums(const int* ends, const int* n, const int* E,
                                  const double* memory_gb, double* resistance_sum,
                                  double* kirchhoff_index, double* factor_nonzeros);
 
+// Estimated resistance sums and Kirchhoff indices (estimate_resistance_sums):
+// arguments 1 to 5 as above, 6 accuracy, 7 per_node (1: every node's sum
+// must meet it, 0: the Kirchhoff indices only), 8 seed, 9 max_probes, then
+// per node 10 resistance_sum, 11 its half-width, 12 kirchhoff_index, 13
+// its half-width, and 14 statistics (probes, iterations, probes that hit
+// the iteration limit, 1 when every interval met the accuracy).
+void call_sparse_resistance_sums_estimate(const int* ends, const int* n, const int* E,
+                                          const double* conductance, const double* sign,
+                                          const double* accuracy, const int* per_node,
+                                          const int* seed, const int* max_probes,
+                                          double* resistance_sum, double* sum_half_width,
+                                          double* kirchhoff_index, double* index_half_width,
+                                          double* statistics);
+
 // One pair's voltages: arguments 1 to 5 as above, 6 source, 7 sink
 // (0-based), 8 memory_gb, 9 solver (as above), then 10 volts and 11
 // currents (n each), 12 resistance, 13 fidelity, 14 solver_used and 15
