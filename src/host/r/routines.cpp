@@ -11,6 +11,7 @@
 #include "host/calls_projection.h"
 #include "host/calls_recourse.h"
 #include "host/calls_resistance.h"
+#include "host/calls_signed.h"
 #include "host/calls_source_chunks.h"
 #include "host/calls_sparse.h"
 #include "host/calls_structure.h"
@@ -86,6 +87,11 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(sym_test, sym_test_call),
       TARNWICK_ROUTINE(local_transitivity, call_local_transitivity),
       TARNWICK_ROUTINE(pair_sequence_straight, call_pair_sequence_straight),
+      // Signed networks: balance, conflict and frustration.
+      TARNWICK_ROUTINE(signed_triangles_c, call_signed_triangles),
+      TARNWICK_ROUTINE(walk_balance_c, call_walk_balance),
+      TARNWICK_ROUTINE(algebraic_conflict_c, call_algebraic_conflict),
+      TARNWICK_ROUTINE(frustration_c, call_frustration),
       // Connectivity projection.
       TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity, staged_projection_all_pairs),
       TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity_sparsish,

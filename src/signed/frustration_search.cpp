@@ -1,0 +1,231 @@
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <random>
+
+#include "core/threads.h"
+#include "signed/frustration.h"
+#include "signed/triangle_listing.h"
+
+namespace tarnwick {
+namespace balance {
+namespace {
+
+// A partition with each node's friendly and hostile strength toward every
+// faction, so that a move's change of the index is read in O(k).
+class search_state {
+ public:
+  search_state(const signed_graph& g, int k) : g_(g), k_(static_cast<std::size_t>(k)) {
+    const std::size_t n = static_cast<std::size_t>(g.n);
+    friendly_total_.assign(n, 0);
+    for (std::size_t t = 0; t < g.ties(); ++t)
+      if (g.sign[t] > 0) {
+        friendly_total_[static_cast<std::size_t>(g.lo[t])] += g.strength[t];
+        friendly_total_[static_cast<std::size_t>(g.hi[t])] += g.strength[t];
+      }
+    double top = 0;
+    for (double s : g.strength) top = std::max(top, s);
+    eps_ = 1e-12 * std::max(1.0, top);
+  }
+
+  void assign(const std::vector<int>& faction) {
+    faction_ = faction;
+    const std::size_t n = faction.size();
+    toward_.assign(2 * n * k_, 0.0);
+    for (std::size_t a = 0; a < n; ++a)
+      for (std::size_t p = g_.start[a]; p < g_.start[a + 1]; ++p) {
+        const auto t = static_cast<std::size_t>(g_.tie[p]);
+        at(a, static_cast<std::size_t>(faction_[static_cast<std::size_t>(g_.neighbour[p])]),
+           g_.sign[t] < 0) += g_.strength[t];
+      }
+  }
+
+  // The index node a adds in faction c: friendly ties out of c, hostile in.
+  double cost(std::size_t a, std::size_t c) const {
+    return friendly_total_[a] - at(a, c, false) + at(a, c, true);
+  }
+
+  // The best faction for a (its own unless another is lower by eps).
+  int best(std::size_t a) const {
+    const auto own = static_cast<std::size_t>(faction_[a]);
+    std::size_t b = own;
+    double lowest = cost(a, own) - eps_;
+    for (std::size_t c = 0; c < k_; ++c)
+      if (c != own) {
+        const double v = cost(a, c);
+        if (v < lowest) {
+          lowest = v;
+          b = c;
+        }
+      }
+    return static_cast<int>(b);
+  }
+
+  void move(std::size_t a, int to) {
+    const auto from = static_cast<std::size_t>(faction_[a]);
+    faction_[a] = to;
+    for (std::size_t p = g_.start[a]; p < g_.start[a + 1]; ++p) {
+      const auto t = static_cast<std::size_t>(g_.tie[p]);
+      const auto b = static_cast<std::size_t>(g_.neighbour[p]);
+      at(b, from, g_.sign[t] < 0) -= g_.strength[t];
+      at(b, static_cast<std::size_t>(to), g_.sign[t] < 0) += g_.strength[t];
+    }
+  }
+
+  // Moves nodes from the queue until no node's move lowers the index.
+  void descend(std::deque<int>& queue, std::vector<char>& queued) {
+    while (!queue.empty()) {
+      const auto a = static_cast<std::size_t>(queue.front());
+      queue.pop_front();
+      queued[a] = 0;
+      const int b = best(a);
+      if (b == faction_[a]) continue;
+      move(a, b);
+      for (std::size_t p = g_.start[a]; p < g_.start[a + 1]; ++p) {
+        const auto c = static_cast<std::size_t>(g_.neighbour[p]);
+        if (!queued[c]) {
+          queued[c] = 1;
+          queue.push_back(static_cast<int>(c));
+        }
+      }
+    }
+  }
+
+  const std::vector<int>& faction() const { return faction_; }
+
+ private:
+  double& at(std::size_t a, std::size_t c, bool hostile) {
+    return toward_[(a * k_ + c) * 2 + hostile];
+  }
+  double at(std::size_t a, std::size_t c, bool hostile) const {
+    return toward_[(a * k_ + c) * 2 + hostile];
+  }
+
+  const signed_graph& g_;
+  std::size_t k_;
+  std::vector<double> friendly_total_, toward_;
+  std::vector<int> faction_;
+  double eps_ = 0;
+};
+
+partition one_restart(const signed_graph& g, int k, int rounds, std::uint32_t seed,
+                      std::uint32_t restart) {
+  const std::size_t n = static_cast<std::size_t>(g.n);
+  std::seed_seq sq{seed, restart, 0xF5u};
+  std::mt19937_64 gen(sq);
+  auto draw = [&](std::size_t bound) {
+    return static_cast<std::size_t>(gen() % static_cast<std::uint64_t>(bound));
+  };
+  std::vector<int> f(n);
+  for (auto& x : f) x = static_cast<int>(draw(static_cast<std::size_t>(k)));
+  search_state s(g, k);
+  s.assign(f);
+  std::vector<int> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
+  std::shuffle(order.begin(), order.end(), gen);
+  std::deque<int> queue(order.begin(), order.end());
+  std::vector<char> queued(n, 1);
+  s.descend(queue, queued);
+  partition best{s.faction(), frustration_of(g, s.faction())};
+  // Iterated local search: a kick of a few random moves, a descent, kept
+  // when it is no worse.
+  const std::size_t kick = std::max<std::size_t>(2, std::min<std::size_t>(n / 20, 50));
+  for (int r = 0; r < rounds && n > 1; ++r) {
+    for (std::size_t j = 0; j < kick; ++j) {
+      const std::size_t a = draw(n);
+      s.move(a, static_cast<int>(draw(static_cast<std::size_t>(k))));
+      if (!queued[a]) {
+        queued[a] = 1;
+        queue.push_back(static_cast<int>(a));
+      }
+      for (std::size_t p = g.start[a]; p < g.start[a + 1]; ++p) {
+        const auto c = static_cast<std::size_t>(g.neighbour[p]);
+        if (!queued[c]) {
+          queued[c] = 1;
+          queue.push_back(static_cast<int>(c));
+        }
+      }
+    }
+    s.descend(queue, queued);
+    const double v = frustration_of(g, s.faction());
+    if (v <= best.index) {
+      best.faction = s.faction();
+      best.index = v;
+    } else {
+      s.assign(best.faction);
+    }
+  }
+  return best;
+}
+
+// Factions renumbered in order of first appearance, so that equal
+// partitions read alike.
+void canonical(std::vector<int>& f, int k) {
+  std::vector<int> name(static_cast<std::size_t>(k), -1);
+  int next = 0;
+  for (int& x : f) {
+    auto& y = name[static_cast<std::size_t>(x)];
+    if (y < 0) y = next++;
+    x = y;
+  }
+}
+
+}  // namespace
+
+double frustration_of(const signed_graph& g, const std::vector<int>& faction) {
+  double s = 0;
+  for (std::size_t t = 0; t < g.ties(); ++t) {
+    const bool same = faction[static_cast<std::size_t>(g.lo[t])] ==
+                      faction[static_cast<std::size_t>(g.hi[t])];
+    if (same == (g.sign[t] < 0)) s += g.strength[t];
+  }
+  return s;
+}
+
+partition frustration_search(const signed_graph& g, int k, int restarts, int rounds,
+                             std::uint32_t seed, int threads) {
+  partition best{std::vector<int>(static_cast<std::size_t>(g.n), 0),
+                 std::numeric_limits<double>::infinity()};
+  if (g.n == 0) {
+    best.index = 0;
+    return best;
+  }
+  parallel_chunks(
+      chunk_plan(static_cast<std::size_t>(restarts), 1), threads, [] { return partition{}; },
+      [&](std::size_t r, std::size_t, partition& out) {
+        out = one_restart(g, k, rounds, seed, static_cast<std::uint32_t>(r));
+      },
+      [&](std::size_t, partition& out) {
+        if (out.index < best.index) best = out;
+      });
+  canonical(best.faction, k);
+  return best;
+}
+
+double triangle_packing_bound(const signed_graph& g, int k) {
+  std::vector<double> left(g.strength);
+  const forward_lists out(g);
+  listing_scratch scratch(g.n);
+  double bound = 0;
+  list_triangles(out, 0, static_cast<std::size_t>(g.n), scratch,
+                 [&](int, int, int, int uv, int vw, int uw) {
+                   const int hostile = (g.sign[static_cast<std::size_t>(uv)] < 0) +
+                                       (g.sign[static_cast<std::size_t>(vw)] < 0) +
+                                       (g.sign[static_cast<std::size_t>(uw)] < 0);
+                   if (k == 2 ? hostile % 2 == 0 : hostile != 1) return;
+                   double& a = left[static_cast<std::size_t>(uv)];
+                   double& b = left[static_cast<std::size_t>(vw)];
+                   double& c = left[static_cast<std::size_t>(uw)];
+                   const double take = std::min(a, std::min(b, c));
+                   if (!(take > 0)) return;
+                   a -= take;
+                   b -= take;
+                   c -= take;
+                   bound += take;
+                 });
+  return bound;
+}
+
+}  // namespace balance
+}  // namespace tarnwick
