@@ -132,8 +132,8 @@ signed_triangles <- function(network, signs = NULL, weights = NULL, directed = N
 #'   balance in signed networks: detecting lack of balance in social
 #'   networks. Physical Review E 90, 042802.
 #' @examples
-#' balance_score(highland_tribes)
-#' balance_score(highland_tribes, "walks")
+#' balance_score(alliances$ties)
+#' balance_score(alliances$ties, "walks")
 #' @export
 balance_score <- function(network, method = c("triangles", "walks"), signs = NULL,
                           weights = NULL, directed = NULL, vertices = NULL, weighted = FALSE,
@@ -199,7 +199,7 @@ balance_score <- function(network, method = c("triangles", "walks"), signs = NUL
 #'   graphs for clustering, prediction and visualization. SIAM International
 #'   Conference on Data Mining, 559-570.
 #' @examples
-#' ac <- algebraic_conflict(highland_tribes)
+#' ac <- algebraic_conflict(alliances$ties)
 #' ac$value
 #' ac$factions
 #' @export
@@ -270,10 +270,10 @@ algebraic_conflict <- function(network, signs = NULL, weights = NULL, directed =
 #'   Networks 75, 95-110. Doreian, P. and Mrvar, A. (1996). A partitioning
 #'   approach to structural balance. Social Networks 18, 149-168.
 #' @examples
-#' fi <- frustration_index(highland_tribes)
+#' fi <- frustration_index(alliances$ties)
 #' fi$index
 #' fi$broken
-#' frustration_index(highland_tribes, factions = 3)$index
+#' frustration_index(alliances$ties, factions = 3)$index
 #' @export
 frustration_index <- function(network, method = c("exact", "heuristic"), factions = 2,
                               signs = NULL, weights = NULL, directed = NULL, vertices = NULL,

@@ -70,7 +70,7 @@ takes the dense one up to 1,000 nodes. An iteration that does not
 converge gives `NA` with a warning.
 }
 \examples{
-ac <- algebraic_conflict(highland_tribes)
+ac <- algebraic_conflict(alliances$ties)
 ac$value
 ac$factions
 }

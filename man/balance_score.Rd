@@ -91,8 +91,8 @@ exponent is shifted by the largest eigenvalue of |A| (exp(lambda -
 lambda_max)), so large networks do not overflow.
 }
 \examples{
-balance_score(highland_tribes)
-balance_score(highland_tribes, "walks")
+balance_score(alliances$ties)
+balance_score(alliances$ties, "walks")
 }
 \references{
 Estrada, E. and Benzi, M. (2014). Walk-based measure of

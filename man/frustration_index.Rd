@@ -96,10 +96,10 @@ and odd-cycle cuts) for up to `time_limit` seconds. When it stops early,
 the share (index - bound) / index still open.
 }
 \examples{
-fi <- frustration_index(highland_tribes)
+fi <- frustration_index(alliances$ties)
 fi$index
 fi$broken
-frustration_index(highland_tribes, factions = 3)$index
+frustration_index(alliances$ties, factions = 3)$index
 }
 \references{
 Aref, S., Mason, A. J. and Wilson, M. C. (2020). A modeling
