@@ -2,7 +2,9 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <queue>
 #include <random>
+#include <tuple>
 
 #include "core/threads.h"
 #include "signed/frustration.h"
@@ -92,6 +94,59 @@ class search_state {
     }
   }
 
+  // Moves whole patches: the nodes of one faction joined by friendly ties
+  // in it go together to the faction that lowers the index most. A patch
+  // of the right bloc under the wrong faction name is fixed in one step,
+  // which single moves cannot do. True when any patch moved.
+  bool move_patches() {
+    const std::size_t n = faction_.size();
+    std::vector<int> patch(n, -1), members;
+    std::vector<double> cost(k_);
+    bool moved = false;
+    for (std::size_t root = 0; root < n; ++root) {
+      if (patch[root] >= 0) continue;
+      members.assign(1, static_cast<int>(root));
+      patch[root] = static_cast<int>(root);
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        const auto a = static_cast<std::size_t>(members[i]);
+        for (std::size_t p = g_.start[a]; p < g_.start[a + 1]; ++p) {
+          const auto b = static_cast<std::size_t>(g_.neighbour[p]);
+          if (patch[b] < 0 && faction_[b] == faction_[a] &&
+              g_.sign[static_cast<std::size_t>(g_.tie[p])] > 0) {
+            patch[b] = static_cast<int>(root);
+            members.push_back(static_cast<int>(b));
+          }
+        }
+      }
+      // The index the patch's ties to other nodes add, per faction.
+      std::fill(cost.begin(), cost.end(), 0.0);
+      for (int m : members) {
+        const auto a = static_cast<std::size_t>(m);
+        for (std::size_t p = g_.start[a]; p < g_.start[a + 1]; ++p) {
+          const auto b = static_cast<std::size_t>(g_.neighbour[p]);
+          if (patch[b] == static_cast<int>(root)) continue;
+          const auto t = static_cast<std::size_t>(g_.tie[p]);
+          const auto fb = static_cast<std::size_t>(faction_[b]);
+          if (g_.sign[t] < 0) {
+            cost[fb] += g_.strength[t];
+          } else {
+            for (std::size_t c = 0; c < k_; ++c)
+              if (c != fb) cost[c] += g_.strength[t];
+          }
+        }
+      }
+      const auto own = static_cast<std::size_t>(faction_[root]);
+      std::size_t best_c = own;
+      for (std::size_t c = 0; c < k_; ++c)
+        if (cost[c] < cost[best_c] - eps_ * static_cast<double>(members.size())) best_c = c;
+      if (best_c != own) {
+        for (int m : members) move(static_cast<std::size_t>(m), static_cast<int>(best_c));
+        moved = true;
+      }
+    }
+    return moved;
+  }
+
   const std::vector<int>& faction() const { return faction_; }
 
  private:
@@ -109,6 +164,62 @@ class search_state {
   double eps_ = 0;
 };
 
+// A start built node by node: next comes the node with the greatest
+// strength of friendly ties to nodes already placed (then of hostile ties;
+// a random root opens each component), and it joins the faction that
+// breaks the fewest of its ties to them, a random one among equals. A
+// friendly tie fixes a node's faction while a hostile one only excludes
+// one, so each faction grows along friendly ties first and stays consistent
+// across its region, where single moves from a random partition would leave
+// patches under swapped faction names.
+std::vector<int> greedy_start(const signed_graph& g, int k, std::mt19937_64& gen) {
+  const std::size_t n = static_cast<std::size_t>(g.n), kk = static_cast<std::size_t>(k);
+  std::vector<int> f(n, -1), roots(n);
+  for (std::size_t i = 0; i < n; ++i) roots[i] = static_cast<int>(i);
+  std::shuffle(roots.begin(), roots.end(), gen);
+  std::vector<double> cost(kk), friendly_to(n, 0.0), hostile_to(n, 0.0);
+  std::vector<std::size_t> lowest;
+  // (friendly and hostile strength to placed nodes, random key, node).
+  using entry = std::tuple<double, double, std::uint64_t, int>;
+  std::priority_queue<entry> heap;
+  for (int r : roots) {
+    if (f[static_cast<std::size_t>(r)] >= 0) continue;
+    heap.push({0.0, 0.0, gen(), r});
+    while (!heap.empty()) {
+      const auto [wf, wh, key, node] = heap.top();
+      heap.pop();
+      const auto a = static_cast<std::size_t>(node);
+      // Placed already, or a stale entry.
+      if (f[a] >= 0 || wf < friendly_to[a] || wh < hostile_to[a]) continue;
+      std::fill(cost.begin(), cost.end(), 0.0);
+      for (std::size_t p = g.start[a]; p < g.start[a + 1]; ++p) {
+        const auto b = static_cast<std::size_t>(g.neighbour[p]);
+        const auto t = static_cast<std::size_t>(g.tie[p]);
+        if (f[b] < 0) continue;
+        if (g.sign[t] < 0) {
+          cost[static_cast<std::size_t>(f[b])] += g.strength[t];
+        } else {
+          for (std::size_t c = 0; c < kk; ++c)
+            if (c != static_cast<std::size_t>(f[b])) cost[c] += g.strength[t];
+        }
+      }
+      const double least = *std::min_element(cost.begin(), cost.end());
+      lowest.clear();
+      for (std::size_t c = 0; c < kk; ++c)
+        if (cost[c] <= least) lowest.push_back(c);
+      f[a] = static_cast<int>(lowest[static_cast<std::size_t>(gen() % lowest.size())]);
+      for (std::size_t p = g.start[a]; p < g.start[a + 1]; ++p) {
+        const auto b = static_cast<std::size_t>(g.neighbour[p]);
+        if (f[b] >= 0) continue;
+        const auto t = static_cast<std::size_t>(g.tie[p]);
+        (g.sign[t] > 0 ? friendly_to[b] : hostile_to[b]) += g.strength[t];
+        heap.push({friendly_to[b], hostile_to[b], gen(), static_cast<int>(b)});
+      }
+    }
+  }
+  return f;
+}
+
 partition one_restart(const signed_graph& g, int k, int rounds, std::uint32_t seed,
                       std::uint32_t restart) {
   const std::size_t n = static_cast<std::size_t>(g.n);
@@ -117,8 +228,16 @@ partition one_restart(const signed_graph& g, int k, int rounds, std::uint32_t se
   auto draw = [&](std::size_t bound) {
     return static_cast<std::size_t>(gen() % static_cast<std::uint64_t>(bound));
   };
-  std::vector<int> f(n);
-  for (auto& x : f) x = static_cast<int>(draw(static_cast<std::size_t>(k)));
+  // Even restarts start from the greedy build, odd ones from a random
+  // partition (on networks without factions to grow, random starts do
+  // better).
+  std::vector<int> f;
+  if (restart % 2 == 0) {
+    f = greedy_start(g, k, gen);
+  } else {
+    f.resize(n);
+    for (auto& x : f) x = static_cast<int>(draw(static_cast<std::size_t>(k)));
+  }
   search_state s(g, k);
   s.assign(f);
   std::vector<int> order(n);
@@ -127,6 +246,14 @@ partition one_restart(const signed_graph& g, int k, int rounds, std::uint32_t se
   std::deque<int> queue(order.begin(), order.end());
   std::vector<char> queued(n, 1);
   s.descend(queue, queued);
+  // Patch moves and descents in turn, while patches move (at most 50).
+  for (int pass = 0; pass < 50 && s.move_patches(); ++pass) {
+    for (std::size_t i = 0; i < n; ++i) {
+      queued[i] = 1;
+      queue.push_back(static_cast<int>(i));
+    }
+    s.descend(queue, queued);
+  }
   partition best{s.faction(), frustration_of(g, s.faction())};
   // Iterated local search: a kick of a few random moves, a descent, kept
   // when it is no worse.
