@@ -235,8 +235,8 @@ algebraic_conflict <- function(network, signs = NULL, weights = NULL, directed =
 #' reads them.
 #'
 #' `"heuristic"`: local search. Every other restart starts from a random
-#' partition; the others build one node by node, next the node with the
-#' most friendly (then hostile) ties to those placed (a random node opens
+#' partition; the others build one node by node, next the node whose
+#' placed neighbours favour one faction most clearly (a random node opens
 #' each component), each joining the faction that breaks the fewest ties to
 #' them. Nodes then move one at a time, and whole patches (nodes of one
 #' faction joined by friendly ties in it) together, to the faction that

@@ -4,11 +4,11 @@
 // friendly across factions or hostile within one. k = 2 is structural
 // balance; k > 2 generalised (clusterable) balance.
 //
-// Local search (frustration_search): from a random partition (odd restarts)
-// or (even restarts) one built node by node,
-// the node with most friendly (then hostile) ties to those placed first,
-// each joining the faction that breaks the fewest ties to them, nodes move one
-// at a time to the faction that lowers the index most until no move does
+// Local search (frustration_search): from a random partition (odd
+// restarts) or (even restarts) one built node by node, the node whose
+// placed neighbours favour one faction most clearly first, each joining the
+// faction that breaks the fewest ties to them, nodes move one at a time to
+// the faction that lowers the index most until no move does
 // (a queue holds the nodes whose best move may have changed), and whole
 // patches (nodes of one faction joined by friendly ties in it) move to the
 // faction that lowers the index most, in turn with descents; then rounds of

@@ -164,56 +164,68 @@ class search_state {
   double eps_ = 0;
 };
 
-// A start built node by node: next comes the node with the greatest
-// strength of friendly ties to nodes already placed (then of hostile ties;
-// a random root opens each component), and it joins the faction that
-// breaks the fewest of its ties to them, a random one among equals. A
-// friendly tie fixes a node's faction while a hostile one only excludes
-// one, so each faction grows along friendly ties first and stays consistent
-// across its region, where single moves from a random partition would leave
-// patches under swapped faction names.
+// A start built node by node: next comes the node whose placed neighbours
+// favour one faction most clearly (the largest margin between its two
+// least costly factions, counting the ties to placed nodes that each would
+// break; a random root opens each component), and it joins its least
+// costly faction, a random one among equals. Nodes whose ties leave the
+// choice open wait, so each faction grows consistently across its region,
+// where single moves from a random partition would leave patches under
+// swapped faction names.
 std::vector<int> greedy_start(const signed_graph& g, int k, std::mt19937_64& gen) {
   const std::size_t n = static_cast<std::size_t>(g.n), kk = static_cast<std::size_t>(k);
   std::vector<int> f(n, -1), roots(n);
+  std::vector<unsigned> version(n, 0);
   for (std::size_t i = 0; i < n; ++i) roots[i] = static_cast<int>(i);
   std::shuffle(roots.begin(), roots.end(), gen);
-  std::vector<double> cost(kk), friendly_to(n, 0.0), hostile_to(n, 0.0);
+  // Per node and faction: friendly and hostile strength to placed nodes.
+  std::vector<double> toward(2 * n * kk, 0.0), friendly_placed(n, 0.0);
   std::vector<std::size_t> lowest;
-  // (friendly and hostile strength to placed nodes, random key, node).
-  using entry = std::tuple<double, double, std::uint64_t, int>;
+  auto cost = [&](std::size_t a, std::size_t c) {
+    return friendly_placed[a] - toward[(a * kk + c) * 2] + toward[(a * kk + c) * 2 + 1];
+  };
+  auto margin = [&](std::size_t a) {
+    double lo1 = 1e300, lo2 = 1e300;
+    for (std::size_t c = 0; c < kk; ++c) {
+      const double v = cost(a, c);
+      if (v < lo1) {
+        lo2 = lo1;
+        lo1 = v;
+      } else if (v < lo2) {
+        lo2 = v;
+      }
+    }
+    return lo2 - lo1;
+  };
+  // (margin, random key, version, node): the largest margin first.
+  using entry = std::tuple<double, std::uint64_t, unsigned, int>;
   std::priority_queue<entry> heap;
   for (int r : roots) {
     if (f[static_cast<std::size_t>(r)] >= 0) continue;
-    heap.push({0.0, 0.0, gen(), r});
+    heap.push({0.0, gen(), version[static_cast<std::size_t>(r)], r});
     while (!heap.empty()) {
-      const auto [wf, wh, key, node] = heap.top();
+      const auto [w, key, ver, node] = heap.top();
       heap.pop();
       const auto a = static_cast<std::size_t>(node);
-      // Placed already, or a stale entry.
-      if (f[a] >= 0 || wf < friendly_to[a] || wh < hostile_to[a]) continue;
-      std::fill(cost.begin(), cost.end(), 0.0);
-      for (std::size_t p = g.start[a]; p < g.start[a + 1]; ++p) {
-        const auto b = static_cast<std::size_t>(g.neighbour[p]);
-        const auto t = static_cast<std::size_t>(g.tie[p]);
-        if (f[b] < 0) continue;
-        if (g.sign[t] < 0) {
-          cost[static_cast<std::size_t>(f[b])] += g.strength[t];
-        } else {
-          for (std::size_t c = 0; c < kk; ++c)
-            if (c != static_cast<std::size_t>(f[b])) cost[c] += g.strength[t];
-        }
-      }
-      const double least = *std::min_element(cost.begin(), cost.end());
+      if (f[a] >= 0 || ver != version[a]) continue;  // placed, or a stale entry
+      double least = 1e300;
+      for (std::size_t c = 0; c < kk; ++c) least = std::min(least, cost(a, c));
       lowest.clear();
       for (std::size_t c = 0; c < kk; ++c)
-        if (cost[c] <= least) lowest.push_back(c);
-      f[a] = static_cast<int>(lowest[static_cast<std::size_t>(gen() % lowest.size())]);
+        if (cost(a, c) <= least) lowest.push_back(c);
+      const std::size_t fa = lowest[static_cast<std::size_t>(gen() % lowest.size())];
+      f[a] = static_cast<int>(fa);
       for (std::size_t p = g.start[a]; p < g.start[a + 1]; ++p) {
         const auto b = static_cast<std::size_t>(g.neighbour[p]);
         if (f[b] >= 0) continue;
         const auto t = static_cast<std::size_t>(g.tie[p]);
-        (g.sign[t] > 0 ? friendly_to[b] : hostile_to[b]) += g.strength[t];
-        heap.push({friendly_to[b], hostile_to[b], gen(), static_cast<int>(b)});
+        if (g.sign[t] > 0) {
+          friendly_placed[b] += g.strength[t];
+          toward[(b * kk + fa) * 2] += g.strength[t];
+        } else {
+          toward[(b * kk + fa) * 2 + 1] += g.strength[t];
+        }
+        heap.push({margin(b), gen(), ++version[b], static_cast<int>(b)});
       }
     }
   }
