@@ -245,9 +245,9 @@ algebraic_conflict <- function(network, signs = NULL, weights = NULL, directed =
 #' the threads of [set_tarnwick_threads()]; they draw from R's generator
 #' (`set.seed()` makes the result reproducible), and the result does not
 #' depend on the thread count. Its `bound` comes from a packing of
-#' unbalanced triangles (each must hold a tie that breaks balance, so
-#' triangles sharing out each tie once bound the index from below); on
-#' sparse networks with few triangles it is weak.
+#' unbalanced cycles (each must hold a tie that breaks balance, so cycles
+#' sharing out each tie once bound the index from below): triangles, then
+#' the shortest such cycle through each tie within 6 steps.
 #'
 #' `"exact"`: the heuristic's partition, then integer programming by GLPK
 #' (binary variables for the nodes' factions and for each tie, minimising

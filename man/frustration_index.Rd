@@ -79,8 +79,8 @@ reads them.
 }
 \details{
 `"heuristic"`: local search. Every other restart starts from a random
-partition; the others build one node by node, next the node with the
-most friendly (then hostile) ties to those placed (a random node opens
+partition; the others build one node by node, next the node whose
+placed neighbours favour one faction most clearly (a random node opens
 each component), each joining the faction that breaks the fewest ties to
 them. Nodes then move one at a time, and whole patches (nodes of one
 faction joined by friendly ties in it) together, to the faction that
@@ -89,9 +89,9 @@ random moves and the same descent, kept when no worse. Restarts run on
 the threads of [set_tarnwick_threads()]; they draw from R's generator
 (`set.seed()` makes the result reproducible), and the result does not
 depend on the thread count. Its `bound` comes from a packing of
-unbalanced triangles (each must hold a tie that breaks balance, so
-triangles sharing out each tie once bound the index from below); on
-sparse networks with few triangles it is weak.
+unbalanced cycles (each must hold a tie that breaks balance, so cycles
+sharing out each tie once bound the index from below): triangles, then
+the shortest such cycle through each tie within 6 steps.
 
 `"exact"`: the heuristic's partition, then integer programming by GLPK
 (binary variables for the nodes' factions and for each tie, minimising

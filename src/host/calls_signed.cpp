@@ -140,7 +140,7 @@ void call_frustration(const int* edges, const double* weight, const double* sign
     fail_input("the integer programme of %zu ties and %d factions is too large for the exact "
                "method: use the heuristic", g.ties(), k);
   balance::partition best = balance::frustration_search(g, k, r, rounds_n, seed_of(seed), 0);
-  double bound = balance::triangle_packing_bound(g, k);
+  double bound = balance::cycle_packing_bound(g, k);
   bool optimal = best.index <= bound;
   if (x && !optimal) {
     const balance::exact_result e = balance::frustration_exact(g, k, best, *seconds);

@@ -18,11 +18,12 @@
 // equals, so the result is the same on any number of threads. Time about
 // restarts x rounds x the ties near the moved nodes.
 //
-// Lower bound (triangle_packing_bound): every unbalanced triangle (for
-// k > 2: with exactly one hostile tie) holds a tie that breaks balance, so
-// triangles that share out each tie's strength at most once give a bound:
-// each takes the least strength its ties have left.
-//
+// Lower bound (cycle_packing_bound): every unbalanced cycle (for k > 2:
+// with exactly one hostile tie) holds a tie that breaks balance, so cycles
+// that share out each tie's strength at most once give a bound: each takes
+// the least strength its ties have left. Triangles first, then for each tie
+// the shortest such cycle through it found by a bounded breadth-first
+// search (6 steps, 4,000 states; 3e8 states in all).
 // Exact (frustration_exact, frustration_exact.cpp): integer programming by
 // GLPK.
 #ifndef TARNWICK_SIGNED_FRUSTRATION_H
@@ -47,7 +48,7 @@ double frustration_of(const signed_graph& g, const std::vector<int>& faction);
 partition frustration_search(const signed_graph& g, int k, int restarts, int rounds,
                              std::uint32_t seed, int threads);
 
-double triangle_packing_bound(const signed_graph& g, int k);
+double cycle_packing_bound(const signed_graph& g, int k);
 
 struct exact_result {
   partition best;

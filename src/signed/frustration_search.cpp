@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -342,11 +343,11 @@ partition frustration_search(const signed_graph& g, int k, int restarts, int rou
   return best;
 }
 
-double triangle_packing_bound(const signed_graph& g, int k) {
-  std::vector<double> left(g.strength);
+namespace {
+
+void pack_triangles(const signed_graph& g, int k, std::vector<double>& left, double& bound) {
   const forward_lists out(g);
   listing_scratch scratch(g.n);
-  double bound = 0;
   list_triangles(out, 0, static_cast<std::size_t>(g.n), scratch,
                  [&](int, int, int, int uv, int vw, int uw) {
                    const int hostile = (g.sign[static_cast<std::size_t>(uv)] < 0) +
@@ -363,6 +364,81 @@ double triangle_packing_bound(const signed_graph& g, int k) {
                    c -= take;
                    bound += take;
                  });
+}
+
+void pack_cycles(const signed_graph& g, int k, std::vector<double>& left, double& bound) {
+  // For each tie u-v with strength left, a breadth-first search from u over
+  // ties with strength left (not the tie itself), up to 6 steps and 4,000
+  // states, for a path to v that closes an unbalanced cycle: for two
+  // factions a path whose hostile ties make the cycle's count odd; for more
+  // a path of friendly ties closed by a hostile tie. The cycle takes the
+  // least strength left on it. At most 3e8 states in all.
+  const std::size_t n = static_cast<std::size_t>(g.n);
+  const int parities = k == 2 ? 2 : 1;
+  std::vector<int> seen(2 * n, -1), via_tie(2 * n), via_state(2 * n), depth(2 * n);
+  std::vector<std::size_t> frontier;
+  double budget = 3e8;
+  for (std::size_t t = 0; t < g.ties() && budget > 0; ++t) {
+    if (!(left[t] > 0)) continue;
+    if (k != 2 && g.sign[t] > 0) continue;
+    const auto u = static_cast<std::size_t>(g.lo[t]), v = static_cast<std::size_t>(g.hi[t]);
+    // States are (node, parity of the path's hostile ties); the path must
+    // end at v with the parity that makes the cycle's count odd (two
+    // factions), or with no hostile tie at all (more factions).
+    const std::size_t want = k == 2 ? (g.sign[t] < 0 ? 0 : 1) : 0;
+    const int stamp = static_cast<int>(t);
+    frontier.assign(1, 2 * u);
+    seen[2 * u] = stamp;
+    depth[2 * u] = 0;
+    std::size_t found = SIZE_MAX;
+    for (std::size_t i = 0; i < frontier.size() && frontier.size() < 4000; ++i) {
+      const std::size_t x = frontier[i];
+      const std::size_t a = x / 2, par = x % 2;
+      if (depth[x] >= 6) break;
+      for (std::size_t p = g.start[a]; p < g.start[a + 1]; ++p) {
+        const auto e = static_cast<std::size_t>(g.tie[p]);
+        if (e == t || !(left[e] > 0)) continue;
+        const std::size_t h = g.sign[e] < 0;
+        if (parities == 1 && h) continue;
+        const std::size_t y = 2 * static_cast<std::size_t>(g.neighbour[p]) + (par ^ h);
+        if (seen[y] == stamp) continue;
+        seen[y] = stamp;
+        via_tie[y] = static_cast<int>(e);
+        via_state[y] = static_cast<int>(x);
+        depth[y] = depth[x] + 1;
+        if (y == 2 * v + want) {
+          found = y;
+          break;
+        }
+        frontier.push_back(y);
+      }
+      if (found != SIZE_MAX) break;
+    }
+    budget -= static_cast<double>(frontier.size());
+    if (found == SIZE_MAX) continue;
+    // The walk may pass a node twice (once per parity); with no tie twice,
+    // its ties still hold an unbalanced cycle, so one of them breaks
+    // balance, which is all the packing needs.
+    std::vector<std::size_t> ties{t};
+    for (std::size_t y = found; y != 2 * u; y = static_cast<std::size_t>(via_state[y]))
+      ties.push_back(static_cast<std::size_t>(via_tie[y]));
+    std::vector<std::size_t> sorted(ties);
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) continue;
+    double take = left[t];
+    for (std::size_t e : ties) take = std::min(take, left[e]);
+    for (std::size_t e : ties) left[e] -= take;
+    bound += take;
+  }
+}
+
+}  // namespace
+
+double cycle_packing_bound(const signed_graph& g, int k) {
+  std::vector<double> left(g.strength);
+  double bound = 0;
+  pack_triangles(g, k, left, bound);
+  pack_cycles(g, k, left, bound);
   return bound;
 }
 
