@@ -3,12 +3,16 @@
 # a tenth of the ties rewired at random, a third hostile. Both get their
 # network built beforehand (ours a tarnwick_network, igraph its graph); ours
 # counts by sign per node (and per tie where said), on 1 and on 4 threads.
-# The 1,000,000-node case holds 10,000,000 ties; peak memory is printed.
+# Ours reads the edge list one way per row (directed = TRUE: each tie
+# listed once, which the census reads as undirected ties), so that R holds
+# one row per tie. Sizes: TARNWICK_BENCH_TRIANGLE_SIZES (nodes) and
+# TARNWICK_BENCH_TRIANGLE_TIES (ties per node, default 10: the
+# 1,000,000-node case holds 10,000,000 ties); peak memory is printed.
 if (requireNamespace("igraph", quietly = TRUE)) {
   sizes <- Sys.getenv("TARNWICK_BENCH_TRIANGLE_SIZES", "100000,1000000")
   for (n in as.integer(strsplit(sizes, ",")[[1]])) {
     set.seed(n)
-    k <- 5L  # 10 ties per node
+    k <- as.integer(Sys.getenv("TARNWICK_BENCH_TRIANGLE_TIES", "10"))  # ties per node
     from <- rep(seq_len(n), k)
     to <- (from - 1L + rep(seq_len(k), each = n)) %% n + 1L
     rewire <- runif(length(to)) < 0.1
@@ -20,7 +24,7 @@ if (requireNamespace("igraph", quietly = TRUE)) {
     el <- data.frame(from = lo[!dup], to = hi[!dup])
     rm(from, to, lo, hi, dup, keep, rewire)
     el$sign <- ifelse(runif(nrow(el)) < 1 / 3, -1, 1)
-    net <- tarnwick_network(el, vertices = n)
+    net <- tarnwick_network(el, vertices = n, directed = TRUE)
     g <- igraph::graph_from_edgelist(cbind(el$from, el$to), directed = FALSE)
     peer <- function() igraph::count_triangles(g)
     ours <- function() signed_triangles(net, ties = FALSE)
