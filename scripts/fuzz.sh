@@ -12,7 +12,7 @@ out="$top/build-fuzz"
 mkdir -p "$out"
 sh "$top/tools/fix-matrix-headers.sh" /usr/include/scythestat "$out/matrix-headers"
 flags="-std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-  -DSCYTHE_LAPACK -DSCYTHE_DEBUG=3 -I$top/src -I$top/inst/include -I$out/matrix-headers -I$top/tests/fuzz -I/usr/include/suitesparse"
+  -DSCYTHE_LAPACK -DSCYTHE_DEBUG=3 -I$top/src -I$top/inst/include -I$out/matrix-headers -I$top/tests/fuzz -I/usr/include/suitesparse -I/usr/include/eigen3"
 objects=""
 for rel in $(sh "$top/tools/sources.sh" standalone "$top"); do
   f="$top/src/$rel"
@@ -26,7 +26,7 @@ for harness in "$top"/tests/fuzz/fuzz_*.cpp; do
   if [ -n "$families" ]; then
     case " $families " in *" $family "*) ;; *) continue ;; esac
   fi
-  clang++ $flags -fsanitize=fuzzer "$harness" $objects -lcholmod -llapack -lblas -o "$out/fuzz_$family"
+  clang++ $flags -fsanitize=fuzzer "$harness" $objects -lcholmod -lglpk -llapack -lblas -o "$out/fuzz_$family"
   corpus="$top/tests/fuzz/corpus/$family"
   mkdir -p "$corpus"
   echo "fuzz: $family for $seconds s"

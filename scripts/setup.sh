@@ -7,7 +7,7 @@ packages="r-base-dev libscythestat-dev r-cran-testthat r-cran-roxygen2 r-cran-kn
   python3-networkx python3-scipy cmake g++ libgtest-dev valgrind clang libclang-rt-14-dev
   pandoc qpdf devscripts libsuitesparse-dev r-cran-future r-cran-future.apply
   r-cran-future.batchtools r-cran-parallelly r-cran-progressr python3-graph-tool r-cran-ggraph
-  r-cran-pkgdown r-cran-network"
+  r-cran-pkgdown r-cran-network libglpk-dev libspectra-dev libeigen3-dev"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -12,7 +12,7 @@
 build=${1:?usage: sources.sh r|standalone [top]}
 top=${2:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$top/src" || exit 1
-common="core electric paths projection stats host"
+common="core electric paths projection signed stats host"
 case "$build" in
   r) folders="$common host/r ." ;;
   standalone) folders="$common core/standalone" ;;

@@ -15,6 +15,7 @@
 #include "host/calls_recourse.h"
 #include "host/calls_resistance.h"
 #include "host/calls_resistance_matrix.h"
+#include "host/calls_signed.h"
 #include "host/calls_source_chunks.h"
 #include "host/calls_sparse.h"
 #include "host/calls_structure.h"
@@ -107,6 +108,11 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(ties_symmetric_c, call_ties_symmetric),
       TARNWICK_ROUTINE(ties_all_reversed_c, call_ties_all_reversed),
       TARNWICK_ROUTINE(first_parallel_tie_c, call_first_parallel_tie),
+      // Signed networks: balance, conflict and frustration.
+      TARNWICK_ROUTINE(signed_triangles_c, call_signed_triangles),
+      TARNWICK_ROUTINE(walk_balance_c, call_walk_balance),
+      TARNWICK_ROUTINE(algebraic_conflict_c, call_algebraic_conflict),
+      TARNWICK_ROUTINE(frustration_c, call_frustration),
       // Connectivity projection.
       TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity, staged_projection_all_pairs),
       TARNWICK_STAGED_ROUTINE(network_projection_by_connectivity_sparsish,

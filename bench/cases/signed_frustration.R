@@ -1,0 +1,48 @@
+# frustration_index(): the exact index by integer programming on networks of
+# about 1,000 ties (time, index, bound and gap printed; a time limit of 60 s),
+# the local search beside it, and the local search alone on a 100,000-node
+# network. No peer in Debian computes the frustration index: the planted
+# partition's index (the factions the network was drawn from) serves as the
+# reference the search must reach or beat.
+planted <- function(n, ties_per_node, blocs, noise, seed) {
+  set.seed(seed)
+  m <- round(n * ties_per_node)
+  from <- sample.int(n, m, TRUE); to <- sample.int(n, m, TRUE)
+  keep <- from != to
+  lo <- pmin(from, to)[keep]; hi <- pmax(from, to)[keep]
+  dup <- duplicated(lo + (hi - 1) * as.double(n))
+  lo <- lo[!dup]; hi <- hi[!dup]
+  bloc <- sample.int(blocs, n, TRUE)
+  sign <- ifelse(bloc[lo] == bloc[hi], 1, -1)
+  flip <- runif(length(sign)) < noise
+  sign[flip] <- -sign[flip]
+  list(ties = data.frame(from = lo, to = hi, sign = sign), bloc = bloc, n = n,
+       planted_index = sum(flip))
+}
+old <- set_tarnwick_threads(4)
+cases <- list(list(n = 100, d = 5, noise = 0.10, seed = 1),
+              list(n = 200, d = 5, noise = 0.05, seed = 2),
+              list(n = 200, d = 5, noise = 0.10, seed = 3),
+              list(n = 400, d = 2.5, noise = 0.15, seed = 4),
+              list(n = 300, d = 3.3, noise = 0.5, seed = 5))
+for (cs in cases) {
+  net <- planted(cs$n, cs$d, 2, cs$noise, cs$seed)
+  set.seed(1)
+  t_exact <- system.time(ex <- frustration_index(net$ties, vertices = net$n, time_limit = 60))[[3]]
+  set.seed(1)
+  t_heur <- system.time(hs <- frustration_index(net$ties, "heuristic", vertices = net$n))[[3]]
+  cat(sprintf(paste("exact n = %d, E = %d, noise %.2f: %6.2f s, index %g, bound %g, gap %.3f,",
+                    "optimal %s | heuristic %5.2f s, index %g (%.1f%% above), bound %g\n"),
+              net$n, nrow(net$ties), cs$noise, t_exact, ex$index, ex$bound, ex$gap, ex$optimal,
+              t_heur, hs$index, 100 * (hs$index / ex$index - 1), hs$bound))
+}
+for (blocs in c(2, 3)) {
+  net <- planted(100000, 5, blocs, 0.05, 10 + blocs)
+  set.seed(1)
+  t <- system.time(hs <- frustration_index(net$ties, "heuristic", factions = blocs,
+                                           vertices = net$n))[[3]]
+  cat(sprintf(paste("heuristic n = %d, E = %d, %d factions: %.1f s (4 threads), index %g,",
+                    "planted partition %d, bound %g, gap %.3f\n"),
+              net$n, nrow(net$ties), blocs, t, hs$index, net$planted_index, hs$bound, hs$gap))
+}
+set_tarnwick_threads(old)

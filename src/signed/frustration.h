@@ -1,0 +1,76 @@
+// The frustration index of a signed graph: the least total strength (each
+// strength 1 for the count) of ties that break balance over all partitions
+// of the nodes into at most k factions, a tie breaking balance when it is
+// friendly across factions or hostile within one. k = 2 is structural
+// balance; k > 2 generalised (clusterable) balance.
+//
+// Local search (frustration_search): from a random partition (odd
+// restarts) or (even restarts) one built node by node, the node whose
+// placed neighbours favour one faction most clearly first, each joining the
+// faction that breaks the fewest ties to them, nodes move one at a time to
+// the faction that lowers the index most until no move does
+// (a queue holds the nodes whose best move may have changed), and whole
+// patches (nodes of one faction joined by friendly ties in it) move to the
+// faction that lowers the index most, in turn with descents; then rounds of
+// a few random moves followed by the same descent keep the better partition
+// (iterated local search). Each restart draws from its own generator seeded
+// by (seed, restart); the best partition wins, the earliest restart among
+// equals, so the result is the same on any number of threads. Time about
+// restarts x rounds x the ties near the moved nodes.
+//
+// Lower bound (cycle_packing_bound): every unbalanced cycle (for k > 2:
+// with exactly one hostile tie) holds a tie that breaks balance, so cycles
+// that share out each tie's strength at most once give a bound: each takes
+// the least strength its ties have left. Triangles first, then for each tie
+// the shortest such cycle through it found by a bounded breadth-first
+// search (6 steps, 4,000 states; 3e8 states in all).
+// Exact (frustration_exact, frustration_exact.cpp): integer programming by
+// GLPK.
+#ifndef TARNWICK_SIGNED_FRUSTRATION_H
+#define TARNWICK_SIGNED_FRUSTRATION_H
+
+#include <cstdint>
+#include <vector>
+
+#include "signed/signed_graph.h"
+
+namespace tarnwick {
+namespace balance {
+
+struct partition {
+  std::vector<int> faction;  // 0..k-1 per node
+  double index = 0;
+};
+
+// The index of a partition, summed in tie order.
+double frustration_of(const signed_graph& g, const std::vector<int>& faction);
+
+partition frustration_search(const signed_graph& g, int k, int restarts, int rounds,
+                             std::uint32_t seed, int threads);
+
+double cycle_packing_bound(const signed_graph& g, int k);
+
+struct exact_result {
+  partition best;
+  double bound = 0;
+  bool optimal = false;
+  bool found = false;  // a partition exists (false only when stopped before any)
+};
+
+// Integer programme over binary node variables (k = 2: one per node; k > 2:
+// one per node and faction, one faction per node) and one variable per tie
+// that is 1 where the tie breaks balance, minimising the ties' total
+// strength. For k = 2, every unbalanced triangle gives the cut "one of its
+// ties breaks balance" at the start, and odd-cycle cuts (an unbalanced
+// cycle holds a tie that breaks balance, in the general form of the cut
+// polytope's cycle inequalities) are separated by shortest paths on the
+// graph doubled by parity, at every node of the search tree. The search
+// starts from `start` (a local-search partition) and stops after
+// `seconds`; then `bound` is the best bound the search had proven.
+exact_result frustration_exact(const signed_graph& g, int k, const partition& start,
+                               double seconds);
+
+}  // namespace balance
+}  // namespace tarnwick
+
+#endif
