@@ -140,6 +140,8 @@ electric_engine_impl <- function(measure, ties, n, pairs, memory_gb) {
   list(engine = c("dense", "sparse")[r$engine + 1L], dense_seconds = p[1], sparse_seconds = p[2],
        dense_bytes = p[3], sparse_bytes = p[4], factor_bytes = p[5], factor_flops = p[6],
        sparse_takes = p[7] == 1)
+}
+
 # The statuses of the settling direction search (host/calls_directed.h), by
 # code + 1: "unreachable" is a directed pair whose sink the source cannot
 # reach along the ties' directions.
