@@ -24,7 +24,8 @@ igraph graph, a sparse matrix of the Matrix package, an sna edge list,
 or a network made by [tarnwick_network()].}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
-least 0 (default: the `weight` or third column, or the igraph attribute
+least 0, or the name of the column or edge attribute that holds them
+(default: the `weight` column or an unnamed third, or the edge attribute
 `weight`, or 1). A hostile tie has a positive weight and the sign -1.}
 
 \item{directed}{how the ties are read. `NULL` (the default): an edge list
@@ -46,12 +47,16 @@ progressr's handlers, if enabled.}
 \item{cl}{a cluster from [parallel::makeCluster()] to run the chunks on;
 `NULL` runs them where `future::plan()` says (this process by default).}
 
-\item{engine}{`"dense"`: from all pairs' resistances; `"sparse"`: from
-one sparse Cholesky factor (the diagonal of the grounded Laplacian's
+\item{engine}{`"dense"`: from the grounded Laplacian's dense inverse, as
+[resistance_matrix()] finds it (within a relative error of 1e-10, or
+`NA` with a warning), without the n x n result; `"sparse"`: from one
+sparse Cholesky factor (the diagonal of the grounded Laplacian's
 inverse and one solve), holding no n x n matrix, for symmetric networks
 of finite strengths whose factor fits the memory limit; `"auto"` (the
-default) chooses as [effective_resistance()] does. Resistances are over
-the tie strengths alone, so signs (hostile ties) play no part in either.}
+default): the one the library predicts faster (the sparse factor's
+work, from its symbolic analysis, against n^3) among those whose memory
+fits the limit. Resistances are over the tie strengths alone, so signs
+(hostile ties) play no part in either.}
 
 \item{accuracy}{`NULL` (the default): exact. A relative error such as
 `0.01`: every node's resistance sum estimated as for

@@ -30,13 +30,16 @@ or a network made by [tarnwick_network()].}
 numbers or names). `NULL`: all pairs (unordered for a symmetric network,
 ordered for a directed one).}
 
-\item{signs}{tie signs, 1 friendly and -1 hostile (nothing else): an n x n
-matrix, dense or sparse, whose entries at the ties count, or, for an edge
-list or igraph graph, one value per edge (default: the edge list's `sign`
-column, or the igraph edge attribute `sign`). `NULL`: every tie friendly.}
+\item{signs}{tie signs, 1 friendly and -1 hostile (nothing else; 0 is
+also accepted at a self-loop): an n x n matrix, dense or sparse, whose
+entries at the ties count, or, for an edge list or graph, one value per
+edge or the name of the column or edge attribute that holds them
+(default: the `sign` column or an unnamed fourth, or the edge attribute
+`sign`). `NULL`: every tie friendly.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
-least 0 (default: the `weight` or third column, or the igraph attribute
+least 0, or the name of the column or edge attribute that holds them
+(default: the `weight` column or an unnamed third, or the edge attribute
 `weight`, or 1). A hostile tie has a positive weight and the sign -1.}
 
 \item{progress}{`TRUE` shows progress per chunk (through progressr, see
@@ -78,10 +81,12 @@ triangle, diagonal included, when the network is undirected); or
 \item{engine}{`"dense"`: the factorised path over the n x n tie matrix;
 `"sparse"`: a sparse solve per pair (symmetric networks of finite
 strengths only, any size; current sums per tie); `"auto"` (the default)
-takes the sparse one for symmetric networks of finite strengths whose
-dense matrices exceed the memory limit ([memory_limit_gb()]) or that
-have more than 3000 nodes and few ties per node, when the sums are asked
-for per tie. The sparse engine routes ties below rounding as the dense
+takes, for symmetric networks of finite strengths with the sums asked
+for per tie, the engine the library predicts faster for the pairs (the
+sparse factor's size and one solve per pair against the dense
+factorisation and its pairs) among those whose memory estimate fits the
+limit ([memory_limit_gb()]); a call is refused before it allocates when
+neither fits. The sparse engine routes ties below rounding as the dense
 path does (see that section), except that a pair across two parts
 joined by several weak ties is left `NA`, with a warning, and so is a
 pair whose solve is singular to rounding or whose iterations do not
@@ -143,6 +148,19 @@ adding their strengths. The current on an infinite tie is not determined
 by the network: it is `NA`, in the per-tie and the matrix form. The same
 holds in [voltages()] (a node on an infinite tie has current `NA`),
 [resistance_matrix()], [kirchhoff_index()] and the current-flow measures.
+}
+
+\section{Accuracy}{
+
+On a symmetric network whose strengths are more than 1e4 apart, the dense
+path checks every pair's resistance against the dense inverse of
+[resistance_matrix()], which is within a relative error of 1e-10 of the
+exact value whatever the spread (or `NA`, with a warning). A pair whose
+solve is off by more than 1e-8, or that the solves left `NA` (a crossing
+of parts held only by ties below rounding), takes the inverse's
+resistance; its fidelity, which its solve sets, is then `NA`, and a
+warning names the first such pair. Its currents stay in the sums as its
+solve found them.
 }
 
 \section{Directed networks}{
@@ -224,30 +242,41 @@ current-flow measures.
 
 \describe{
   \item{Sociomatrix}{A square numeric or logical matrix: entry `[i, j]` is
-    the strength of the tie from i to j (`TRUE` is 1). A square matrix is
-    always a sociomatrix, even one of 2 to 4 columns that looks like an
-    edge list; pass such an edge list as a data frame, with columns named
-    `from` and `to`, or through [tarnwick_network()]. Row and column names,
-    if any, must agree and name each node once.}
-  \item{Edge list}{A data frame, or a matrix of 2 to 4 columns that is
-    not square: `from` and `to` (or the first two columns) hold 1-based
-    node numbers or node names (not a mix of both, no `NA`), `weight` (or
-    the third) the tie strengths, `sign` (or the fourth) the signs, as
-    `igraph::as_data_frame()` gives them. Each row is one tie both ways
-    unless `directed = TRUE`; an undirected list in which every tie also
-    appears reversed with the same weight draws a warning, as it was
-    probably listed both ways. Nodes without ties come through
-    `vertices`.}
+    the strength of the tie from i to j (`TRUE` is 1). A square matrix of
+    numbers is always a sociomatrix, even one of 2 to 4 columns that looks
+    like an edge list; pass such an edge list as a data frame, with
+    columns named `from` and `to`, or through [tarnwick_network()]. A
+    character matrix holds node names, so it is an edge list whatever its
+    shape. Row and column names, if any, must agree and name each node
+    once.}
+  \item{Edge list}{A data frame, a matrix with columns named `from` and
+    `to`, or a matrix of 2 to 4 columns that is not a square matrix of
+    numbers. Columns are read by name: `from` and `to` (else the first two
+    columns) hold 1-based node numbers or node names (not a mix of both,
+    no `NA`), `weight` the tie strengths and `sign` the signs (or the
+    columns that `weights =` and `signs =` name), as
+    `igraph::as_data_frame()` gives them. Only a column without a name
+    (none, or R's default `V3`, `X3`) is read by position, the third as
+    strengths and the fourth as signs: other named columns (`year`,
+    `type`) are never read. Each row is one tie both ways unless
+    `directed = TRUE`; an undirected list in which every tie also appears
+    reversed with the same weight draws a warning, as it was probably
+    listed both ways. Nodes without ties come through `vertices`. Node
+    numbers are positions: numbers from 0 are refused, and numbers that
+    leave most of their nodes without a tie draw a warning, both saying
+    how to read them as names (`as.character()`) or as numbers.}
   \item{igraph graph}{Read with its own directedness and the edge
-    attributes `weight` and `sign`.}
+    attributes `weight` and `sign`, or those `weights =` and `signs =`
+    name.}
   \item{Sparse matrix}{A square matrix of the Matrix package, read as a
     sociomatrix; its stored entries are the ties (explicit zeros are none).}
   \item{sna edge list}{A matrix with the node count in the attribute `n`,
     as `sna::as.edgelist.sna()` makes: each row is one entry of the
     sociomatrix (undirected graphs list their ties both ways).}
 }
-`NA` weights and negative weights are refused in every form, as are signs
-other than -1 and 1. A self-loop never shortens a path and carries no
+`NA` and `NaN` weights (alike, with the same message) and negative weights
+are refused in every form, as are signs other than -1 and 1 (0 is
+accepted at a self-loop). A self-loop never shortens a path and carries no
 current. Parallel ties add their conductances in the electrical functions
 and are each their own edge in the path functions.
 }

@@ -30,13 +30,16 @@ or a network made by [tarnwick_network()].}
 
 \item{factions}{the number of factions, at least 2.}
 
-\item{signs}{tie signs, 1 friendly and -1 hostile (nothing else): an n x n
-matrix, dense or sparse, whose entries at the ties count, or, for an edge
-list or igraph graph, one value per edge (default: the edge list's `sign`
-column, or the igraph edge attribute `sign`). `NULL`: every tie friendly.}
+\item{signs}{tie signs, 1 friendly and -1 hostile (nothing else; 0 is
+also accepted at a self-loop): an n x n matrix, dense or sparse, whose
+entries at the ties count, or, for an edge list or graph, one value per
+edge or the name of the column or edge attribute that holds them
+(default: the `sign` column or an unnamed fourth, or the edge attribute
+`sign`). `NULL`: every tie friendly.}
 
 \item{weights}{tie strengths of an edge list or graph, one per edge, at
-least 0 (default: the `weight` or third column, or the igraph attribute
+least 0, or the name of the column or edge attribute that holds them
+(default: the `weight` column or an unnamed third, or the edge attribute
 `weight`, or 1). A hostile tie has a positive weight and the sign -1.}
 
 \item{directed}{how the ties are read. `NULL` (the default): an edge list
