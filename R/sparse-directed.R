@@ -25,7 +25,8 @@ use_directed_sparse_engine <- function(net, engine, currents) {
     return(TRUE)
   }
   currents == "ties" && takes &&
-    (dense_memory_gb(net$n) > sparse_memory_budget() || net$n > directed_sparse_nodes)
+    (electric_memory_impl("pair_resistances", "dense", net$n, nrow(net$ties), directed = TRUE) / 1e9 >
+       memory_limit_gb() || net$n > directed_sparse_nodes)
 }
 
 # effective_resistance() of the directed network `net` by the sparse
