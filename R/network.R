@@ -451,13 +451,18 @@ read_statnet <- function(x, weights, signs) {
   if (!requireNamespace("network", quietly = TRUE))
     stop("a network object was given, but the network package is not installed", call. = FALSE)
   if (network::is.hyper(x)) stop("a hypergraph network object has no tie list", call. = FALSE)
+  # The package lists the ends with one attribute per (slow) pass: the ends
+  # come with the first attribute asked for.
+  ends <- NULL
   attribute <- graph_attribute(x, "network object", network::list.edge.attributes(x),
                                function(name) {
-    as.double(network::as.matrix.network.edgelist(x, attrname = name)[, 3])
+    listed <- network::as.matrix.network.edgelist(x, attrname = name)
+    if (is.null(ends)) ends <<- listed[, 1:2, drop = FALSE]
+    as.double(listed[, 3])
   })
-  ends <- network::as.matrix.network.edgelist(x)
-  m <- nrow(ends)
   weight <- attribute(weights, "weight", "weights")
+  if (is.null(ends)) ends <- network::as.matrix.network.edgelist(x)
+  m <- nrow(ends)
   sign <- if (is_sign_matrix(signs)) NULL else attribute(signs, "sign", "signs")
   n <- network::network.size(x)
   names <- network::network.vertex.names(x)
@@ -881,4 +886,4 @@ sum_at <- function(x, at, n) {
 
 # An edge table's tails then heads, 0-based: the edge list the entry points
 # take.
-edge_ends0 <- function(edges) c(as.integer(edges$from - 1L), as.integer(edges$to - 1L))
+edge_ends0 <- function(edges) c(as.integer(edges$from), as.integer(edges$to)) - 1L

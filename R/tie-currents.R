@@ -23,7 +23,7 @@ input_tie_rows <- function(net) {
 }
 
 # The number m of leading ties whose reversals (self-loops left out) make
-# up the rest, as finish_network() lists a two-way tie list; NA if none.
+# up the rest, as assemble_network() lists a two-way tie list; NA if none.
 two_way_listed <- function(ties) {
   total <- nrow(ties)
   loop <- cumsum(ties$from == ties$to)

@@ -1,7 +1,9 @@
 # What reading the network costs beside the kernel that uses it, and both
 # beside igraph: network_components() and clustering_coefficients() (local
 # and Barrat's) on random networks of 100,000 and 1,000,000 nodes with five
-# ties per node (igraph::sample_gnm), given as an edge-list data frame
+# ties per node (igraph::sample_gnm) and on a preferential attachment
+# network of 100,000 nodes (igraph::sample_pa, five ties per new node, hubs
+# of thousands of ties), given as an edge-list data frame
 # (igraph::as_data_frame()) and as an igraph graph. Per row: our R total,
 # our kernel alone on the tie list already read, igraph's components() or
 # transitivity() on its graph, the ratios, and the peak memory of each
@@ -26,14 +28,21 @@ added_peak_mb <- function(setup_text, expr_text) {
   v[1] - v[2]
 }
 
-graph_setup <- function(n) {
-  sprintf(paste("set.seed(%d); g <- sample_gnm(%d, %d); E(g)$weight <- runif(ecount(g), 0.5, 2);",
-                "df <- igraph::as_data_frame(g)"), n, n, 5L * n)
+# The call that makes the network, as text for the fresh processes.
+graph_code <- function(kind, n) {
+  switch(kind, gnm = sprintf("sample_gnm(%d, %d)", n, 5L * n),
+         pa = sprintf("sample_pa(%d, m = 5, directed = FALSE)", n))
+}
+graph_setup <- function(kind, n) {
+  sprintf(paste("set.seed(%d); g <- %s; E(g)$weight <- runif(ecount(g), 0.5, 2);",
+                "df <- igraph::as_data_frame(g)"), n, graph_code(kind, n))
 }
 
-for (n in c(100000L, 1000000L)) {
+for (network in list(c("gnm", 100000L), c("pa", 100000L), c("gnm", 1000000L))) {
+  kind <- network[1]
+  n <- as.integer(network[2])
   set.seed(n)
-  g <- sample_gnm(n, 5L * n)
+  g <- eval(parse(text = graph_code(kind, n)))
   E(g)$weight <- runif(ecount(g), 0.5, 2)
   df <- igraph::as_data_frame(g)
   tl <- tarnwick:::read_tie_list(df)
@@ -60,13 +69,13 @@ for (n in c(100000L, 1000000L)) {
          peer_text = "transitivity(g, type = 'barrat')",
          check = function(x) isTRUE(all.equal(unname(clustering_coefficients(x, "barrat")),
                                               transitivity(g, type = "barrat"))))
-  cat(sprintf("-- n = %d, %d ties (sample_gnm), weights in [0.5, 2]\n", n, ecount(g)))
+  cat(sprintf("-- n = %d, %d ties (sample_%s), weights in [0.5, 2]\n", n, ecount(g), kind))
   cat(sprintf("%-32s %-10s %9s %9s %9s %8s %8s %9s %9s\n", "function", "input", "R total",
               "kernel", "igraph", "R/kern", "R/igraph", "peak MB", "igraph MB"))
   for (case in cases) {
     t_kernel <- time_median(case$kernel, reps)
     t_peer <- time_median(case$peer, reps)
-    peer_mb <- added_peak_mb(graph_setup(n), sprintf("invisible(%s)", case$peer_text))
+    peer_mb <- added_peak_mb(graph_setup(kind, n), sprintf("invisible(%s)", case$peer_text))
     for (input in c("df", "g")) {
       x <- if (input == "df") df else g
       stopifnot(case$check(x))
@@ -75,7 +84,7 @@ for (n in c(100000L, 1000000L)) {
         network_components = sprintf("invisible(network_components(%s))", input),
         `clustering_coefficients local` = sprintf("invisible(clustering_coefficients(%s))", input),
         sprintf("invisible(clustering_coefficients(%s, 'barrat'))", input))
-      ours_mb <- added_peak_mb(graph_setup(n), call_text)
+      ours_mb <- added_peak_mb(graph_setup(kind, n), call_text)
       cat(sprintf("%-32s %-10s %8.3fs %8.3fs %8.3fs %8.2f %8.2f %9.0f %9.0f\n", case$label,
                   if (input == "df") "data frame" else "igraph", t_ours, t_kernel, t_peer,
                   t_ours / t_kernel, t_ours / t_peer, ours_mb, peer_mb))
