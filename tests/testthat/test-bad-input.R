@@ -549,7 +549,7 @@ test_that("bad and odd inputs through .C, resistance and recourse entry points",
 test_that("a recourse call stopped by an interrupt leaves the weight vector as it was", {
   set.seed(11)
   # Dense enough that the searches with one edge penalised, one per edge and
-  # near endpoint, take over a second on one thread here, sixty times the
+  # near endpoint, take over a second on one thread here, ten times the
   # time limit below; the library polls every 256 searches, so the limit
   # lands inside the call's work on any machine.
   n <- 400L; E <- 20000L
@@ -557,12 +557,15 @@ test_that("a recourse call stopped by an interrupt leaves the weight vector as i
   w <- c(runif(E - 3), NaN, Inf, 0)
   interrupted_call <- function(...) {
     # The time limit reaches the call through the library's interrupt
-    # poll, which unwinds it.
+    # poll, which unwinds it. The arguments are evaluated before the limit
+    # is set and the limit is lifted before any other exit code runs, so
+    # that only the call's own work can reach it.
+    args <- list(...)
     threads <- set_tarnwick_threads(1)
     on.exit(set_tarnwick_threads(threads), add = TRUE)
-    setTimeLimit(elapsed = 0.02)
-    on.exit(setTimeLimit(), add = TRUE)
-    .C("recourse_betweenness_full", ..., PACKAGE = "tarnwick", NAOK = TRUE)
+    setTimeLimit(elapsed = 0.1)
+    on.exit(setTimeLimit(), add = TRUE, after = FALSE)
+    do.call(.C, c(list("recourse_betweenness_full"), args, list(PACKAGE = "tarnwick", NAOK = TRUE)))
   }
   run_bad_row(bad_row("recourse_betweenness_full: interrupted", interrupted_call,
                       list(edges, w, guarded(E), n, E, 0L, Inf), "interrupted by the user"))

@@ -558,16 +558,17 @@ test_that("the path, structure and layout functions check memory first", {
   on.exit(options(old))
   w <- random_connected(40, 10, 2)
   el <- data.frame(from = c(1, 2, 3), to = c(2, 3, 50000))
-  calls <- list(function() shortest_distances(el), function() geodesic_betweenness(w),
+  calls <- list(function() shortest_distances(el, vertices = 50000), function() geodesic_betweenness(w),
                 function() recourse_betweenness(w), function() geodesic_closeness(w),
                 function() harmonic_closeness(w), function() network_components(w),
-                function() clustering_ratios(el), function() project_network(w),
+                function() clustering_ratios(el, vertices = 50000), function() project_network(w),
                 function() signed_currents(w, double(40)))
   for (f in calls) expect_error(f(), "GB of memory, more than the 1e-06 GB limit")
   # One source of a large edge list needs one row, not n of them.
   options(tarnwick.memory_gb = 0.01)
   expect_equal(dim(shortest_distances(el, from = 1, vertices = 50000)), c(1, 50000))
-  expect_error(shortest_distances(el), "shortest_distances\\(\\) would need about 40.1 GB")
+  expect_error(shortest_distances(el, vertices = 50000),
+               "shortest_distances\\(\\) would need about 40.1 GB")
   expect_length(network_components(el, vertices = 50000)$membership, 50000)
 })
 
