@@ -65,6 +65,14 @@ void write_ties(const balance::signed_graph& g, int* count, int* lo, int* hi, do
 
 std::uint32_t seed_of(const int* seed) { return static_cast<std::uint32_t>(*seed); }
 
+// The eigenproblems square the strengths: beyond 1e100 they would overflow.
+void require_eigen_scale(const balance::signed_graph& g) {
+  for (std::size_t t = 0; t < g.ties(); ++t)
+    if (g.strength[t] > 1e100)
+      fail_input("weight (argument 2): a tie's strength is %g; the eigenproblems need "
+                 "strengths up to 1e100 (rescale them)", g.strength[t]);
+}
+
 }  // namespace
 
 void call_signed_triangles(const int* edges, const double* weight, const double* sign,
@@ -96,10 +104,12 @@ void call_walk_balance(const int* edges, const double* weight, const double* sig
   if (x && static_cast<double>(g.n) * g.n * 8 * 3 > 4e9)
     fail_input("n (argument 4) is %d; the exact ratio holds three n x n matrices, more than "
                "4 GB: use the estimate", g.n);
+  if (w) require_eigen_scale(g);
   if (signal_conflict(b, conflict)) return;
   if (!w) balance::drop_strengths(g);
+  // Below 50 nodes the estimate has too few eigenvalues to deflate: exact.
   const balance::walk_ratio r =
-      x ? balance::walk_balance_exact(g)
+      x || g.n < 50 ? balance::walk_balance_exact(g)
         : balance::walk_balance_estimate(g, p, s, d, seed_of(seed), 0);
   result[0] = r.ratio;
   result[1] = r.error;
@@ -115,6 +125,7 @@ void call_algebraic_conflict(const int* edges, const double* weight, const doubl
   if (d && static_cast<double>(g.n) * g.n * 8 * 2 > 4e9)
     fail_input("n (argument 4) is %d; the dense eigenproblem holds two n x n matrices, more "
                "than 4 GB: use the sparse engine", g.n);
+  if (w) require_eigen_scale(g);
   if (signal_conflict(b, conflict)) return;
   if (!w) balance::drop_strengths(g);
   const balance::conflict_result r = balance::algebraic_conflict(g, d == 1);
@@ -142,13 +153,13 @@ void call_frustration(const int* edges, const double* weight, const double* sign
   if (x && static_cast<double>(g.ties()) * (k == 2 ? 2 : k) > 5e7)
     fail_input("the integer programme of %zu ties and %d factions is too large for the exact "
                "method: use the heuristic", g.ties(), k);
-  if (signal_conflict(b, conflict)) return;
-  if (!w) balance::drop_strengths(g);
   double total = 0;
-  for (double s : g.strength) total += s;
+  for (double s : g.strength) total += w ? s : 1.0;
   if (x && total > 1e100)
     fail_input("weight (argument 2): the ties' total strength is %g; the exact method needs "
                "it below 1e100 (rescale the strengths)", total);
+  if (signal_conflict(b, conflict)) return;
+  if (!w) balance::drop_strengths(g);
   balance::partition best = balance::frustration_search(g, k, r, rounds_n, seed_of(seed), 0);
   double bound = balance::cycle_packing_bound(g, k);
   bool optimal = best.index <= bound;
