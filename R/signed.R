@@ -180,8 +180,10 @@ balance_score <- function(network, method = c("triangles", "walks"), signs = NUL
 #' larger the further the network is from balance. The signs of its
 #' eigenvector split the nodes into two factions (1 where positive, 2 where
 #' negative; `NA` where the entry is 0, as at nodes of other components than
-#' the one the eigenvector lives in). Directed networks are read as
-#' undirected ties, as [signed_triangles()] reads them.
+#' the one the eigenvector lives in). The eigenvalue is the least over the
+#' components, so a network with a node without ties, or with any balanced
+#' component, has conflict 0: give it the component to study. Directed
+#' networks are read as undirected ties, as [signed_triangles()] reads them.
 #'
 #' `engine = "dense"` solves the n x n eigenproblem by LAPACK (time n^3);
 #' `"sparse"` runs Spectra's Lanczos iteration (time about iterations x

@@ -62,8 +62,10 @@ nodes' total strengths: 0 exactly when every component is balanced, and
 larger the further the network is from balance. The signs of its
 eigenvector split the nodes into two factions (1 where positive, 2 where
 negative; `NA` where the entry is 0, as at nodes of other components than
-the one the eigenvector lives in). Directed networks are read as
-undirected ties, as [signed_triangles()] reads them.
+the one the eigenvector lives in). The eigenvalue is the least over the
+components, so a network with a node without ties, or with any balanced
+component, has conflict 0: give it the component to study. Directed
+networks are read as undirected ties, as [signed_triangles()] reads them.
 }
 \details{
 `engine = "dense"` solves the n x n eigenproblem by LAPACK (time n^3);

@@ -25,7 +25,8 @@ void call_signed_triangles(const int* edges, const double* weight, const double*
                            int* conflict);
 
 // exact: 1 for every eigenvalue, 0 for the estimate with probes, steps,
-// deflate and seed; weighted: 0 reads every strength as 1. result: the
+// deflate and seed (exact below 50 nodes); weighted: 0 reads every strength
+// as 1, 1 needs strengths up to 1e100 (here and in the conflict). result: the
 // ratio, its error (0 exact), 1 when the iteration converged.
 void call_walk_balance(const int* edges, const double* weight, const double* sign, const int* n,
                        const int* E, const int* upper, const int* weighted, const int* exact,
