@@ -418,7 +418,9 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   the current between its ends, both directions added when the network
 #'   is undirected; in the matrix form entry `[i, j]` is the current from
 #'   i to j. `method`, the path that solved the pairs (`"general"`,
-#'   `"sparse cholesky"` or `"sparse conjugate gradients"`).
+#'   `"sparse cholesky"` or `"sparse conjugate gradients"`; for a directed network
+#'   on the sparse engine `"sparse directed cholesky"` or `"sparse directed
+#'   conjugate gradients"`).
 #' @examples
 #' w <- matrix(c(0, 1, 1, 0,
 #'               1, 0, 1, 0,

@@ -115,7 +115,9 @@ A list of class `tarnwick_resistance`: `pairs`, a data frame of
   the current between its ends, both directions added when the network
   is undirected; in the matrix form entry `[i, j]` is the current from
   i to j. `method`, the path that solved the pairs (`"general"`,
-  `"sparse cholesky"` or `"sparse conjugate gradients"`).
+  `"sparse cholesky"` or `"sparse conjugate gradients"`; for a directed network
+  on the sparse engine `"sparse directed cholesky"` or `"sparse directed
+  conjugate gradients"`).
 }
 \description{
 For every pair, holds the source at 1 volt and the sink at 0 volts and

@@ -7,7 +7,8 @@
 # directed sparse engine, as effective_resistance(engine = "auto") does.
 # Environment: BENCH_THREADS (default 8), BENCH_DIRECTED_BIG_PAIRS (pairs of
 # the 100,000-node network, default 16; the goal is 1,000),
-# BENCH_DIRECTED_ALL_PAIRS (pairs of the 400-node network, default all).
+# BENCH_DIRECTED_ALL_PAIRS (pairs of the 400-node network, default all),
+# BENCH_DIRECTED_SIZES (default 100,400,1000,2000).
 threads <- as.integer(Sys.getenv("BENCH_THREADS", "8"))
 old <- set_tarnwick_threads(threads)
 
@@ -43,7 +44,7 @@ solve_pairs <- function(ties, n, src, snk) {
   } else tarnwick:::sparse_directed_resistances_impl(ties, n, src, snk, memory_limit_gb())
 }
 
-sizes <- c(100, 400, 1000, 2000)
+sizes <- as.integer(strsplit(Sys.getenv("BENCH_DIRECTED_SIZES", "100,400,1000,2000"), ",")[[1]])
 pairs_at <- c(`100` = 1500, `400` = 1000, `1000` = 500, `2000` = 250)
 total <- 0; total_na <- 0
 cat(sprintf("%-12s %5s %6s %4s %5s | %-34s | %s\n", "kind", "n", "pairs", "NA", "Inf",
