@@ -40,8 +40,9 @@ sparse_directed_effective_resistance <- function(net, pairs, progress = FALSE, c
   job <- list(ties = ties, n = net$n, sources = p$source, sinks = p$sink,
               memory_gb = sparse_memory_budget())
   done <- run_chunks(sparse_pair_chunks(length(p$source)), "sparse_directed_chunk", job,
-                     progress, cl, user_call(), fold = add_pair_chunk,
-                     init = list(results = list(), sums = NULL))
+                     progress, cl, user_call(), fold = add_sparse_pair_chunk,
+                     init = list(results = list(), sums = NULL, solvers = character(0)))
+  used <- unique(done$solvers)
   pick <- function(name) unlist(lapply(done$results, `[[`, name))
   resistance <- as.double(pick("resistance"))
   fidelity <- fidelity_of_reached(resistance, as.double(pick("fidelity")))
@@ -57,7 +58,9 @@ sparse_directed_effective_resistance <- function(net, pairs, progress = FALSE, c
                                     sink = node_labels(net, p$sink),
                                     resistance = resistance, fidelity = fidelity,
                                     stringsAsFactors = FALSE),
-                 currents = currents, method = "sparse directed cholesky"),
+                 currents = currents,
+                 method = paste("sparse directed", if (length(used))
+                   paste(used, collapse = " and ") else "none")),
             class = "tarnwick_resistance")
 }
 
@@ -67,5 +70,6 @@ sparse_directed_chunk <- function(job, chunk) {
   r <- sparse_directed_resistances_impl(job$ties, job$n, job$sources[chunk], job$sinks[chunk],
                                         job$memory_gb)
   list(resistance = r$resistance, fidelity = r$fidelity, status = r$status,
-       sums = as.list(r$ties))
+       sums = as.list(r$ties),
+       solver = if (r$factor_nonzeros > 0) "cholesky" else "conjugate gradients")
 }

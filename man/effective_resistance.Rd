@@ -120,7 +120,9 @@ A list of class `tarnwick_resistance`: `pairs`, a data frame of
   the current between its ends, both directions added when the network
   is undirected; in the matrix form entry `[i, j]` is the current from
   i to j. `method`, the path that solved the pairs (`"general"`,
-  `"sparse cholesky"` or `"sparse conjugate gradients"`).
+  `"sparse cholesky"` or `"sparse conjugate gradients"`; for a directed network
+  on the sparse engine `"sparse directed cholesky"` or `"sparse directed
+  conjugate gradients"`).
 }
 \description{
 For every pair, holds the source at 1 volt and the sink at 0 volts and
@@ -189,9 +191,10 @@ about 1e9 over the strengths.)
 
 The directions are found by the settling search: the literal passes
 (solve with a guess of every pair's direction, turn the guesses the
-currents contradict, solve again) run as they are, and where they would
-not settle (they repeat a set of directions, or reach their limit of
-n * sqrt(n) passes) the search goes on from their last voltages by
+currents contradict, solve again) run as they are, and where they do
+not settle (they repeat a set of directions, which they would then do
+for ever, or have run 50 passes) the search goes on from their last
+voltages by
 Newton steps on the energy with an exact line search, which settles from
 any start. A pair the literal passes settle has their result; every
 other pair the minimiser, with Kirchhoff's law holding to rounding.

@@ -152,9 +152,10 @@ about 1e9 over the strengths.)
 
 The directions are found by the settling search: the literal passes
 (solve with a guess of every pair's direction, turn the guesses the
-currents contradict, solve again) run as they are, and where they would
-not settle (they repeat a set of directions, or reach their limit of
-n * sqrt(n) passes) the search goes on from their last voltages by
+currents contradict, solve again) run as they are, and where they do
+not settle (they repeat a set of directions, which they would then do
+for ever, or have run 50 passes) the search goes on from their last
+voltages by
 Newton steps on the energy with an exact line search, which settles from
 any start. A pair the literal passes settle has their result; every
 other pair the minimiser, with Kirchhoff's law holding to rounding.

@@ -108,7 +108,7 @@ test_that("the directed sparse engine gives the dense path's pairs and per-tie s
   p <- p[p[, 1] != p[, 2], ]
   dense <- effective_resistance(g, pairs = p, engine = "dense")
   sparse <- effective_resistance(g, pairs = p, engine = "sparse")
-  expect_identical(sparse$method, "sparse directed cholesky")
+  expect_match(sparse$method, "^sparse directed (cholesky|conjugate gradients)$")
   expect_identical(is.finite(sparse$pairs$resistance), is.finite(dense$pairs$resistance))
   expect_gt(sum(is.infinite(sparse$pairs$resistance)), 0)
   expect_equal(sparse$pairs, dense$pairs, tolerance = 1e-10)

@@ -50,7 +50,7 @@ settling_outcome settle_dense_pair(const directed_tie_list& ties, const dense_ma
                                    const dense_int_matrix& pairs, double& resistance,
                                    double& fidelity, dense_matrix& volts, dense_matrix& totals,
                                    dense_matrix& reduced, dense_matrix& friends,
-                                   dense_matrix& enemies) {
+                                   dense_matrix& enemies, std::vector<char>* final_flags) {
   check_pair_solve_shapes("settle_dense_pair", floored, signs, source, sink, volts, totals,
                           reduced, friends, enemies);
   const int n = static_cast<int>(floored.rows());
@@ -68,9 +68,11 @@ settling_outcome settle_dense_pair(const directed_tie_list& ties, const dense_ma
   };
   std::vector<char> flags(pairs.rows(), 1);
   std::vector<double> v(static_cast<std::size_t>(n), 0.0);
-  const long limit = static_cast<long>(n * std::sqrt(static_cast<double>(n)));
-  return settle_directions(ties, source, sink, flags, v, pass, limit,
-                           default_step_limit(pairs.rows()));
+  const settling_outcome out = settle_directions(ties, source, sink, flags, v, pass,
+                                                 literal_pass_limit(n),
+                                                 default_step_limit(pairs.rows()));
+  if (final_flags != nullptr) final_flags->swap(flags);
+  return out;
 }
 
 }  // namespace tarnwick

@@ -18,14 +18,15 @@ directed_tie_list tie_list_of_matrix(const dense_matrix& floored, const dense_in
 
 // The pair (source, sink) by the settling search, the passes solved
 // densely; the outputs as solve_directed_passes leaves them, those of the
-// last pass (the settled one when settled). `floored` and `pairs` as for
-// solve_directed_passes; the literal passes are limited as there.
+// last pass (the settled one when settled), its flags in `flags` when
+// given. `floored` and `pairs` as for solve_directed_passes; the literal
+// passes are limited by literal_pass_limit.
 settling_outcome settle_dense_pair(const directed_tie_list& ties, const dense_matrix& floored,
                                    const dense_matrix& signs, int source, int sink,
                                    const dense_int_matrix& pairs, double& resistance,
                                    double& fidelity, dense_matrix& volts, dense_matrix& totals,
                                    dense_matrix& reduced, dense_matrix& friends,
-                                   dense_matrix& enemies);
+                                   dense_matrix& enemies, std::vector<char>* flags = nullptr);
 
 }  // namespace tarnwick
 

@@ -71,12 +71,20 @@ bool laplacian_pairs::run_settling(const dense_matrix& floored, const dense_matr
   };
   work.flags.assign(pairs.rows(), 1);
   work.settle_volts.assign(static_cast<std::size_t>(n), 0.0);
-  const long limit = static_cast<long>(n * std::sqrt(static_cast<double>(n)));
   // Drops within 1e-11 volts count as none in the literal passes, as
   // run_passes reads the factorised passes.
-  const settling_outcome o =
-      settle_directions(settle_ties_, source, sink, work.flags, work.settle_volts, pass, limit,
-                        default_step_limit(pairs.rows()), settled_drop);
+  settling_outcome o =
+      settle_directions(settle_ties_, source, sink, work.flags, work.settle_volts, pass,
+                        literal_pass_limit(n), default_step_limit(pairs.rows()), settled_drop);
+  if (!o.settled || !o.solved) {
+    // The corrected passes may lack the digits the line search needs near
+    // the minimiser (a weak cut): the pair again by dense passes.
+    const long before = o.literal_passes + o.search_steps;
+    o = settle_dense_pair(settle_ties_, floored, signs, source, sink, pairs, resistance, fidelity,
+                          volts, totals, reduced, friends, enemies, &work.flags);
+    o.search_steps += before;
+    last_fast = false;
+  }
   work.out.settled = o.settled && o.solved;
   work.out.literal_passes = o.literal_passes;
   work.out.search_steps = o.search_steps;

@@ -58,13 +58,17 @@ void flags_of_drops(const directed_tie_list& ties, const std::vector<double>& v,
 
 }  // namespace
 
+long literal_pass_limit(int n) {
+  return std::min(50L, static_cast<long>(n * std::sqrt(static_cast<double>(n))));
+}
+
 bool flags_agree(const directed_tie_list& ties, const std::vector<double>& volts,
-                 const std::vector<char>& flags) {
+                 const std::vector<char>& flags, double drop) {
   for (std::size_t k = 0; k < ties.tie_of_flag.size(); ++k) {
     const int e = ties.tie_of_flag[k];
     if (e < 0 || ties.forward[e] == ties.backward[e]) continue;
     const double d = volts[ties.tail[e]] - volts[ties.head[e]];
-    if (flags[k] ? d < -settled_drop : d > settled_drop) return false;
+    if (flags[k] ? d < -drop : d > drop) return false;
   }
   return true;
 }
@@ -114,7 +118,7 @@ long default_step_limit(std::size_t pairs) { return 200 + static_cast<long>(pair
 settling_outcome settle_directions(const directed_tie_list& ties, int source, int sink,
                                    std::vector<char>& flags, std::vector<double>& volts,
                                    const pass_solver& pass, long literal_limit, long step_limit,
-                                   double literal_drop) {
+                                   double literal_drop, double agree_drop) {
   settling_outcome out;
   std::unordered_set<std::uint64_t> seen;
   seen.insert(flags_hash(flags));
@@ -142,7 +146,7 @@ settling_outcome settle_directions(const directed_tie_list& ties, int source, in
       return out;
     }
     ++out.search_steps;
-    if (flags_agree(ties, newton, flags)) {
+    if (flags_agree(ties, newton, flags, agree_drop)) {
       volts.swap(newton);
       out.settled = true;
       return out;

@@ -68,12 +68,14 @@ constexpr double settled_drop = 1e-11;
 // rule (flag 1 while d w(l, m) >= 0, flag 0 while d w(m, l) <= 0; drops
 // within `literal_drop` count as 0, as the factorised passes read them) and run
 // at most `literal_limit` times; the line-search steps at most
-// `step_limit`. On return `flags` and `volts` are those of the last pass
+// `step_limit`; the last pass is settled when its drops agree with its
+// flags within `agree_drop` (iterative passes, accurate to their
+// tolerance only, take a wider one). On return `flags` and `volts` are those of the last pass
 // solved; when settled, that pass agrees with its flags.
 settling_outcome settle_directions(const directed_tie_list& ties, int source, int sink,
                                    std::vector<char>& flags, std::vector<double>& volts,
                                    const pass_solver& pass, long literal_limit, long step_limit,
-                                   double literal_drop = 0);
+                                   double literal_drop = 0, double agree_drop = settled_drop);
 
 // The minimiser t > 0 of E(V + t p) for the direction p (zero at the
 // source and the sink), given E's slope is negative at t = 0; 0 when it is
@@ -81,9 +83,14 @@ settling_outcome settle_directions(const directed_tie_list& ties, int source, in
 double exact_line_step(const directed_tie_list& ties, const std::vector<double>& volts,
                        const std::vector<double>& direction);
 
-// Whether the drops of `volts` agree with `flags` (within settled_drop).
+// Whether the drops of `volts` agree with `flags` (within `drop`).
 bool flags_agree(const directed_tie_list& ties, const std::vector<double>& volts,
-                 const std::vector<char>& flags);
+                 const std::vector<char>& flags, double drop = settled_drop);
+
+// The literal passes the search runs at most for n nodes before its line
+// search: the literal limit n sqrt(n), but at most 50 (a pair the literal
+// passes settle later gets the same minimiser from the line search).
+long literal_pass_limit(int n);
 
 // The line-search steps allowed by default for K asymmetric pairs.
 long default_step_limit(std::size_t pairs);

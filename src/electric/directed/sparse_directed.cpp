@@ -236,7 +236,10 @@ sparse_directed_result sparse_directed_resistances(const sparse_network& net,
     pool.free.push_back(static_cast<std::size_t>(k));
   }
 
-  const long pass_limit = static_cast<long>(n * std::sqrt(static_cast<double>(n)));
+  const long pass_limit = literal_pass_limit(n);
+  // Iterations give the drops to about their tolerance times the network's
+  // conditioning, not to rounding: a wider margin for the settled flags.
+  const double agree_drop = by_factor ? settled_drop : 1e-9;
   const long step_limit = default_step_limit(K);
   // One pair's search on a thread's state, into its record.
   const auto solve_pair = [&](std::size_t p, pass_state& st, pair_record& rec) {
@@ -296,7 +299,8 @@ sparse_directed_result sparse_directed_resistances(const sparse_network& net,
     };
     rec.flags.assign(K, 1);
     const settling_outcome o = settle_directions(sys.ties, source, sink, rec.flags, rec.volts,
-                                                 pass, pass_limit, step_limit, settled_drop);
+                                                 pass, pass_limit, step_limit, settled_drop,
+                                                 agree_drop);
     rec.literal = static_cast<int>(o.literal_passes);
     rec.steps = static_cast<int>(o.search_steps);
     rec.resistance = span;
