@@ -166,7 +166,9 @@ engine_choice choose_electric_engine(electric_measure measure, int n,
   const double per_solve_sparse = sparse_solve * (4 * lnz + 10 * E + 4 * N);
   switch (measure) {
     case electric_measure::resistance_sums:
-      out.dense_seconds = cubic;
+      // Beside n^3: the threads' start and the passes over n x n (the
+      // system, the resistances, the sums), a few milliseconds at 200 nodes.
+      out.dense_seconds = 2e-3 + 1e-8 * N * N + cubic;
       out.sparse_seconds = sparse_flop * out.factor_flops + sparse_ordering * (N + E);
       break;
     case electric_measure::pair_resistances:
