@@ -105,6 +105,10 @@ constexpr double dense_pair = 2.5e-10;
 constexpr double sparse_flop = 3e-9;
 constexpr double sparse_ordering = 2e-6;
 constexpr double sparse_solve = 2.5e-9;
+// The dense pair path's n x n matrices (the tie matrix, its signs, the six
+// sums and their running totals, built, copied and reshaped in the host):
+// measured at about 0.9 s at 1,000 nodes, per entry.
+constexpr double dense_matrices = 9e-7;
 
 double dense_threads(int threads) {
   // The blocked kernels stop gaining past about 8 threads (memory bandwidth).
@@ -166,12 +170,14 @@ engine_choice choose_electric_engine(electric_measure measure, int n,
   const double per_solve_sparse = sparse_solve * (4 * lnz + 10 * E + 4 * N);
   switch (measure) {
     case electric_measure::resistance_sums:
-      out.dense_seconds = cubic;
+      // Beside n^3: the threads' start and the passes over n x n (the
+      // system, the resistances, the sums), a few milliseconds at 200 nodes.
+      out.dense_seconds = 2e-3 + 1e-8 * N * N + cubic;
       out.sparse_seconds = sparse_flop * out.factor_flops + sparse_ordering * (N + E);
       break;
     case electric_measure::pair_resistances:
     case electric_measure::voltages:
-      out.dense_seconds = cubic / 3 + pairs * per_pair_dense;
+      out.dense_seconds = dense_matrices * N * N + cubic / 3 + pairs * per_pair_dense;
       out.sparse_seconds = sparse_flop * out.factor_flops +
                            pairs * per_solve_sparse / std::max(1, thread_count(threads));
       break;
@@ -179,7 +185,8 @@ engine_choice choose_electric_engine(electric_measure measure, int n,
       // Dense: all pairs' sums; sparse: one solve and one sort per tie.
       // The dense path's fixed cost in the host (its routing of the pairs and
       // the reshaping of its n x n sums into one row per tie): about 20 ms.
-      out.dense_seconds = 0.02 + cubic / 3 + N * (N - 1) / 2 * per_pair_dense;
+      out.dense_seconds =
+          0.02 + dense_matrices * N * N + cubic / 3 + N * (N - 1) / 2 * per_pair_dense;
       out.sparse_seconds = sparse_flop * out.factor_flops +
                            E / 2 * (per_solve_sparse + 4e-9 * N * std::log2(N + 1)) /
                                std::max(1, thread_count(threads));

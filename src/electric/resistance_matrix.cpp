@@ -55,12 +55,11 @@ std::vector<int> labels_of(std::vector<int>& parent, int& count) {
   return out;
 }
 
-// The merged, scaled, grounded system of one call.
+// The merged and scaled system of one call.
 struct dense_system {
   int n = 0, m = 0;             // nodes of the network and of the system
   std::vector<int> group;       // system node of each network node
   std::vector<int> component;   // component of each system node
-  std::vector<int> ground;      // grounded system node of each component
   int components = 0;
   int exponent = 0;             // strengths were divided by 2^exponent
 };
