@@ -91,11 +91,14 @@ run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller, fold = 
                               init = NULL) {
   if (!is.null(cl)) {
     # Workers on this machine find the package where this session found it
-    # (they are free: an interrupt stops and collects their futures).
+    # (they are free: an interrupt stops and collects their futures). The
+    # call and its answers are not cut by an interrupt, which would leave
+    # the answers for the next call to read.
     local <- vapply(cl, node_host, "") == "localhost"
     if (any(local))
-      parallel::clusterCall(cl[local], function(lib) .libPaths(c(lib, .libPaths())),
-                            dirname(system.file(package = "tarnwick")))
+      suspendInterrupts(parallel::clusterCall(cl[local],
+                                              function(lib) .libPaths(c(lib, .libPaths())),
+                                              dirname(system.file(package = "tarnwick"))))
   }
   p <- progressr::progressor(steps = length(chunks),
                              enable = progress || isTRUE(getOption("progressr.enable", TRUE)))
@@ -198,9 +201,11 @@ local_as_localhost <- function(host) {
 
 # One future running a block of chunks, on `cl` if given. The block's share
 # of its machine's cores comes from the number of `hosts` equal to its own.
+# The job's n x n matrices travel as their ties (packed_job()).
 chunk_future <- function(chunks, block, kernel, job, hosts, p, cl) {
   globals <- list(run_chunk_block = run_chunk_block, chunks = chunks, block = block,
-                  kernel = kernel, job = job, hosts = hosts, main = Sys.getpid(), p = p)
+                  kernel = kernel, job = packed_job(job), hosts = hosts, main = Sys.getpid(),
+                  p = p)
   expr <- quote(run_chunk_block(chunks, kernel, job, hosts, main, p, block))
   if (!is.null(cl))
     return(future::cluster(expr, substitute = FALSE, globals = globals, packages = "tarnwick",
@@ -258,6 +263,40 @@ stop_workers <- function(started, fs) {
   }, interrupt = function(e) FALSE)
 }
 
+# The job as it travels to a worker: each n x n matrix of doubles in it (a
+# tie or sign matrix) replaced by the entries that differ from its fill (0,
+# or 1 for signs) where those are few, so that a worker receives the ties,
+# not n^2 numbers. unpacked_job() rebuilds the matrices bit for bit.
+packed_job <- function(job) {
+  if (!is.list(job)) return(job)
+  for (k in seq_along(job)) {
+    m <- job[[k]]
+    if (!is.matrix(m) || !is.double(m) || length(m) < 4096L) next
+    for (fill in c(0, 1)) {
+      # NaN and -0 differ from the fill too.
+      at <- which(m != fill | is.na(m) | (fill == 0 & 1 / m < 0))
+      if (length(at) <= length(m) / 8) {
+        job[[k]] <- structure(list(dim = dim(m), dimnames = dimnames(m), fill = fill, at = at,
+                                   value = m[at]), class = "tarnwick_packed_matrix")
+        break
+      }
+    }
+  }
+  job
+}
+
+unpacked_job <- function(job) {
+  if (!is.list(job)) return(job)
+  for (k in seq_along(job)) {
+    x <- job[[k]]
+    if (!inherits(x, "tarnwick_packed_matrix")) next
+    m <- matrix(x$fill, x$dim[1], x$dim[2], dimnames = x$dimnames)
+    m[x$at] <- x$value
+    job[k] <- list(m)
+  }
+  job
+}
+
 # The worker side: sets the worker's threads, then runs the chunks in order.
 # An interrupt or error becomes the block's value, so that the future always
 # returns and its worker is free again.
@@ -275,6 +314,7 @@ run_chunk_block <- function(chunks, kernel, job, hosts, main, p, block = 1L, fol
     }
     f <- if (is.function(kernel)) kernel else get(kernel, envir = asNamespace("tarnwick"),
                                                   mode = "function")
+    job <- unpacked_job(job)
     if (!is.null(fold)) {
       acc <- init
       for (k in seq_along(chunks)) {
@@ -298,6 +338,7 @@ run_chunk_block <- function(chunks, kernel, job, hosts, main, p, block = 1L, fol
     if (is.null(fold)) list(v) else v
   })
 }
+
 
 # A worker's share of its machine: the machine's cores over the workers on
 # it (at least 1 each). The cores are the fewest any of availableCores()'

@@ -5,15 +5,19 @@
 # child writes a file the first time the call reports progress (a progressr
 # handler) or, with `workers` > 0, once that many workers have started their
 # blocks (the condition each worker signals). Only then is the interrupt
-# sent, so that it lands inside the work. The child then makes `after` (R
-# lines that set `after`, a string) and writes what it saw.
+# sent, so that it lands inside the work. With `at_call` TRUE the marker is
+# written as the call begins and the interrupt follows `delay` seconds
+# later, wherever the call is then: an interrupt that lands before the call
+# reaches its chunks is reported as "interrupted by the user" too (with no
+# call). The child then makes `after` (R lines that set `after`, a string)
+# and writes what it saw.
 #
 # The child leads a process group of its own (its workers belong to it):
 # with `group` TRUE the interrupt goes to the whole group, as Ctrl-C in a
 # terminal sends it; otherwise to the child alone, as an IDE sends it.
 # Whatever happens, the group is killed when the test is done.
 interrupt_child <- function(setup, call, after = "after <- ''", workers = 0L,
-                            group = FALSE, wait = 120) {
+                            group = FALSE, wait = 120, at_call = FALSE, delay = 0) {
   lib <- dirname(system.file(package = "tarnwick"))
   marker <- tempfile("started")
   out <- tempfile("result")
@@ -30,11 +34,13 @@ interrupt_child <- function(setup, call, after = "after <- ''", workers = 0L,
     "    if (state$step > 0) mark()))))",
     "blocks <- character(0)",
     setup,
+    if (at_call) "mark()",
     sprintf("e <- tryCatch(withCallingHandlers({ %s; NULL },", call),
     "  tarnwick_worker_started = function(c) {",
     "    blocks <<- union(blocks, as.character(c$block))",
     sprintf("    if (%d > 0 && length(blocks) >= %d) mark()", workers, workers),
-    "  }), error = identity)",
+    "  }), error = identity,",
+    "  interrupt = function(c) simpleError('interrupted by the user', NULL))",
     "msg <- if (is.null(e)) 'finished' else conditionMessage(e)",
     "fn <- if (is.null(e) || is.null(conditionCall(e))) '' else deparse(conditionCall(e)[[1]])",
     after,
@@ -57,6 +63,7 @@ interrupt_child <- function(setup, call, after = "after <- ''", workers = 0L,
                          if (file.exists(out)) readLines(out, warn = FALSE)), collapse = "\n")),
          call. = FALSE)
   }
+  Sys.sleep(delay)
   if (group) system(sprintf("kill -INT -%d", pid)) else tools::pskill(pid, tools::SIGINT)
   deadline <- Sys.time() + wait
   while (!file.exists(out) && alive() && Sys.time() < deadline) Sys.sleep(0.1)

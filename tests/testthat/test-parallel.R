@@ -211,3 +211,30 @@ test_that("the stress layout reports its progress from the library, per sweep", 
   expect_null(tarnwick:::native_progress_hook$report)
   expect_silent(tarnwick:::native_progress(1))
 })
+
+test_that("a job's tie and sign matrices travel as their ties, rebuilt bit for bit", {
+  w <- random_connected(120, 300, 3)
+  w[1, 2] <- w[2, 1] <- Inf
+  w[3, 4] <- NaN
+  w[5, 6] <- -0
+  s <- matrix(1, 120, 120); s[7, 8] <- s[8, 7] <- -1
+  dense <- matrix(runif(120 * 120), 120)
+  job <- list(impl = "get_resistances_running_impl", w = w, s = s, dense = dense,
+              small = matrix(0, 3, 3), sources = 1:5)
+  packed <- tarnwick:::packed_job(job)
+  expect_s3_class(packed$w, "tarnwick_packed_matrix")
+  expect_s3_class(packed$s, "tarnwick_packed_matrix")
+  # A matrix of mostly other values goes as it is.
+  expect_identical(packed$dense, dense)
+  expect_lt(length(serialize(packed$w, NULL)), length(serialize(w, NULL)) / 4)
+  unpacked <- tarnwick:::unpacked_job(packed)
+  expect_identical(unpacked, job)
+  expect_identical(1 / unpacked$w[5, 6], -Inf)
+  # End to end: the pairs of a 120-node network with a hostile tie on a
+  # cluster, against this process.
+  cl <- parallel::makeCluster(2)
+  on.exit(parallel::stopCluster(cl), add = TRUE)
+  w <- random_connected(120, 300, 4)
+  expect_identical(effective_resistance(w, signs = s, chunk_size = 3000, progress = FALSE, cl = cl),
+                   effective_resistance(w, signs = s, chunk_size = 3000, progress = FALSE))
+})
