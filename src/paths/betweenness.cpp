@@ -26,7 +26,7 @@ namespace {
 // explicit T(x, t).
 class accumulator {
  public:
-  explicit accumulator(const network& g) : g_(g), acc_(g.n, 0.0), P_(g.n, 0.0), T_(g.ties, 0.0) {}
+  explicit accumulator(const network& g) : g_(g), acc_(g.n, 0.0), P_(g.n, 0.0) {}
 
   void add_source(const geodesic_counts& c, const double* dist, int source, int k,
                   double* tie_sums, double* node_sums) {
@@ -64,6 +64,9 @@ class accumulator {
     const int t = c.order[idx_t];
     const double sigma = c.count[t] == 0 ? 1.0 : c.count[t];
     const double q = k * dist[t] + (1.0 - k);
+    // Pairs at distance 0 under inverse-distance weighting alone need the
+    // per-tie table: it is made the first time one turns up.
+    if (T_.size() != g_.ties) T_.assign(g_.ties, 0.0);
     P_[t] = 1;
     for (int idx = idx_t; idx >= 0; --idx) {
       const int b = c.order[idx];
@@ -89,7 +92,7 @@ class accumulator {
 
   const network& g_;
   // acc(v): the sum of D over v's successors so far; P and T: scratch of
-  // the tie-by-tie pairs, all zero between uses.
+  // the tie-by-tie pairs, all zero between uses (T empty until needed).
   std::vector<double> acc_, P_, T_;
   std::vector<int> bad_;
 };
