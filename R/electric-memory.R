@@ -4,25 +4,14 @@
 # options(tarnwick.memory_gb) (GB = 1e9 bytes) and refuses before it or
 # the library allocates.
 
-# Stops when `bytes` exceeds the memory limit.
-refuse_over_limit <- function(bytes, what) {
-  limit <- memory_limit_gb()
-  gb <- bytes / 1e9
-  if (is.na(gb) || gb > limit)
-    stop(sprintf(paste("%s would need about %.3g GB of memory, more than the %.3g GB limit;",
-                       "raise it with options(tarnwick.memory_gb = ...) to go ahead"),
-                 what, gb, limit), call. = FALSE)
-  invisible(gb)
-}
-
 # Refuses a call of `measure` on `engine` for the network `net` over
 # `pairs` pairs when its estimate exceeds the limit.
 check_electric_memory <- function(measure, engine, net, what, pairs = 0, factor_bytes = 0,
                                   matrix_sums = FALSE) {
   merged <- any(is.infinite(net$ties$weight))
   ties <- if (net$directed) nrow(net$ties) else 2 * sum(net$ties$from < net$ties$to)
-  refuse_over_limit(electric_memory_impl(measure, engine, net$n, ties, pairs, factor_bytes,
-                                         merged, matrix_sums, net$directed), what)
+  check_memory(electric_memory_impl(measure, engine, net$n, ties, pairs, factor_bytes,
+               merged, matrix_sums, net$directed), what)
 }
 
 # The pairs a call solves: those given, or all (unordered on a symmetric

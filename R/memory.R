@@ -30,24 +30,25 @@ memory_limit_gb <- function() {
   0.75 * physical_memory_gb()
 }
 
-# The machine's physical memory in GB: MemTotal of /proc/meminfo, or 8 GB.
+# The machine's physical memory in GB (1e9 bytes): MemTotal of
+# /proc/meminfo (in KiB), or 8 GB.
 physical_memory_gb <- function() {
   info <- tryCatch(suppressWarnings(readLines("/proc/meminfo", n = 5L)),
                    error = function(e) character(0))
   line <- grep("^MemTotal:", info, value = TRUE)
   kb <- suppressWarnings(as.numeric(sub("^MemTotal:\\s*([0-9]+).*$", "\\1", line)))
   if (length(kb) != 1L || is.na(kb) || kb <= 0) return(8)
-  kb / 1024^2
+  kb * 1024 / 1e9
 }
 
-# Stops when `bytes` (an estimate from sizes alone) plus the partial
-# buffers of a threaded routine (`scratch` bytes each, as many as
-# thread_buffers() allows on the current thread count) exceeds the limit.
-check_memory <- function(bytes, what, scratch = 0) {
+# Stops when an estimate of `bytes` exceeds the memory limit (GB are 1e9
+# bytes). `scratch_bytes`: the part of it that is the threads' buffers,
+# named in the message since fewer threads would reduce it.
+check_memory <- function(bytes, what, scratch_bytes = 0) {
   limit <- memory_limit_gb()
+  gb <- bytes / 1e9
+  scratch_gb <- scratch_bytes / 1e9
   threads <- get_tarnwick_threads()
-  scratch_gb <- thread_buffers(threads) * scratch / 1024^3
-  gb <- bytes / 1024^3 + scratch_gb
   if (is.na(gb) || gb > limit)
     stop(sprintf(paste("%s would need about %.3g GB of memory, more than the %.3g GB limit;",
                        "raise it with options(tarnwick.memory_gb = ...) to go ahead%s"),
@@ -59,9 +60,6 @@ check_memory <- function(bytes, what, scratch = 0) {
   invisible(gb)
 }
 
-# Partial buffers a threaded routine keeps at most: two per thread, one on
-# a single thread (buffers_for() of the library's parallel loop).
-thread_buffers <- function(threads) if (threads <= 1) 1 else 2 * as.double(threads)
 
 # Ties of a network in any accepted form as the routines list them,
 # without reading it: the ties of a network object; the rows of an edge
@@ -125,19 +123,7 @@ estimate_dense <- function(network, vertices = NULL, count = 1) {
 
 # Stops when a path kernel's estimate (paths_memory_impl(): its peak bytes
 # and the part of them that is the threads' buffers), plus `extra` bytes the
-# R side allocates itself, exceeds the limit. GB are 1e9 bytes.
+# R side allocates itself, exceeds the limit.
 check_kernel_memory <- function(estimate, what, extra = 0) {
-  limit <- memory_limit_gb()
-  threads <- get_tarnwick_threads()
-  gb <- (estimate$bytes + extra) / 1e9
-  scratch_gb <- estimate$scratch / 1e9
-  if (is.na(gb) || gb > limit)
-    stop(sprintf(paste("%s would need about %.3g GB of memory, more than the %.3g GB limit;",
-                       "raise it with options(tarnwick.memory_gb = ...) to go ahead%s"),
-                 what, gb, limit,
-                 if (scratch_gb > 0)
-                   sprintf(" (%.3g GB of the estimate is the scratch of %d thread%s, which fewer threads, set_tarnwick_threads(), would reduce)",
-                           scratch_gb, threads, if (threads == 1) "" else "s")
-                 else ""), call. = FALSE)
-  invisible(gb)
+  check_memory(estimate$bytes + extra, what, estimate$scratch)
 }
