@@ -5,8 +5,8 @@
 #    nodes (BENCH_MILLION=1 adds 1,000,000), and 1,000 pairs of the
 #    100,000-node ones on one thread;
 # 2. kirchhoff_index(accuracy = 0.01) of the 100,000-node networks on 8
-#    threads against their exact values (bench/fixtures/kirchhoff_100k.csv,
-#    one solve per node, from bench/fixtures/make_kirchhoff.R);
+#    threads against their exact values where bench/fixtures/kirchhoff_100k.csv
+#    keeps them (one solve per node, bench/fixtures/make_kirchhoff.R);
 # 3. current_flow_closeness(accuracy = 0.01) of the 20,000-node
 #    preferential attachment network on 8 threads against the exact values
 #    of the sparse Cholesky factor, every node;
@@ -50,12 +50,19 @@ for (kind in c("preferential", "random")) {
 }
 
 cat(sprintf("-- kirchhoff_index(accuracy = 0.01), %d threads\n", threads))
-fixture <- read.csv("bench/fixtures/kirchhoff_100k.csv")
+fixture_file <- "bench/fixtures/kirchhoff_100k.csv"
+fixture <- if (file.exists(fixture_file)) read.csv(fixture_file) else
+  data.frame(kind = character(), kirchhoff_index = numeric())
 for (kind in c("preferential", "random")) {
   exact <- fixture$kirchhoff_index[fixture$kind == kind]
+  against <- if (length(exact))
+    sprintf("sprintf(', error %%.2e against the exact %%.10g', k / %.17g - 1, %.17g)", exact, exact)
+  else "', no exact value kept (bench/fixtures/make_kirchhoff.R makes it)'"
   line <- fresh_run(kind, 1e5, paste(
     "set.seed(1); k <- kirchhoff_index(net, accuracy = 0.01);",
-    sprintf("out <- sprintf('estimate %%.6g, interval [%%.6g, %%.6g], %%d probes, error %%.2e against the exact %%.8g', k, attr(k, 'conf.int')[1], attr(k, 'conf.int')[2], as.integer(attr(k, 'probes')), k / %.17g - 1, %.17g)", exact, exact)),
+    "out <- paste0(sprintf('estimate %.10g, interval [%.10g, %.10g], %d probes', k,",
+    "attr(k, 'conf.int')[1], attr(k, 'conf.int')[2], as.integer(attr(k, 'probes'))),",
+    against, ")"),
     threads)
   cat(sprintf("%-13s n 100000: %s\n", kind, line))
 }
