@@ -171,7 +171,8 @@ tie_table <- function(net, values) {
 #'   node's sum lies in its own), and the closeness's bounds are the
 #'   attribute `conf.int` (a matrix, one row per node). Small networks get
 #'   the exact values, as in [kirchhoff_index()].
-#' @return A numeric vector, one value per node, named by node.
+#' @return A numeric vector, one value per node, named by node; with
+#'   `accuracy`, with the attributes `conf.int` and `probes`.
 #' @examples
 #' round(current_flow_closeness(friendship$ties)[1:5], 4)
 #' @export

@@ -118,7 +118,8 @@ resistance_matrix <- function(network, signs = NULL, weights = NULL, directed = 
 #'   Networks that the `"auto"` engine gives the dense path (and
 #'   `engine = "dense"`) get the exact value, with an interval of width 0
 #'   and 0 probes.
-#' @return One number.
+#' @return One number; with `accuracy`, with the attributes `conf.int`
+#'   (`lower`, `upper`) and `probes`.
 #' @examples
 #' kirchhoff_index(friendship$ties)
 #' set.seed(1)

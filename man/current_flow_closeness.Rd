@@ -67,7 +67,8 @@ attribute `conf.int` (a matrix, one row per node). Small networks get
 the exact values, as in [kirchhoff_index()].}
 }
 \value{
-A numeric vector, one value per node, named by node.
+A numeric vector, one value per node, named by node; with
+  `accuracy`, with the attributes `conf.int` and `probes`.
 }
 \description{
 The reciprocal of the sum of a node's effective resistances to the other

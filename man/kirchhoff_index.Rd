@@ -73,7 +73,8 @@ Networks that the `"auto"` engine gives the dense path (and
 and 0 probes.}
 }
 \value{
-One number.
+One number; with `accuracy`, with the attributes `conf.int`
+  (`lower`, `upper`) and `probes`.
 }
 \description{
 The sum of the effective resistances over all unordered pairs of nodes of

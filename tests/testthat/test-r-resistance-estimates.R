@@ -86,6 +86,11 @@ test_that("a bad accuracy is refused, and an exact sum too large for memory name
   old <- options(tarnwick.memory_gb = room + 1e-8)
   on.exit(options(old))
   expect_error(kirchhoff_index(net, engine = "sparse"), "accuracy = \\(a relative error")
+  # The estimate's own scratch (its probes' buffers) counts against the
+  # limit too: on one thread it fits 10 MB above the engine's own memory.
+  options(tarnwick.memory_gb = room + 0.01)
+  threads <- set_tarnwick_threads(1)
+  on.exit(set_tarnwick_threads(threads), add = TRUE)
   set.seed(1)
   expect_lt(abs(kirchhoff_index(net, engine = "sparse", accuracy = 0.01) /
                   exact - 1), 0.01)
