@@ -43,21 +43,11 @@ sparse_directed_effective_resistance <- function(net, pairs, progress = FALSE, c
                      progress, cl, user_call(), fold = add_sparse_pair_chunk,
                      init = list(results = list(), sums = NULL, solvers = character(0)))
   used <- unique(done$solvers)
-  pick <- function(name) unlist(lapply(done$results, `[[`, name))
-  resistance <- as.double(pick("resistance"))
-  fidelity <- fidelity_of_reached(resistance, as.double(pick("fidelity")))
-  status <- as.character(pick("status"))
-  unsolved <- warn_unsolved_pairs(net, status, p$source, p$sink)
-  resistance[unsolved] <- fidelity[unsolved] <- NA_real_
-  sums <- done$sums
-  if (is.null(sums)) sums <- stats::setNames(rep(list(double(nrow(ties))), 6), current_sum_names)
+  sums <- sparse_tie_sums(done, nrow(ties))
   currents <- data.frame(from = node_labels(net, ties$from), to = node_labels(net, ties$to),
                          stringsAsFactors = FALSE)
   for (name in current_sum_names) currents[[name]] <- sums[[name]]
-  structure(list(pairs = data.frame(source = node_labels(net, p$source),
-                                    sink = node_labels(net, p$sink),
-                                    resistance = resistance, fidelity = fidelity,
-                                    stringsAsFactors = FALSE),
+  structure(list(pairs = sparse_pair_table(net, p, done),
                  currents = currents,
                  method = paste("sparse directed", if (length(used))
                    paste(used, collapse = " and ") else "none")),

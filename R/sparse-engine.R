@@ -128,24 +128,34 @@ sparse_effective_resistance <- function(net, pairs, progress = FALSE, cl = NULL)
   done <- solve_pairs_by_part(list(w = sparse_conductances(ties, net$n)), p$source, p$sink,
                               run, series = run, parallel = FALSE)
   # (No pairs: no chunks, no results.)
-  pick <- function(name) unlist(lapply(done$results, `[[`, name))
-  resistance <- as.double(pick("resistance"))
-  fidelity <- fidelity_of_reached(resistance, as.double(pick("fidelity")))
-  status <- as.character(pick("status"))
-  unsolved <- warn_unsolved_pairs(net, status, p$source, p$sink)
-  resistance[unsolved] <- fidelity[unsolved] <- NA_real_
-  sums <- done$sums
-  if (is.null(sums)) sums <- stats::setNames(rep(list(double(nrow(ties))), 6), current_sum_names)
+  sums <- sparse_tie_sums(done, nrow(ties))
   used <- unique(solvers[solvers != "none"])
-  structure(list(pairs = data.frame(source = node_labels(net, p$source),
-                                    sink = node_labels(net, p$sink),
-                                    resistance = resistance, fidelity = fidelity,
-                                    stringsAsFactors = FALSE),
+  structure(list(pairs = sparse_pair_table(net, p, done),
                  currents = input_tie_sums(net, data.frame(from = ties$from, to = ties$to,
                                                            sums[current_sum_names])),
                  method = paste("sparse", if (length(used)) paste(used, collapse = " and ")
                                 else "none")),
             class = "tarnwick_resistance")
+}
+
+# The pairs table of the sparse engines from the chunks' results (`done`, as
+# add_sparse_pair_chunk() folds them): resistances and fidelities, the
+# pairs the engine could not solve NA with a warning.
+sparse_pair_table <- function(net, p, done) {
+  pick <- function(name) unlist(lapply(done$results, `[[`, name))
+  resistance <- as.double(pick("resistance"))
+  fidelity <- fidelity_of_reached(resistance, as.double(pick("fidelity")))
+  unsolved <- warn_unsolved_pairs(net, as.character(pick("status")), p$source, p$sink)
+  resistance[unsolved] <- fidelity[unsolved] <- NA_real_
+  data.frame(source = node_labels(net, p$source), sink = node_labels(net, p$sink),
+             resistance = resistance, fidelity = fidelity, stringsAsFactors = FALSE)
+}
+
+# The six sums per tie of the chunks' results, zeros where no pair was
+# solved.
+sparse_tie_sums <- function(done, tie_count) {
+  if (is.null(done$sums)) stats::setNames(rep(list(double(tie_count)), 6), current_sum_names)
+  else done$sums
 }
 
 # Pairs per chunk of the sparse engine: at least 256 (each chunk chooses

@@ -7,6 +7,7 @@
 #include "electric/electric_internal.h"
 #include "electric/resistance_internal.h"
 #include "host/checks.h"
+#include "host/sparse_from_host.h"
 #include "tarnwick/sparse_directed.h"
 
 namespace tarnwick {
@@ -65,23 +66,12 @@ void call_sparse_directed_resistances(const int* ends, const int* n_arg, const i
   const int count = read_count(count_arg, "count", 6, 0);
   require_product_fits(2LL * count, "passes (2P)");
   check_source_sink_pairs(sources, 7, sinks, 8, count, sizes.n, true);
-  if (!(*memory_gb >= 0))
-    fail_input("memory_gb (argument 9) is %g; it must be at least 0", *memory_gb);
-  if (*solver < 0 || *solver > 2)
-    fail_input("solver (argument 10) is %d; it must be 0 (automatic), 1 (the factor) or 2 "
-               "(conjugate gradients)", *solver);
-  sparse_network net;
-  net.nodes = sizes.n;
+  check_budget_and_solver(memory_gb, 9, solver);
   const std::size_t E = static_cast<std::size_t>(sizes.E);
-  net.from.assign(ends, ends + E);
-  net.to.assign(ends + E, ends + 2 * E);
-  net.conductance.assign(conductance, conductance + E);
-  net.sign.assign(sign, sign + E);
+  const sparse_network net = network_from_host(ends, sizes, conductance, sign);
   sparse_options options;
   options.memory_gb = *memory_gb;
-  options.solver = *solver == 1   ? sparse_solver::cholesky
-                   : *solver == 2 ? sparse_solver::conjugate_gradients
-                                  : sparse_solver::automatic;
+  options.solver = solver_from_host(*solver);
   const std::vector<int> from(sources, sources + count), to(sinks, sinks + count);
   const sparse_directed_result r = sparse_directed_resistances(net, from, to, options);
   std::copy(r.resistance.begin(), r.resistance.end(), resistance);

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "host/checks.h"
+#include "host/sparse_from_host.h"
 #include "tarnwick/sparse_estimates.h"
 #include "tarnwick/sparse_resistance.h"
 
 namespace tarnwick {
-namespace {
 
 sparse_network network_from_host(const int* ends, const edge_list_sizes& sizes,
                                  const double* conductance, const double* sign) {
@@ -29,12 +29,6 @@ sparse_solver solver_from_host(int code) {
                      : sparse_solver::automatic;
 }
 
-int solver_to_host(sparse_solver solver) {
-  return solver == sparse_solver::cholesky              ? 1
-         : solver == sparse_solver::conjugate_gradients ? 2
-                                                        : 0;
-}
-
 void check_budget_and_solver(const double* memory_gb, int memory_argument, const int* solver) {
   if (!(*memory_gb >= 0))
     fail_input("memory_gb (argument %d) is %g; it must be at least 0", memory_argument,
@@ -42,6 +36,14 @@ void check_budget_and_solver(const double* memory_gb, int memory_argument, const
   if (*solver < 0 || *solver > 2)
     fail_input("solver (argument %d) is %d; it must be 0 (automatic), 1 (Cholesky) or 2 "
                "(conjugate gradients)", memory_argument + 1, *solver);
+}
+
+namespace {
+
+int solver_to_host(sparse_solver solver) {
+  return solver == sparse_solver::cholesky              ? 1
+         : solver == sparse_solver::conjugate_gradients ? 2
+                                                        : 0;
 }
 
 // The pairs' call, with or without (nullptr) resistances in series; the
