@@ -106,11 +106,19 @@ std::vector<double> pivot_mds_from_rows(const std::vector<double>& rows, int k, 
       m[j * k + p] = -0.5 * (m[j * k + p] - row_mean[j] - column_mean[p] + grand);
   // b = m^T m (k x k), whose leading eigenvectors give the axes.
   std::vector<double> b(static_cast<std::size_t>(k) * k, 0.0);
+  // One triangle summed, the other mirrored (the same products in the same
+  // order, so the same values).
   for (std::size_t j = 0; j < C; ++j) {
     const double* mj = m.data() + j * k;
-    for (int p = 0; p < k; ++p)
-      for (int q = 0; q < k; ++q) b[static_cast<std::size_t>(p) * k + q] += mj[p] * mj[q];
+    for (int p = 0; p < k; ++p) {
+      double* bp = b.data() + static_cast<std::size_t>(p) * k;
+      const double mp = mj[p];
+      for (int q = p; q < k; ++q) bp[q] += mp * mj[q];
+    }
   }
+  for (int p = 0; p < k; ++p)
+    for (int q = 0; q < p; ++q)
+      b[static_cast<std::size_t>(p) * k + q] = b[static_cast<std::size_t>(q) * k + p];
   const std::vector<double> v = leading_eigenvectors(b, k, d);
   for (int a = 0; a < d; ++a)
     for (std::size_t j = 0; j < C; ++j)

@@ -16,7 +16,7 @@ namespace layout {
 std::vector<double> pivot_mds(const std::vector<float>& inv, int c, int d);
 
 // The same from the graph distances of k pivots to every node: row p (c
-// entries) at rows[p*c].
+// entries) at rows[p*c]; rows past the k-th are not read.
 std::vector<double> pivot_mds_from_rows(const std::vector<double>& rows, int k, int c, int d);
 
 }  // namespace layout

@@ -21,8 +21,11 @@ namespace layout {
 
 namespace {
 
-// Pivots of the pivot MDS start (the first of the farthest-first order).
-constexpr int start_pivots = 50;
+// The most pivots of the pivot MDS start (the first ones): up to 200, as
+// many as keep its cost (nodes x pivots^2 / 2) near 5e8 steps.
+int start_pivots(int c) {
+  return static_cast<int>(std::max(50.0, std::min(200.0, std::sqrt(1e9 / std::max(c, 1)))));
+}
 // Nodes per chunk of the threaded pivot terms: fixed, so the chunks do not
 // depend on the thread count.
 constexpr std::size_t chunk_nodes = 2048;
@@ -352,10 +355,8 @@ majorization_outcome sparse_stress(const adjacency& g, int d, std::vector<double
     std::vector<double> rows;
     const std::vector<int> pivots = choose_pivots(g, k, options.rank, rows);
     if (!options.use_start) {
-      const int m = std::min(k, start_pivots);
-      const std::vector<double> first(rows.begin(),
-                                      rows.begin() + static_cast<std::ptrdiff_t>(m) * c);
-      x = pivot_mds_from_rows(first, m, c, d);
+      // The first m rows of `rows` are those of the first m pivots.
+      x = pivot_mds_from_rows(rows, std::min(k, start_pivots(c)), c, d);
     }
     piv = build_pivot_terms(g, ties, pivots, rows);
   }
@@ -392,7 +393,7 @@ double sparse_stress_bytes(double c, double slots, int k, int d) {
   // Distance rows (doubles) while the terms are built, the terms (two floats
   // per node and pivot), the merged ties, the sweep's pulls and the layout.
   const double build = 8.0 * k * c + 8.0 * kp * c;
-  const double mds = 8.0 * std::min(k, start_pivots) * c * 2;
+  const double mds = 8.0 * std::min(k, start_pivots(static_cast<int>(c))) * c;
   return std::max(build, mds + 8.0 * k * c) + 12.0 * slots + 8.0 * (d + 1) * c + 16.0 * d * c;
 }
 
