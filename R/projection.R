@@ -166,7 +166,7 @@ stress_layout_of <- function(net, dim, start, sweeps, lengths, tolerance, verbos
   r <- with_native_progress(length(parts), progress, function()
     network_layout_stress_sparse_impl(net$n, ties$from, ties$to, len, hostile, dim, sweeps,
                                       tolerance, start, choice$full_limit, choice$pivots, rank,
-                                      memory_limit_gb() * 1024^3))
+                                      memory_limit_gb() * 1e9))
   # The kernel's estimate, refused in the words of every function.
   if (r$refused) {
     check_memory(r$estimate, "project_network()")
