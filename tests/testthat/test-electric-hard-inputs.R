@@ -580,6 +580,6 @@ test_that("the default memory limit is a share of the machine's memory", {
   if (file.exists("/proc/meminfo")) {
     kb <- as.numeric(sub("^MemTotal:\\s*([0-9]+).*$", "\\1",
                          grep("^MemTotal:", readLines("/proc/meminfo"), value = TRUE)))
-    expect_equal(limit, 0.75 * kb / 1024^2)
+    expect_equal(limit, 0.75 * kb * 1024 / 1e9)
   }
 })

@@ -10,9 +10,10 @@ test_that("an interrupt stops long compiled calls cleanly", {
   skip_on_os("windows")
   skip_if_not(has_setsid(), "no setsid to give the child a process group")
   cases <- list(
-    # All 1,124,250 pairs of 1,500 nodes with a hostile tie, 2,000 pairs a
+    # All 1,124,250 pairs of 1,500 nodes with a hostile tie, 200 pairs a
     # chunk: about 0.6 ms a pair on one thread here, over ten minutes; the
-    # first chunk's progress marks the start.
+    # first chunk's progress (a fraction of a second here, far less than the
+    # helper's wait even under the sanitizers) marks the start.
     resistance = list(
       setup = c("set.seed(1); n <- 1500",
                 "w <- matrix(0, n, n); w[cbind(1:n, c(2:n, 1))] <- 1",
@@ -20,7 +21,7 @@ test_that("an interrupt stops long compiled calls cleanly", {
                 "w <- pmax(w, t(w)); diag(w) <- 0",
                 "s <- matrix(1, n, n); s[3, 4] <- s[4, 3] <- -1",
                 "net <- tarnwick:::read_network(w, signs = s)"),
-      call = "effective_resistance(net, chunk_size = 2000, progress = TRUE)",
+      call = "effective_resistance(net, chunk_size = 200, progress = TRUE)",
       called = "effective_resistance"),
     # A 3-node ring, then a ring of 3,000 nodes, 200,000 sweeps each with no
     # tolerance: the small part's progress marks the start, the large one
