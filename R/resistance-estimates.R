@@ -46,7 +46,8 @@ estimated_resistance_sums <- function(net, accuracy, per_node, what) {
   # Each of the probes' partial buffers holds about 34 doubles per node: a
   # chunk's four probes and their solutions, the solver's vectors, the
   # per-node sums.
-  check_memory(sparse_memory_gb(n, nrow(ties)) * 1e9, what, scratch = 8 * 34 * as.double(n))
+  check_memory(sparse_memory_gb(n, nrow(ties)) * 1e9, what,
+               scratch_bytes = 2 * get_tarnwick_threads() * 8 * 34 * as.double(n))
   seed <- sample.int(.Machine$integer.max, 1L)
   by_part <- weak_tie_forest(sparse_conductances(ties, n))
   if (!is.null(by_part)) ties <- by_part$raised$ties

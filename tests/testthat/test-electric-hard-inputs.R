@@ -568,7 +568,7 @@ test_that("the path, structure and layout functions check memory first", {
   options(tarnwick.memory_gb = 0.01)
   expect_equal(dim(shortest_distances(el, from = 1, vertices = 50000)), c(1, 50000))
   expect_error(shortest_distances(el, vertices = 50000),
-               "shortest_distances\\(\\) would need about 40.1 GB")
+               "shortest_distances\\(\\) would need about 40(\\.[0-9])? GB")
   expect_length(network_components(el, vertices = 50000)$membership, 50000)
 })
 
