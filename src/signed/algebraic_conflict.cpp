@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "signed/dense_eigen.h"
-#include "signed/spectral_operator.h"
+#include "signed/eigen_operator.h"
 
 namespace tarnwick {
 namespace balance {

@@ -10,7 +10,7 @@
 
 #include "core/threads.h"
 #include "signed/dense_eigen.h"
-#include "signed/spectral_operator.h"
+#include "signed/eigen_operator.h"
 
 namespace tarnwick {
 namespace balance {

@@ -1,7 +1,7 @@
 // The signed graph's matrices as Spectra operators (y = M x over the
 // neighbour lists), for the large sparse eigenproblems.
-#ifndef TARNWICK_SIGNED_SPECTRAL_OPERATOR_H
-#define TARNWICK_SIGNED_SPECTRAL_OPERATOR_H
+#ifndef TARNWICK_SIGNED_EIGEN_OPERATOR_H
+#define TARNWICK_SIGNED_EIGEN_OPERATOR_H
 
 #include <Eigen/Core>
 #include <vector>
