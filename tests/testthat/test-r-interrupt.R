@@ -2,7 +2,7 @@
 # error and leaves the session usable: shown on a child R process
 # (helper-interrupt.R), interrupted at the call's first progress report, so
 # inside its work. The child runs one thread, so that the work left lasts
-# minutes on any machine.
+# far longer than the interrupt takes to arrive, on any machine.
 
 after_small_call <- "after <- voltages(matrix(c(0, 1, 0, 1, 0, 1, 0, 1, 0), 3), 1, 3)$resistance"
 
@@ -23,14 +23,16 @@ test_that("an interrupt stops long compiled calls cleanly", {
                 "net <- tarnwick:::read_network(w, signs = s)"),
       call = "effective_resistance(net, chunk_size = 200, progress = TRUE)",
       called = "effective_resistance"),
-    # A 3-node ring, then a ring of 3,000 nodes, 200,000 sweeps each with no
-    # tolerance: the small part's progress marks the start, the large one
-    # takes about 12 ms a sweep here, forty minutes.
+    # A ring of 3,000 nodes (laid out first, the largest component) and a
+    # 3-node ring, 5,000 sweeps each with no tolerance: about 12 ms a sweep
+    # here, a minute. Progress comes per 1% of a component's sweeps, so the
+    # first report (0.6 s here) marks the start with 99% of the work still
+    # to come, on any machine.
     layout = list(
       setup = c("n <- 3000",
                 "net <- tarnwick:::read_network(data.frame(from = c(1:3, 3 + 1:n),",
                 "                                          to = c(2:3, 1, 3 + c(2:n, 1))))"),
-      call = "project_network(net, sweeps = 200000, tolerance = 0, progress = TRUE)",
+      call = "project_network(net, sweeps = 5000, tolerance = 0, progress = TRUE)",
       called = "project_network"))
   for (name in names(cases)) {
     case <- cases[[name]]
