@@ -37,12 +37,38 @@ constexpr int panel_rows = 256;
 // per block, narrow enough to spread the uneven blocks over the threads.
 constexpr int block_width = 32;
 
+// The trailing lower triangle from column `first` on, A22 += alpha L21 L21'
+// with L21 the kb columns from k0, in column blocks on the threads.
+void trailing_update(double* m, int n, int k0, int kb, int first, double alpha) {
+  const std::size_t N = static_cast<std::size_t>(n);
+  const auto at = [&](int i, int j) { return m + static_cast<std::size_t>(i) + N * j; };
+  const double one = 1.0;
+  const int below = n - first;
+  if (below <= 0) return;
+  const std::size_t column_blocks =
+      (static_cast<std::size_t>(below) + factor_width - 1) / factor_width;
+  parallel_chunks(
+      chunk_plan(column_blocks, 1), 0, [] { return 0; },
+      [&](std::size_t begin, std::size_t end, int&) {
+        for (std::size_t b = begin; b < end; ++b) {
+          const int j0 = first + static_cast<int>(b) * factor_width;
+          const int jb = std::min(factor_width, n - j0);
+          dsyrk_("L", "N", &jb, &kb, &alpha, at(j0, k0), &n, &one, at(j0, j0), &n, 1, 1);
+          const int rest = n - j0 - jb;
+          if (rest > 0)
+            dgemm_("N", "T", &rest, &jb, &kb, &alpha, at(j0 + jb, k0), &n, at(j0, k0), &n, &one,
+                   at(j0 + jb, j0), &n, 1, 1);
+        }
+      },
+      [](std::size_t, const int&) {});
+}
+
 }  // namespace
 
 int cholesky_factor(double* m, int n) {
   const std::size_t N = static_cast<std::size_t>(n);
   const auto at = [&](int i, int j) { return m + static_cast<std::size_t>(i) + N * j; };
-  const double one = 1, minus_one = -1;
+  const double one = 1;
   for (int k0 = 0; k0 < n; k0 += factor_width) {
     const int kb = std::min(factor_width, n - k0);
     int info = 0;
@@ -64,23 +90,7 @@ int cholesky_factor(double* m, int n) {
         },
         [](std::size_t, const int&) {});
     // The trailing lower triangle: A22 -= L21 L21', column blocks apart.
-    const int first = k0 + kb;
-    const std::size_t column_blocks =
-        (static_cast<std::size_t>(below) + factor_width - 1) / factor_width;
-    parallel_chunks(
-        chunk_plan(column_blocks, 1), 0, [] { return 0; },
-        [&](std::size_t begin, std::size_t end, int&) {
-          for (std::size_t b = begin; b < end; ++b) {
-            const int j0 = first + static_cast<int>(b) * factor_width;
-            const int jb = std::min(factor_width, n - j0);
-            dsyrk_("L", "N", &jb, &kb, &minus_one, at(j0, k0), &n, &one, at(j0, j0), &n, 1, 1);
-            const int rest = n - j0 - jb;
-            if (rest > 0)
-              dgemm_("N", "T", &rest, &jb, &kb, &minus_one, at(j0 + jb, k0), &n, at(j0, k0), &n,
-                     &one, at(j0 + jb, j0), &n, 1, 1);
-          }
-        },
-        [](std::size_t, const int&) {});
+    trailing_update(m, n, k0, kb, k0 + kb, -1.0);
   }
   return 0;
 }
@@ -88,7 +98,6 @@ int cholesky_factor(double* m, int n) {
 bool laplacian_factor(double* m, double* to_ground, int n) {
   const std::size_t N = static_cast<std::size_t>(n);
   const auto at = [&](int i, int j) { return m + static_cast<std::size_t>(i) + N * j; };
-  const double one = 1;
   // Conductances stay positive throughout: the Schur complement of a
   // Laplacian is one, its new conductances c(i, j) + l(i, k) l(j, k).
   for (int k0 = 0; k0 < n; k0 += factor_width) {
@@ -117,22 +126,7 @@ bool laplacian_factor(double* m, double* to_ground, int n) {
     const int below = n - k1;
     if (below == 0) break;
     // The trailing lower triangle: C22 += L21 L21', column blocks apart.
-    const std::size_t column_blocks =
-        (static_cast<std::size_t>(below) + factor_width - 1) / factor_width;
-    parallel_chunks(
-        chunk_plan(column_blocks, 1), 0, [] { return 0; },
-        [&](std::size_t begin, std::size_t end, int&) {
-          for (std::size_t b = begin; b < end; ++b) {
-            const int j0 = k1 + static_cast<int>(b) * factor_width;
-            const int jb = std::min(factor_width, n - j0);
-            dsyrk_("L", "N", &jb, &kb, &one, at(j0, k0), &n, &one, at(j0, j0), &n, 1, 1);
-            const int rest = n - j0 - jb;
-            if (rest > 0)
-              dgemm_("N", "T", &rest, &jb, &kb, &one, at(j0 + jb, k0), &n, at(j0, k0), &n, &one,
-                     at(j0 + jb, j0), &n, 1, 1);
-          }
-        },
-        [](std::size_t, const int&) {});
+    trailing_update(m, n, k0, kb, k1, 1.0);
   }
   // The factor of the Laplacian itself has the conductances' opposite signs
   // off the diagonal.
