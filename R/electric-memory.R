@@ -34,3 +34,13 @@ choose_engine <- function(net, engine, measure, pairs = 0, currents = "ties") {
   if (currents != "ties" || net$directed) return("dense")
   electric_engine_impl(measure, undirected_tie_list(net), net$n, pairs, memory_limit_gb())$engine
 }
+
+# The library's estimate of the seconds `measure` takes on `engine` for the
+# network `net` over `pairs` pairs, as a function (computed only where a
+# scheduler's plan asks, see scheduler_jobs()); NA where it makes none.
+expected_seconds <- function(measure, engine, net, pairs = 0) {
+  function() tryCatch({
+    p <- electric_engine_impl(measure, undirected_tie_list(net), net$n, pairs, memory_limit_gb())
+    if (engine == "dense") p$dense_seconds else p$sparse_seconds
+  }, error = function(e) NA_real_)
+}

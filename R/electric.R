@@ -387,13 +387,16 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   [tarnwick-parallel]); `FALSE` leaves it to progressr's handlers, if
 #'   enabled. Default: `interactive()`.
 #' @param chunk_size pairs per call into the library; progress advances
-#'   between chunks, and the chunks are what workers run. `NULL` (the
-#'   default): chosen from the node count, n^2 / 2 but at least 2000, so that
-#'   the factorisation each call repeats is a small part of the work. The
-#'   results do not depend on it, nor on where the chunks run: each chunk's
-#'   current sums are added to the running sums in chunk order. The sparse
-#'   engine cuts its pairs itself (at least 256 per chunk, at most 16
-#'   chunks, each factorising anew).
+#'   between chunks, and the chunks are what workers run (a plan's workers
+#'   share them out, one block of chunks each). `NULL` (the default): chosen
+#'   from the pair count alone, at least 2000 pairs and at most 6 chunks
+#'   (each factorises the network anew), so the results are identical under
+#'   every plan and on every cluster: each chunk's current sums are added to
+#'   the running sums in chunk order. Another `chunk_size` leaves the
+#'   resistances, fidelities and statuses exactly as they are; the current
+#'   sums, added chunk by chunk, may differ from the default's in their last
+#'   bits (rounding, about 1e-13 relative). The sparse engine cuts its pairs
+#'   itself (at least 256 per chunk, at most 16 chunks).
 #' @param cl a cluster from [parallel::makeCluster()] over which the chunks
 #'   are spread; `NULL` runs them where `future::plan()` says (this process
 #'   by default). See [tarnwick-parallel].
@@ -480,13 +483,15 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   b <- sys$group[p$sink]
   # Pairs an infinite tie joins are 0 apart and solve nothing.
   solved <- which(a != b)
-  if (is.null(chunk_size)) chunk_size <- default_chunk_size(sys$n)
   caller <- user_call()
   run <- function(w, sources, sinks) {
-    run_chunks(consecutive_chunks(length(sources), chunk_size), "resistance_chunk",
+    chunks <- if (is.null(chunk_size)) chunk_grid("dense_pairs", length(sources))
+      else consecutive_chunks(length(sources), chunk_size)
+    run_chunks(chunks, "resistance_chunk",
                list(impl = engine$impl, w = w, s = sys$s, sources = sources, sinks = sinks),
                progress, cl, caller, fold = add_pair_chunk,
-               init = list(results = list(), sums = NULL))
+               init = list(results = list(), sums = NULL),
+               seconds = expected_seconds("pair_resistances", "dense", net, length(sources)))
   }
   # Pairs that ties below rounding would make singular are solved by part.
   done <- solve_pairs_by_part(sys, a[solved], b[solved], run)
@@ -560,15 +565,6 @@ checked_pair_resistances <- function(net, p, resistance, fidelity, progress, cl)
 resistance_engine <- function(sys) {
   # (The settling routine solves a symmetric network as the running one.)
   list(impl = "get_resistances_settling_impl", method = "general")
-}
-
-# Pairs per call into the library by default, from the node count alone: a
-# call factorises the network (about n^3 / 3 operations) and copies six
-# n x n sums, while a pair costs about n + ties, so a chunk of n^2 / 2
-# pairs keeps the per-call work a small part of the whole. Never fewer
-# than 2000.
-default_chunk_size <- function(n) {
-  max(2000, ceiling(as.double(n)^2 / 2))
 }
 
 # Folds one chunk's result into the running results: its per-pair values

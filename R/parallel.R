@@ -21,8 +21,22 @@
 #' there.
 #' Chunk boundaries depend on the size of the problem only, and the chunks'
 #' results are combined in chunk order, so results are identical under every
-#' plan. Each worker runs its share of its machine's cores
-#' ([parallelly::availableCores()] divided by the workers on that machine).
+#' plan. Each worker takes one block of consecutive chunks and runs it on
+#' its share of its machine's cores: [parallelly::availableCores()] there
+#' (which honours a scheduler's allocation, such as Slurm's cpus-per-task)
+#' divided by the plan's workers on that machine. The workers tell which
+#' machine they are on themselves (by its machine and boot id, else its name
+#' and addresses), so two names or addresses of one machine count as one.
+#'
+#' Under a batch scheduler's plan (future.batchtools), whose worker count is
+#' a limit on jobs rather than a count of machines, a call submits jobs by
+#' its expected work: three per thousand seconds of the library's estimate
+#' (one where it makes none), each using every core its allocation gives
+#' (its share, where the jobs run on this machine).
+#'
+#' A worker lost during a call (its process killed, its connection broken)
+#' stops the call with an error naming the function called and saying that
+#' the cluster (or plan) must be set up again.
 #'
 #' Progress is reported per chunk through progressr: it is shown when
 #' progressr's handlers are enabled (`progressr::handlers(global = TRUE)`, or
@@ -30,7 +44,9 @@
 #' `progress = TRUE`.
 #'
 #' Each worker signals a condition of class `tarnwick_worker_started`
-#' (with fields `block`, `pid` and `host`) when it starts its share; it
+#' (with fields `block`, `pid`, `host`, `"localhost"` for this machine or
+#' `"remote"`, and `threads`, its share of its machine) when it starts its
+#' share; it
 #' reaches calling handlers around the call, for example to see that every
 #' worker is at work.
 #'
@@ -59,10 +75,19 @@ consecutive_chunks <- function(count, size) {
   lapply(seq(1, count, by = size), function(a) seq.int(a, min(count, a + size - 1)))
 }
 
-# Source chunks of an all-sources computation over `n` nodes: at most 64
-# chunks, at least 16 sources each, so that each chunk's result (a value per
-# tie) stays small beside its work.
-source_chunks <- function(n) consecutive_chunks(n, max(16L, ceiling(n / 64)))
+# The chunk grid of `count` items of `kind` (a kind of the library's chunk
+# grid: "dense_pairs", "sparse_pairs", "flow_ties", "betweenness_sources",
+# "distance_sources"), chosen by the library from the count alone.
+chunk_grid <- function(kind, count) {
+  codes <- c(dense_pairs = 0L, sparse_pairs = 1L, flow_ties = 2L, betweenness_sources = 3L,
+             distance_sources = 4L)
+  items <- .C("chunk_items_c", codes[[kind]], as.double(count), items = double(1),
+              PACKAGE = "tarnwick")$items
+  consecutive_chunks(count, items)
+}
+
+# Source chunks of an all-sources computation over `n` nodes.
+source_chunks <- function(n) chunk_grid("distance_sources", n)
 
 # Runs kernel(job, chunk) for every chunk and returns the results in chunk
 # order. `kernel` names a function of this namespace (or is one), `job`
@@ -73,45 +98,38 @@ source_chunks <- function(n) consecutive_chunks(n, max(16L, ceiling(n / 64)))
 # results are folded in chunk order from `init` instead of returned: in one
 # process each chunk is folded as soon as it returns, so that only the
 # running value and one chunk's result are held.
+#
+# `seconds`, a function, gives the library's estimate of the whole work in
+# seconds; a scheduler's plan submits jobs by it (scheduler_jobs()).
 run_chunks <- function(chunks, kernel, job, progress = FALSE, cl = NULL, caller = NULL,
-                       fold = NULL, init = NULL) {
+                       fold = NULL, init = NULL, seconds = NULL) {
   check_cluster(cl)
   if (!length(chunks)) return(if (is.null(fold)) list() else init)
   if (isTRUE(progress) && !isTRUE(progressr::handlers(global = NA)))
     return(progressr::with_progress(run_chunk_futures(chunks, kernel, job, TRUE, cl, caller,
-                                                      fold, init),
+                                                      fold, init, seconds),
                                     enable = TRUE))
-  run_chunk_futures(chunks, kernel, job, isTRUE(progress), cl, caller, fold, init)
+  run_chunk_futures(chunks, kernel, job, isTRUE(progress), cl, caller, fold, init, seconds)
 }
 
 # run_chunks() once progress is set up: `progress` TRUE reports it even
 # where progressr is not enabled (it is not by default outside interactive
 # sessions).
 run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller, fold = NULL,
-                              init = NULL) {
-  if (!is.null(cl)) {
-    # Workers on this machine find the package where this session found it
-    # (they are free: an interrupt stops and collects their futures). The
-    # call and its answers are not cut by an interrupt, which would leave
-    # the answers for the next call to read.
-    local <- vapply(cl, node_host, "") == "localhost"
-    if (any(local))
-      suspendInterrupts(parallel::clusterCall(cl[local],
-                                              function(lib) .libPaths(c(lib, .libPaths())),
-                                              dirname(system.file(package = "tarnwick"))))
-  }
+                              init = NULL, seconds = NULL) {
+  here <- is.null(cl) && inherits(future::plan("next"), "sequential")
+  if (!here) workers <- lost_worker_as_error(plan_workers(cl, length(chunks), seconds), caller, cl)
   p <- progressr::progressor(steps = length(chunks),
                              enable = progress || isTRUE(getOption("progressr.enable", TRUE)))
   # One process: the same chunks run here, without a future's overhead.
-  here <- is.null(cl) && inherits(future::plan("next"), "sequential")
   if (here && !is.null(fold)) {
-    acc <- run_chunk_block(chunks, kernel, job, "localhost", Sys.getpid(), p, fold = fold,
-                           init = init)
+    acc <- run_chunk_block(chunks, kernel, job, NULL, Sys.getpid(), p, fold = fold, init = init)
     failed_chunk(acc, caller)
     return(acc)
   }
-  out <- if (here) run_chunk_block(chunks, kernel, job, "localhost", Sys.getpid(), p)
-  else chunks_on_workers(chunks, kernel, job, worker_hosts(cl), p, caller, cl)
+  out <- if (here) run_chunk_block(chunks, kernel, job, NULL, Sys.getpid(), p)
+  else lost_worker_as_error(chunks_on_workers(chunks, kernel, job, workers, p, caller, cl),
+                            caller, cl)
   for (v in out) failed_chunk(v, caller)
   if (is.null(fold)) return(out)
   acc <- init
@@ -131,20 +149,21 @@ failed_chunk <- function(v, caller) {
   }
 }
 
-# The chunks in one block per worker, each block a future (on `cl` if given,
-# else of the user's plan, which stays as it is); the chunks' results in
-# chunk order. A future is sent whole: an interrupt while one is on its way
+# The chunks in blocks of consecutive chunks, one per worker (or per job of
+# a scheduler, `workers` as plan_workers() gives them), each block a future
+# (on `cl` if given, else of the user's plan, which stays as it is); the
+# chunks' results in chunk order. A future is sent whole: an interrupt while one is on its way
 # waits until it has gone, so that no worker is left reading half a message.
 # On an interrupt, stops the workers, collects their futures and fails.
-chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller, cl) {
-  blocks <- consecutive_chunks(length(chunks), ceiling(length(chunks) / length(hosts)))
+chunks_on_workers <- function(chunks, kernel, job, workers, p, caller, cl) {
+  blocks <- even_blocks(length(chunks), workers$blocks)
   started <- new.env()
   fs <- list()
   values <- withCallingHandlers(
     tryCatch({
       for (b in seq_along(blocks))
-        fs[[b]] <- suspendInterrupts(chunk_future(chunks[blocks[[b]]], b, kernel, job, hosts,
-                                                  p, cl))
+        fs[[b]] <- suspendInterrupts(chunk_future(chunks[blocks[[b]]], b, kernel, job,
+                                                  workers$machines, p, cl))
       await_futures(fs)
       lapply(fs, future::value, stdout = FALSE, signal = FALSE)
     }, interrupt = function(e) {
@@ -176,37 +195,142 @@ interrupts_as_caller <- function(expr, caller) {
   })
 }
 
-# The hosts of the workers the chunks will run on, one per worker, as
-# host names; "localhost" for this machine. Workers of an unknown plan count
-# as on this machine.
-worker_hosts <- function(cl) {
-  if (!is.null(cl)) return(vapply(cl, node_host, ""))
+# 1..count in `blocks` runs of consecutive numbers (fewer when count is
+# smaller), their lengths differing by one at most.
+even_blocks <- function(count, blocks) {
+  blocks <- max(1L, min(count, blocks))
+  ends <- floor(seq_len(blocks) * count / blocks)
+  Map(seq.int, c(1, ends[-blocks] + 1), ends)
+}
+
+# The workers a call's `chunks` chunks run on: `blocks`, how many blocks
+# to make (one per worker, at most one per chunk; on a scheduler, jobs by
+# the expected work), and `machines`, what each block needs to take its
+# share of its machine's cores: this session's machine identity (`here`),
+# the count of workers per machine identity as the workers report them
+# (`counts`), and the count a block whose machine is not among them takes
+# (`otherwise`). Workers on this machine of a cluster `cl` are also given
+# this session's library path, so that they find the package.
+plan_workers <- function(cl, chunks, seconds) {
+  here <- machine_identity()
+  if (!is.null(cl)) {
+    ids <- identities_on_cluster(cl)
+    # The call and its answers are not cut by an interrupt, which would
+    # leave the answers for the next call to read.
+    if (any(ids == here))
+      suspendInterrupts(parallel::clusterCall(cl[ids == here],
+                                              function(lib) .libPaths(c(lib, .libPaths())),
+                                              dirname(system.file(package = "tarnwick"))))
+    return(workers_by_machine(min(length(cl), chunks), here, ids))
+  }
   strategy <- future::plan("next")
-  workers <- if (inherits(strategy, "cluster") && !inherits(strategy, "multisession"))
-    tryCatch(eval(formals(strategy)$workers), error = function(e) NULL)
-  if (inherits(workers, "cluster")) return(vapply(workers, node_host, ""))
-  if (is.character(workers)) return(vapply(workers, local_as_localhost, "", USE.NAMES = FALSE))
   n <- future::nbrOfWorkers()
-  rep("localhost", if (is.finite(n) && n >= 1) n else 1L)
+  n <- if (is.finite(n) && n >= 1) as.integer(n) else 1L
+  if (inherits(strategy, "batchtools")) {
+    # The job limit is no count of machines: jobs by the work, each with
+    # the cores of its allocation, or its share where they run here.
+    jobs <- scheduler_jobs(if (is.function(seconds)) seconds() else NA, min(n, chunks))
+    counts <- if (local_scheduler(strategy)) stats::setNames(jobs, here) else integer()
+    return(list(blocks = jobs, machines = list(here = here, counts = counts, otherwise = 1L)))
+  }
+  ids <- if (inherits(strategy, c("multisession", "multicore", "callr"))) rep(here, n) else {
+    workers <- if (inherits(strategy, "cluster"))
+      tryCatch(eval(formals(strategy)$workers), error = function(e) NULL)
+    if (inherits(workers, "cluster")) identities_on_cluster(workers) else probed_identities(n)
+  }
+  workers_by_machine(min(n, chunks), here, ids)
 }
 
-node_host <- function(node) {
-  host <- if (is.list(node) && is.character(node$host)) node$host else "localhost"
-  local_as_localhost(host)
+workers_by_machine <- function(blocks, here, ids) {
+  counts <- table(ids)
+  counts <- stats::setNames(as.integer(counts), names(counts))
+  list(blocks = blocks,
+       machines = list(here = here, counts = counts, otherwise = max(c(1L, counts))))
 }
 
-local_as_localhost <- function(host) {
-  if (host %in% c("localhost", "127.0.0.1", Sys.info()[["nodename"]])) "localhost" else host
+# Jobs a scheduler's plan takes for `seconds` of expected work (NA:
+# unknown, one job): three per thousand seconds, at least one, at most
+# `most`.
+scheduler_jobs <- function(seconds, most) {
+  jobs <- if (is.na(seconds)) 1 else ceiling(3 * seconds / 1000)
+  as.integer(max(1, min(most, jobs)))
+}
+
+# Whether a scheduler's plan runs its jobs on this machine.
+local_scheduler <- function(strategy) {
+  if (inherits(strategy, c("batchtools_multicore", "batchtools_local",
+                           "batchtools_interactive")))
+    return(TRUE)
+  functions <- tryCatch(eval(formals(strategy)$cluster.functions), error = function(e) NULL)
+  inherits(functions, "ClusterFunctions") &&
+    isTRUE(functions$name %in% c("Multicore", "Socket", "Interactive"))
+}
+
+# This machine's identity: its machine id and boot id where the system
+# has them (equal for every process of one running system, whatever name
+# or address reached it), else its name and network addresses.
+machine_identity <- function() {
+  first_line <- function(file) {
+    line <- tryCatch(suppressWarnings(readLines(file, n = 1L, warn = FALSE)),
+                     error = function(e) character())
+    if (length(line) == 1L && nzchar(line)) line else NA_character_
+  }
+  id <- c(first_line("/etc/machine-id"), first_line("/proc/sys/kernel/random/boot_id"))
+  if (!anyNA(id)) return(paste(id, collapse = " "))
+  addresses <- tryCatch(suppressWarnings(system2("hostname", "-I", stdout = TRUE,
+                                                 stderr = FALSE)),
+                        error = function(e) character())
+  paste(c(Sys.info()[["nodename"]], sort(unlist(strsplit(addresses, "[[:space:]]+")))),
+        collapse = " ")
+}
+
+# machine_identity() as it travels to a worker that may not have the
+# package loaded.
+identity_probe <- function() {
+  f <- machine_identity
+  environment(f) <- baseenv()
+  f
+}
+
+# The machine identity of each node of the cluster `cl`, as the node gives
+# it.
+identities_on_cluster <- function(cl) {
+  as.character(unlist(suspendInterrupts(parallel::clusterCall(cl, identity_probe()))))
+}
+
+# The machine identities of the workers of the plan: `count` futures, all
+# sent before any is collected, so that each takes a worker of its own.
+probed_identities <- function(count) {
+  probe <- identity_probe()
+  fs <- lapply(seq_len(count), function(i)
+    suspendInterrupts(future::future(quote(probe()), substitute = FALSE,
+                                     globals = list(probe = probe), packages = character(),
+                                     seed = NULL, label = "tarnwick-machine")))
+  vapply(fs, function(f) as.character(future::value(f)), "")
+}
+
+# Evaluates `expr` (the exchange with the workers of `cl` or of the plan),
+# turning a lost worker (a process that ended, a broken connection) into an
+# error naming `caller` and saying what to set up again.
+lost_worker_as_error <- function(expr, caller, cl) {
+  tryCatch(expr, error = function(e) {
+    if (!grepl("SIGPIPE|connection|terminated", conditionMessage(e))) stop(e)
+    stop(simpleError(paste(
+      "a worker was lost (its process ended or its connection broke):",
+      if (is.null(cl)) "set the plan again (future::plan()) before the next call"
+      else "the cluster must be set up again (parallel::stopCluster(cl), then a new one)"),
+      caller))
+  })
 }
 
 # One future running a block of chunks, on `cl` if given. The block's share
-# of its machine's cores comes from the number of `hosts` equal to its own.
-# The job's n x n matrices travel as their ties (packed_job()).
-chunk_future <- function(chunks, block, kernel, job, hosts, p, cl) {
+# of its machine's cores comes from `machines` (plan_workers()). The job's
+# n x n matrices travel as their ties (packed_job()).
+chunk_future <- function(chunks, block, kernel, job, machines, p, cl) {
   globals <- list(run_chunk_block = run_chunk_block, chunks = chunks, block = block,
-                  kernel = kernel, job = packed_job(job), hosts = hosts, main = Sys.getpid(),
-                  p = p)
-  expr <- quote(run_chunk_block(chunks, kernel, job, hosts, main, p, block))
+                  kernel = kernel, job = packed_job(job), machines = machines,
+                  main = Sys.getpid(), p = p)
+  expr <- quote(run_chunk_block(chunks, kernel, job, machines, main, p, block))
   if (!is.null(cl))
     return(future::cluster(expr, substitute = FALSE, globals = globals, packages = "tarnwick",
                            seed = NULL, label = "tarnwick-chunks", workers = cl))
@@ -297,20 +421,26 @@ unpacked_job <- function(job) {
   job
 }
 
-# The worker side: sets the worker's threads, then runs the chunks in order.
-# An interrupt or error becomes the block's value, so that the future always
-# returns and its worker is free again.
-run_chunk_block <- function(chunks, kernel, job, hosts, main, p, block = 1L, fold = NULL,
+# The worker side: sets the worker's threads (its share of its machine, by
+# `machines`, plan_workers()), then runs the chunks in order. An interrupt
+# or error becomes the block's value, so that the future always returns and
+# its worker is free again.
+run_chunk_block <- function(chunks, kernel, job, machines, main, p, block = 1L, fold = NULL,
                             init = NULL) {
   tryCatch({
     if (Sys.getpid() != main) {
-      host <- local_as_localhost(Sys.info()[["nodename"]])
+      id <- machine_identity()
+      sharing <- if (id %in% names(machines$counts)) machines$counts[[id]]
+        else machines$otherwise
+      threads <- worker_thread_share(sharing)
       signalCondition(structure(class = c("tarnwick_worker_started", "immediateCondition",
                                           "condition"),
                                 list(message = "", call = NULL, block = block,
                                      pid = Sys.getpid(),
-                                     host = if (host %in% hosts) host else "remote")))
-      set_worker_threads(worker_thread_share(sum(hosts == host)))
+                                     host = if (identical(id, machines$here)) "localhost"
+                                       else "remote",
+                                     threads = threads)))
+      set_worker_threads(threads)
     }
     f <- if (is.function(kernel)) kernel else get(kernel, envir = asNamespace("tarnwick"),
                                                   mode = "function")

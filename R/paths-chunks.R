@@ -24,10 +24,10 @@ geodesic_sums_by_sources <- function(net, edges, k, tolerance, progress, cl, cal
              init = init)
 }
 
-# At most 32 chunks of sources, at least 16 each: each chunk's call spreads
-# its sources (4 at a time) over every thread, while the chunks still share
-# out over a plan's workers.
-betweenness_chunks <- function(n) consecutive_chunks(n, max(16L, ceiling(n / 32)))
+# The library's grid of sources (each chunk's call spreads its sources
+# over every thread, while the chunks still share out over a plan's
+# workers).
+betweenness_chunks <- function(n) chunk_grid("betweenness_sources", n)
 
 betweenness_chunk <- function(job, chunk) {
   if (job$socio) betweenness_geodesic_sources_socio_impl(job$w, job$k, chunk, job$tolerance)

@@ -121,7 +121,9 @@ sparse_effective_resistance <- function(net, pairs, progress = FALSE, cl = NULL)
                 memory_gb = budget)
     done <- run_chunks(sparse_pair_chunks(length(sources)), "sparse_pair_chunk", job, progress,
                        cl, caller, fold = add_sparse_pair_chunk,
-                       init = list(results = list(), sums = NULL, solvers = character(0)))
+                       init = list(results = list(), sums = NULL, solvers = character(0)),
+                       seconds = expected_seconds("pair_resistances", "sparse", net,
+                                                  length(sources)))
     solvers <<- c(solvers, done$solvers)
     done
   }
@@ -158,9 +160,9 @@ sparse_tie_sums <- function(done, tie_count) {
   else done$sums
 }
 
-# Pairs per chunk of the sparse engine: at least 256 (each chunk chooses
-# its solver and factorises anew), at most 16 chunks, by the count alone.
-sparse_pair_chunks <- function(count) consecutive_chunks(count, max(256, ceiling(count / 16)))
+# The library's grid of the sparse engine's pairs (each chunk chooses its
+# solver and factorises anew), by the count alone.
+sparse_pair_chunks <- function(count) chunk_grid("sparse_pairs", count)
 
 # One chunk of pairs (positions in job$sources and job$sinks) by the engine
 # on the conductances job$w: the pairs' results as add_pair_chunk() takes

@@ -26,7 +26,8 @@ sparse_current_flow_betweenness <- function(net, normalized, progress = FALSE, c
   total <- flow_betweenness_chunk(job, integer(0))$network_ties
   r <- run_chunks(flow_tie_chunks(total), "flow_betweenness_chunk", job, progress, cl,
                   user_call(), fold = add_flow_chunk,
-                  init = list(node = double(n), tie = double(m), failed = 0))
+                  init = list(node = double(n), tie = double(m), failed = 0),
+                  seconds = expected_seconds("flow_betweenness", "sparse", net))
   node <- r$node
   tie <- r$tie
   if (r$failed > 0)
@@ -51,9 +52,9 @@ sparse_current_flow_betweenness <- function(net, normalized, progress = FALSE, c
 }
 
 # The network's ties (each once) in chunks of consecutive ties for the
-# chunk runner: one chunk up to 4096 ties, else at most 16 (each chunk
-# factorises anew, so few), by the tie count alone.
-flow_tie_chunks <- function(total) consecutive_chunks(total, max(4096, ceiling(total / 16)))
+# chunk runner, on the library's grid (each chunk factorises anew, so few),
+# by the tie count alone.
+flow_tie_chunks <- function(total) chunk_grid("flow_ties", total)
 
 # One chunk of ties (1-based, consecutive; none: only the tie count) by
 # the engine: its share of the node sums and its ties' values.

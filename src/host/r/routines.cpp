@@ -4,6 +4,7 @@
 // here are registered, so no internal function can be registered by mistake.
 #include "host/r/routines.h"
 
+#include "host/calls_chunks.h"
 #include "host/calls_diagnostics.h"
 #include "host/calls_directed.h"
 #include "host/calls_electric.h"
@@ -85,6 +86,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(distance_block_c, call_distance_block),
       TARNWICK_ROUTINE(closeness_sums_c, call_closeness_sums),
       TARNWICK_ROUTINE(paths_memory_c, call_paths_memory),
+      TARNWICK_ROUTINE(chunk_items_c, call_chunk_items),
       TARNWICK_ROUTINE(clustering_dense_c, call_clustering_dense),
       // Recourse betweenness.
       TARNWICK_ROUTINE(recourse_betweenness_single_sd, call_recourse_betweenness_single_sd),
