@@ -488,7 +488,9 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
     chunks <- if (is.null(chunk_size)) chunk_grid("dense_pairs", length(sources))
       else consecutive_chunks(length(sources), chunk_size)
     run_chunks(chunks, "resistance_chunk",
-               list(impl = engine$impl, w = w, s = sys$s, sources = sources, sinks = sinks),
+               structure(list(impl = engine$impl, w = w, s = sys$s, sources = sources,
+                              sinks = sinks),
+                         per_item = c("sources", "sinks")),
                progress, cl, caller, fold = add_pair_chunk,
                init = list(results = list(), sums = NULL),
                seconds = expected_seconds("pair_resistances", "dense", net, length(sources)))

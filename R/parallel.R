@@ -323,12 +323,29 @@ lost_worker_as_error <- function(expr, caller, cl) {
   })
 }
 
+# The job and chunks of one block: the job's vectors indexed by the
+# chunks' positions (named by its "per_item" attribute, such as the pairs'
+# sources and sinks) cut to the block's positions, and the chunks
+# renumbered into them, so that a worker receives its own pairs, not every
+# pair of the call.
+block_job <- function(job, chunks) {
+  fields <- attr(job, "per_item")
+  at <- unlist(chunks)
+  if (!length(fields) || !length(at)) return(list(job = job, chunks = chunks))
+  from <- min(at)
+  to <- max(at)
+  for (name in fields)
+    if (!is.null(job[[name]])) job[[name]] <- job[[name]][from:to]
+  list(job = job, chunks = lapply(chunks, function(k) as.integer(k - (from - 1))))
+}
+
 # One future running a block of chunks, on `cl` if given. The block's share
 # of its machine's cores comes from `machines` (plan_workers()). The job's
 # n x n matrices travel as their ties (packed_job()).
 chunk_future <- function(chunks, block, kernel, job, machines, p, cl) {
-  globals <- list(run_chunk_block = run_chunk_block, chunks = chunks, block = block,
-                  kernel = kernel, job = packed_job(job), machines = machines,
+  mine <- block_job(job, chunks)
+  globals <- list(run_chunk_block = run_chunk_block, chunks = mine$chunks, block = block,
+                  kernel = kernel, job = packed_job(mine$job), machines = machines,
                   main = Sys.getpid(), p = p)
   expr <- quote(run_chunk_block(chunks, kernel, job, machines, main, p, block))
   if (!is.null(cl))

@@ -50,7 +50,9 @@ chunks_wanted <- function(progress, cl) {
 distance_matrix <- function(edges, n, rows, cols, progress, cl, caller) {
   if (!chunks_wanted(progress, cl) || !length(rows)) return(distance_block_impl(edges, n, rows, cols))
   parts <- run_chunks(source_chunks(length(rows)), "distance_chunk",
-                      list(edges = edges, n = n, rows = rows, cols = cols), progress, cl, caller)
+                      structure(list(edges = edges, n = n, rows = rows, cols = cols),
+                                per_item = "rows"),
+                      progress, cl, caller)
   d <- matrix(0, length(rows), length(cols))
   at <- 0L
   for (k in seq_along(parts)) {

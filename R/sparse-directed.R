@@ -37,8 +37,9 @@ sparse_directed_effective_resistance <- function(net, pairs, progress = FALSE, c
   ties <- as_edges(net)
   check_memory(sparse_memory_gb(net$n, 2 * nrow(ties)) * 1e9, "effective_resistance()")
   p <- resolve_pairs(pairs, net, directed = TRUE)
-  job <- list(ties = ties, n = net$n, sources = p$source, sinks = p$sink,
-              memory_gb = sparse_memory_budget())
+  job <- structure(list(ties = ties, n = net$n, sources = p$source, sinks = p$sink,
+                        memory_gb = sparse_memory_budget()),
+                   per_item = c("sources", "sinks"))
   done <- run_chunks(sparse_pair_chunks(length(p$source)), "sparse_directed_chunk", job,
                      progress, cl, user_call(), fold = add_sparse_pair_chunk,
                      init = list(results = list(), sums = NULL, solvers = character(0)))

@@ -117,8 +117,9 @@ sparse_effective_resistance <- function(net, pairs, progress = FALSE, cl = NULL)
   # The pairs of one network (the whole, or one route around ties below
   # rounding), in chunks whose results are added in chunk order.
   run <- function(w, sources, sinks, in_series = NULL) {
-    job <- list(w = w, sources = sources, sinks = sinks, in_series = in_series,
-                memory_gb = budget)
+    job <- structure(list(w = w, sources = sources, sinks = sinks, in_series = in_series,
+                          memory_gb = budget),
+                     per_item = c("sources", "sinks", "in_series"))
     done <- run_chunks(sparse_pair_chunks(length(sources)), "sparse_pair_chunk", job, progress,
                        cl, caller, fold = add_sparse_pair_chunk,
                        init = list(results = list(), sums = NULL, solvers = character(0)),

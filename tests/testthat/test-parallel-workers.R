@@ -26,6 +26,15 @@ test_that("the chunk grid is the problem size's alone and covers every item once
   expect_identical(lengths(tarnwick:::even_blocks(6, 4)), c(1L, 2L, 1L, 2L))
   expect_identical(unlist(tarnwick:::even_blocks(7, 3)), 1:7)
   expect_length(tarnwick:::even_blocks(2, 5), 2)
+  # A block carries its own pairs, its chunks renumbered into them.
+  job <- structure(list(sources = 11:20, sinks = 21:30, w = diag(2)),
+                   per_item = c("sources", "sinks"))
+  mine <- tarnwick:::block_job(job, list(4:5, 6:8))
+  expect_identical(mine$job$sources, 14:18)
+  expect_identical(mine$job$sinks, 24:28)
+  expect_identical(mine$job$w, job$w)
+  expect_identical(mine$chunks, list(1:2, 3:5))
+  expect_identical(mine$job$sources[mine$chunks[[2]]], job$sources[6:8])
 })
 
 test_that("all pairs of resistances use every worker, with the same results", {
