@@ -47,13 +47,16 @@ least 0, or the name of the column or edge attribute that holds them
 enabled. Default: `interactive()`.}
 
 \item{chunk_size}{pairs per call into the library; progress advances
-between chunks, and the chunks are what workers run. `NULL` (the
-default): chosen from the node count, n^2 / 2 but at least 2000, so that
-the factorisation each call repeats is a small part of the work. The
-results do not depend on it, nor on where the chunks run: each chunk's
-current sums are added to the running sums in chunk order. The sparse
-engine cuts its pairs itself (at least 256 per chunk, at most 16
-chunks, each factorising anew).}
+between chunks, and the chunks are what workers run (a plan's workers
+share them out, one block of chunks each). `NULL` (the default): chosen
+from the pair count alone, at least 2000 pairs and at most 6 chunks
+(each factorises the network anew), so the results are identical under
+every plan and on every cluster: each chunk's current sums are added to
+the running sums in chunk order. Another `chunk_size` leaves the
+resistances, fidelities and statuses exactly as they are; the current
+sums, added chunk by chunk, may differ from the default's in their last
+bits (rounding, about 1e-13 relative). The sparse engine cuts its pairs
+itself (at least 256 per chunk, at most 16 chunks).}
 
 \item{cl}{a cluster from [parallel::makeCluster()] over which the chunks
 are spread; `NULL` runs them where `future::plan()` says (this process

@@ -15,17 +15,33 @@ takes a cluster of [parallel::makeCluster()] instead and runs the chunks
 there.
 Chunk boundaries depend on the size of the problem only, and the chunks'
 results are combined in chunk order, so results are identical under every
-plan. Each worker runs its share of its machine's cores
-([parallelly::availableCores()] divided by the workers on that machine).
+plan. Each worker takes one block of consecutive chunks and runs it on
+its share of its machine's cores: [parallelly::availableCores()] there
+(which honours a scheduler's allocation, such as Slurm's cpus-per-task)
+divided by the plan's workers on that machine. The workers tell which
+machine they are on themselves (by its machine and boot id, else its name
+and addresses), so two names or addresses of one machine count as one.
 }
 \details{
+Under a batch scheduler's plan (future.batchtools), whose worker count is
+a limit on jobs rather than a count of machines, a call submits jobs by
+its expected work: three per thousand seconds of the library's estimate
+(one where it makes none), each using every core its allocation gives
+(its share, where the jobs run on this machine).
+
+A worker lost during a call (its process killed, its connection broken)
+stops the call with an error naming the function called and saying that
+the cluster (or plan) must be set up again.
+
 Progress is reported per chunk through progressr: it is shown when
 progressr's handlers are enabled (`progressr::handlers(global = TRUE)`, or
 the call wrapped in `progressr::with_progress()`), or with
 `progress = TRUE`.
 
 Each worker signals a condition of class `tarnwick_worker_started`
-(with fields `block`, `pid` and `host`) when it starts its share; it
+(with fields `block`, `pid`, `host`, `"localhost"` for this machine or
+`"remote"`, and `threads`, its share of its machine) when it starts its
+share; it
 reaches calling handlers around the call, for example to see that every
 worker is at work.
 
