@@ -127,9 +127,20 @@ run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller, fold = 
     failed_chunk(acc, caller)
     return(acc)
   }
+  # The first block folds its chunks itself, from `init`: the very
+  # additions this session would make first (a fold of this package's, so
+  # that it travels as a name).
+  first <- if (!here && !is.null(fold) && identical(environment(fold), asNamespace("tarnwick")))
+    list(fold = fold, init = init)
   out <- if (here) run_chunk_block(chunks, kernel, job, NULL, Sys.getpid(), p)
-  else lost_worker_as_error(chunks_on_workers(chunks, kernel, job, workers, p, caller, cl),
+  else lost_worker_as_error(chunks_on_workers(chunks, kernel, job, workers, p, caller, cl,
+                                              first),
                             caller, cl)
+  if (!is.null(first)) {
+    failed_chunk(out[[1]], caller)
+    init <- out[[1]]
+    out <- out[-1]
+  }
   for (v in out) failed_chunk(v, caller)
   if (is.null(fold)) return(out)
   acc <- init
@@ -152,10 +163,11 @@ failed_chunk <- function(v, caller) {
 # The chunks in blocks of consecutive chunks, one per worker (or per job of
 # a scheduler, `workers` as plan_workers() gives them), each block a future
 # (on `cl` if given, else of the user's plan, which stays as it is); the
-# chunks' results in chunk order. A future is sent whole: an interrupt while one is on its way
+# chunks' results in chunk order. With `first` (a fold and its start), the
+# first block's chunks come back folded, as the first result. A future is sent whole: an interrupt while one is on its way
 # waits until it has gone, so that no worker is left reading half a message.
 # On an interrupt, stops the workers, collects their futures and fails.
-chunks_on_workers <- function(chunks, kernel, job, workers, p, caller, cl) {
+chunks_on_workers <- function(chunks, kernel, job, workers, p, caller, cl, first = NULL) {
   blocks <- even_blocks(length(chunks), workers$blocks)
   started <- new.env()
   fs <- list()
@@ -163,7 +175,8 @@ chunks_on_workers <- function(chunks, kernel, job, workers, p, caller, cl) {
     tryCatch({
       for (b in seq_along(blocks))
         fs[[b]] <- suspendInterrupts(chunk_future(chunks[blocks[[b]]], b, kernel, job,
-                                                  workers$machines, p, cl))
+                                                  workers$machines, p, cl,
+                                                  if (b == 1L) first))
       await_futures(fs)
       lapply(fs, future::value, stdout = FALSE, signal = FALSE)
     }, interrupt = function(e) {
@@ -179,6 +192,7 @@ chunks_on_workers <- function(chunks, kernel, job, workers, p, caller, cl) {
     tarnwick_worker_started = function(c) {
       assign(as.character(c$block), list(pid = c$pid, host = c$host), envir = started)
     })
+  if (!is.null(first)) return(c(values[1], unlist(values[-1], recursive = FALSE)))
   unlist(values, recursive = FALSE)
 }
 
@@ -342,12 +356,13 @@ block_job <- function(job, chunks) {
 # One future running a block of chunks, on `cl` if given. The block's share
 # of its machine's cores comes from `machines` (plan_workers()). The job's
 # n x n matrices travel as their ties (packed_job()).
-chunk_future <- function(chunks, block, kernel, job, machines, p, cl) {
+chunk_future <- function(chunks, block, kernel, job, machines, p, cl, first = NULL) {
   mine <- block_job(job, chunks)
   globals <- list(run_chunk_block = run_chunk_block, chunks = mine$chunks, block = block,
                   kernel = kernel, job = packed_job(mine$job), machines = machines,
-                  main = Sys.getpid(), p = p)
-  expr <- quote(run_chunk_block(chunks, kernel, job, machines, main, p, block))
+                  main = Sys.getpid(), p = p, fold = first$fold,
+                  init = packed_job(first$init))
+  expr <- quote(run_chunk_block(chunks, kernel, job, machines, main, p, block, fold, init))
   if (!is.null(cl))
     return(future::cluster(expr, substitute = FALSE, globals = globals, packages = "tarnwick",
                            seed = NULL, label = "tarnwick-chunks", workers = cl))
@@ -404,38 +419,94 @@ stop_workers <- function(started, fs) {
   }, interrupt = function(e) FALSE)
 }
 
-# The job as it travels to a worker: each n x n matrix of doubles in it (a
-# tie or sign matrix) replaced by the entries that differ from its fill (0,
-# or 1 for signs) where those are few, so that a worker receives the ties,
-# not n^2 numbers. unpacked_job() rebuilds the matrices bit for bit.
+# The job as it travels to a worker: each value in it packed by
+# packed_value(), so that a worker receives the ties, not n^2 numbers, nor
+# each tie twice, nor long runs of one value. unpacked_job() rebuilds every
+# value bit for bit.
 packed_job <- function(job) {
-  if (!is.list(job)) return(job)
-  for (k in seq_along(job)) {
-    m <- job[[k]]
-    if (!is.matrix(m) || !is.double(m) || length(m) < 4096L) next
-    for (fill in c(0, 1)) {
-      # NaN and -0 differ from the fill too.
-      at <- which(m != fill | is.na(m) | (fill == 0 & 1 / m < 0))
-      if (length(at) <= length(m) / 8) {
-        job[[k]] <- structure(list(dim = dim(m), dimnames = dimnames(m), fill = fill, at = at,
-                                   value = m[at]), class = "tarnwick_packed_matrix")
-        break
-      }
-    }
-  }
+  if (!is.list(job) || is.data.frame(job)) return(job)
+  for (k in seq_along(job)) job[k] <- list(packed_value(job[[k]]))
   job
 }
 
 unpacked_job <- function(job) {
-  if (!is.list(job)) return(job)
-  for (k in seq_along(job)) {
-    x <- job[[k]]
-    if (!inherits(x, "tarnwick_packed_matrix")) next
+  if (!is.list(job) || is.data.frame(job)) return(job)
+  for (k in seq_along(job)) job[k] <- list(unpacked_value(job[[k]]))
+  job
+}
+
+# One value as it travels: an n x n matrix of doubles (a tie or sign
+# matrix) as the entries that differ from its fill (0, or 1 for signs)
+# where those are few; a long vector of one value as that value; a long
+# integer vector of few runs of equal steps (the sources and sinks of all
+# pairs) as those runs; a data frame of ties listed both ways (its second
+# half the first with from and to swapped) as its first half, its columns
+# packed in turn. Anything else as it is.
+packed_value <- function(x) {
+  if (is.data.frame(x)) return(packed_frame(x))
+  if (is.matrix(x)) return(packed_matrix(x))
+  if (!(is.double(x) || is.integer(x)) || !is.null(attributes(x)) || length(x) < 4096L)
+    return(x)
+  if (identical(x, rep(x[1], length(x)), num.eq = FALSE))
+    return(structure(list(value = x[1], length = length(x)), class = "tarnwick_packed_constant"))
+  if (is.integer(x) && !anyNA(x)) {
+    steps <- rle(as.integer(diff(as.double(x))))
+    if (2 * length(steps$lengths) <= length(x) / 8)
+      return(structure(list(first = x[1], lengths = steps$lengths, values = steps$values),
+                       class = "tarnwick_packed_steps"))
+  }
+  x
+}
+
+packed_matrix <- function(m) {
+  if (!is.double(m) || length(m) < 4096L) return(m)
+  for (fill in c(0, 1)) {
+    # NaN and -0 differ from the fill too.
+    at <- which(m != fill | is.na(m) | (fill == 0 & 1 / m < 0))
+    if (length(at) <= length(m) / 8)
+      return(structure(list(dim = dim(m), dimnames = dimnames(m), fill = fill, at = at,
+                            value = m[at]), class = "tarnwick_packed_matrix"))
+  }
+  m
+}
+
+packed_frame <- function(x) {
+  n <- nrow(x)
+  if (n < 4096L || n %% 2L != 0L || !all(c("from", "to") %in% names(x))) return(x)
+  first <- seq_len(n %/% 2L)
+  second <- n %/% 2L + first
+  same <- function(v) identical(x[[v]][second], x[[v]][first], num.eq = FALSE)
+  mirrored <- identical(x$from[second], x$to[first]) && identical(x$to[second], x$from[first]) &&
+    all(vapply(setdiff(names(x), c("from", "to")), same, NA))
+  if (!mirrored) return(x)
+  compact <- .row_names_info(x) < 0L
+  attrs <- attributes(x)
+  attrs$row.names <- if (compact) NULL else attr(x, "row.names")
+  structure(list(half = lapply(x, function(v) packed_value(v[first])), attributes = attrs,
+                 rows = n),
+            class = "tarnwick_packed_mirror")
+}
+
+unpacked_value <- function(x) {
+  if (inherits(x, "tarnwick_packed_matrix")) {
     m <- matrix(x$fill, x$dim[1], x$dim[2], dimnames = x$dimnames)
     m[x$at] <- x$value
-    job[k] <- list(m)
+    return(m)
   }
-  job
+  if (inherits(x, "tarnwick_packed_constant")) return(rep(x$value, x$length))
+  if (inherits(x, "tarnwick_packed_steps"))
+    return(c(x$first, x$first + cumsum(rep(x$values, x$lengths))))
+  if (inherits(x, "tarnwick_packed_mirror")) {
+    half <- lapply(x$half, unpacked_value)
+    full <- lapply(half, function(v) c(v, v))
+    full$from <- c(half$from, half$to)
+    full$to <- c(half$to, half$from)
+    attrs <- x$attributes
+    if (is.null(attrs$row.names)) attrs$row.names <- .set_row_names(x$rows)
+    attributes(full) <- attrs
+    return(full)
+  }
+  x
 }
 
 # The worker side: sets the worker's threads (its share of its machine, by
@@ -462,6 +533,7 @@ run_chunk_block <- function(chunks, kernel, job, machines, main, p, block = 1L, 
     f <- if (is.function(kernel)) kernel else get(kernel, envir = asNamespace("tarnwick"),
                                                   mode = "function")
     job <- unpacked_job(job)
+    init <- unpacked_job(init)
     if (!is.null(fold)) {
       acc <- init
       for (k in seq_along(chunks)) {

@@ -14,14 +14,15 @@ geodesic_sums_by_sources <- function(net, edges, k, tolerance, progress, cl, cal
          else list(socio = FALSE, edges = edges, n = n, k = k, tolerance = tolerance)
   init <- list(ties = double(if (socio) as.double(n)^2 else nrow(edges)), node = double(n),
                normaliser = 0)
-  add <- function(acc, part) {
-    acc$ties <- acc$ties + as.vector(part$ties)
-    acc$node <- acc$node + part$node
-    acc$normaliser <- acc$normaliser + part$normaliser
-    acc
-  }
-  run_chunks(betweenness_chunks(n), "betweenness_chunk", job, progress, cl, caller, fold = add,
-             init = init)
+  run_chunks(betweenness_chunks(n), "betweenness_chunk", job, progress, cl, caller,
+             fold = add_betweenness_chunk, init = init)
+}
+
+add_betweenness_chunk <- function(acc, part) {
+  acc$ties <- acc$ties + as.vector(part$ties)
+  acc$node <- acc$node + part$node
+  acc$normaliser <- acc$normaliser + part$normaliser
+  acc
 }
 
 # The library's grid of sources (each chunk's call spreads its sources

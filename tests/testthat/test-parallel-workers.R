@@ -37,6 +37,33 @@ test_that("the chunk grid is the problem size's alone and covers every item once
   expect_identical(mine$job$sources[mine$chunks[[2]]], job$sources[6:8])
 })
 
+test_that("ties listed both ways, runs of pairs and constant columns travel once, bit for bit", {
+  set.seed(5)
+  half <- data.frame(from = sample.int(3000L, 5000, TRUE), to = sample.int(3000L, 5000, TRUE),
+                     weight = runif(5000), sign = 1)
+  both <- rbind(half, data.frame(from = half$to, to = half$from, weight = half$weight,
+                                 sign = half$sign))
+  named <- both
+  rownames(named) <- paste0("t", seq_len(nrow(named)))
+  once <- rbind(half, half)
+  job <- list(edges = both, named = named, once = once, n = 3000L,
+              sources = rep(1:100, each = 99),
+              sinks = unlist(lapply(1:100, function(i) seq_len(99) + i)),
+              zeros = double(6000), random = sample.int(5000L), k = 1L)
+  packed <- tarnwick:::packed_job(job)
+  expect_s3_class(packed$edges, "tarnwick_packed_mirror")
+  expect_s3_class(packed$named, "tarnwick_packed_mirror")
+  expect_s3_class(packed$sources, "tarnwick_packed_steps")
+  expect_s3_class(packed$zeros, "tarnwick_packed_constant")
+  # Not both ways, or no few runs: as they are.
+  expect_identical(packed$once, once)
+  expect_identical(packed$random, job$random)
+  expect_identical(tarnwick:::unpacked_job(packed), job)
+  # The edges in about the bytes of the ties once, their constant signs aside.
+  expect_lt(length(serialize(packed$edges, NULL)), 1.1 * length(serialize(half[1:3], NULL)))
+  expect_lt(length(serialize(packed[c("sources", "sinks")], NULL)), 5000)
+})
+
 test_that("all pairs of resistances use every worker, with the same results", {
   old <- future::plan(future::sequential)
   on.exit(future::plan(old), add = TRUE)
