@@ -350,7 +350,14 @@ block_job <- function(job, chunks) {
   to <- max(at)
   for (name in fields)
     if (!is.null(job[[name]])) job[[name]] <- job[[name]][from:to]
-  list(job = job, chunks = lapply(chunks, function(k) as.integer(k - (from - 1))))
+  # Runs stay runs (a:b, which travels as its ends).
+  renumbered <- function(k) {
+    k <- as.integer(k - (from - 1))
+    if (length(k) < 2L) return(k)
+    run <- k[1]:k[length(k)]
+    if (identical(k, run)) run else k
+  }
+  list(job = job, chunks = lapply(chunks, renumbered))
 }
 
 # One future running a block of chunks, on `cl` if given. The block's share

@@ -35,6 +35,9 @@ test_that("the chunk grid is the problem size's alone and covers every item once
   expect_identical(mine$job$w, job$w)
   expect_identical(mine$chunks, list(1:2, 3:5))
   expect_identical(mine$job$sources[mine$chunks[[2]]], job$sources[6:8])
+  # A long run travels as its ends.
+  mine <- tarnwick:::block_job(job, list(3e5 + 1:1e5))
+  expect_lt(length(serialize(mine$chunks, NULL)), 1000)
 })
 
 test_that("ties listed both ways, runs of pairs and constant columns travel once, bit for bit", {
