@@ -4,12 +4,13 @@
 # (batchtools_custom over makeClusterFunctionsMulticore(3)). Each side runs
 # in a fresh R process; the plan's workers are started (and have loaded
 # the package) before the timed call, a scheduler's job is not (it starts
-# with the call, as a user sees it). Prints each side's seconds, its ratio
-# to one process (goals: 0.95x or better under multisession for calls of
-# 10 s or more, within 1.2x under the scheduler), the workers that ran a
-# block, the bytes each worker received per call beside the tie list's
-# (goal: within 2x), and whether the results are identical to one
-# process's.
+# with the call, as a user sees it). Prints each side's median seconds
+# over BENCH_REPS rounds (3, the sides interleaved, as the machine is
+# shared), its ratio of times to one process (goals: 1.05 or less, 0.95x
+# the speed or better, under multisession for calls of 10 s or more; 1.2
+# or less under the scheduler), the workers that ran a block, the bytes
+# each worker received per call beside the tie list's (goal: within 2x),
+# and whether every round's results are identical to one process's.
 cores <- as.integer(Sys.getenv("BENCH_CORES", "6"))
 cpu_list <- sprintf("0-%d", cores - 1L)
 have_taskset <- nzchar(Sys.which("taskset"))
@@ -81,16 +82,22 @@ run_side <- function(what, side) {
   list(seconds = v[1], workers = v[2], bytes = v[3], ties = v[4], result = readRDS(out))
 }
 
-cat(sprintf("cores %s (%d), fresh processes per side\n",
-            if (have_taskset) cpu_list else "all (no taskset)", cores))
+reps <- as.integer(Sys.getenv("BENCH_REPS", "3"))
+cat(sprintf("cores %s (%d), fresh processes per side, median of %d rounds (sides interleaved)\n",
+            if (have_taskset) cpu_list else "all (no taskset)", cores, reps))
+sides <- c("one", "multisession", "scheduler")
 for (what in c("resistances", "betweenness", "flow")) {
-  one <- run_side(what, "one")
-  cat(sprintf("%-12s one process       %7.2f s\n", what, one$seconds))
-  for (side in c("multisession", "scheduler")) {
-    r <- run_side(what, side)
+  runs <- lapply(seq_len(reps), function(i) lapply(stats::setNames(sides, sides), run_side,
+                                                   what = what))
+  seconds <- function(side) stats::median(vapply(runs, function(r) r[[side]]$seconds, 0))
+  one <- seconds("one")
+  cat(sprintf("%-12s one process       %7.2f s\n", what, one))
+  for (side in sides[-1]) {
+    r <- runs[[1]][[side]]
+    same <- all(vapply(runs, function(x) identical(x[[side]]$result, x$one$result), NA))
     cat(sprintf(paste("%-12s %-17s %7.2f s | ratio to one process %5.2f | workers %d |",
                       "bytes per worker %9.0f, tie list %9.0f (%4.2fx) | identical %s\n"),
-                what, side, r$seconds, r$seconds / one$seconds, as.integer(r$workers), r$bytes,
-                r$ties, r$bytes / r$ties, identical(r$result, one$result)))
+                what, side, seconds(side), seconds(side) / one, as.integer(r$workers), r$bytes,
+                r$ties, r$bytes / r$ties, same))
   }
 }
