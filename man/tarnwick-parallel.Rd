@@ -39,11 +39,10 @@ the call wrapped in `progressr::with_progress()`), or with
 `progress = TRUE`.
 
 Each worker signals a condition of class `tarnwick_worker_started`
-(with fields `block`, `pid`, `host`, `"localhost"` for this machine or
-`"remote"`, and `threads`, its share of its machine) when it starts its
-share; it
-reaches calling handlers around the call, for example to see that every
-worker is at work.
+(with fields `block`, `pid`, `host`, which is `"localhost"` for a worker
+on this machine and `"remote"` otherwise, and `threads`, its share of its
+machine's cores) when it starts its share; it reaches calling handlers
+around the call, for example to see that every worker is at work.
 
 An interrupt (Ctrl-C, in a terminal or an IDE) stops the call with an
 error naming the function called. Workers on this machine are interrupted
