@@ -206,3 +206,42 @@ sparse_directed_resistances_impl <- function(ties, n, sources, sinks, memory_gb,
        predicted_factor_bytes = r$statistics[2], threads = r$statistics[3],
        cg_iterations = r$statistics[4])
 }
+
+# The dense electrical system of the sociomatrix `w` (no loops) and the sign
+# matrix `s` (electric_system_call): nodes joined by infinite ties merged,
+# the conductances divided by a power of two, padded to 3 nodes. `w`, `s`
+# the system's matrices, `scale` (resistances of the system over it are the
+# network's), `group` each node's merged node (1-based), `groups`, `n`.
+electric_system <- function(w, s) {
+  if (!is.double(w)) storage.mode(w) <- "double"
+  if (!is.double(s)) storage.mode(s) <- "double"
+  r <- .Call("electric_system_call", w, s, PACKAGE = "tarnwick")
+  if (r$opposite_signs)
+    stop("the network's infinite ties merge nodes whose ties to each other have opposite ",
+         "signs; the electrical functions need one sign between two merged nodes",
+         call. = FALSE)
+  n <- nrow(w)
+  list(w = r$w, s = r$s, scale = 2^r$exponent, exponent = r$exponent, group = r$group,
+       groups = r$groups, merged = r$groups < n, n = n, original = w)
+}
+
+# Resistances of the system back in the network's unit.
+unscaled_resistance <- function(sys, r) r / sys$scale
+
+# The six current sums of the system as n x n matrices of the network
+# (expand_current_sum_call): scaled back, each tie between merged nodes
+# with its share of the merged tie's current, NA on infinite ties.
+expand_current_sums <- function(sys, sums) {
+  kind <- c(friend = 0L, enemy = 0L, friend_weighted = 1L, enemy_weighted = 1L,
+            friend_root = 2L, enemy_root = 2L)
+  lapply(stats::setNames(names(sums), names(sums)), function(name) {
+    m <- sums[[name]]
+    if (!is.double(m)) storage.mode(m) <- "double"
+    .Call("expand_current_sum_call", sys$original, sys$group, as.integer(sys$groups), m,
+          kind[[name]], as.integer(sys$exponent), PACKAGE = "tarnwick")
+  })
+}
+
+# Node results of the system (length groups, or padded) for the network's
+# nodes: each node takes its merged node's value.
+expand_nodes <- function(sys, x) x[sys$group]

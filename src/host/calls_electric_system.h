@@ -1,0 +1,31 @@
+// The electrical system of a dense call as the host asks for it, minus R
+// (electric/electric_system.h). The host's .Call shims
+// (host/r/electric_system_calls.cpp) run these between their allocations.
+//   electric_system_shape: the n x n conductances w (no loops) and signs s;
+//   per node its merged node (group, 0-based), and info: the merged nodes,
+//   the exponent k of the scale 2^k, the system's size (the merged nodes
+//   padded to 3), 1 when merged nodes hold ties of both signs between them.
+//   fill_electric_system: the same w and s with group and info as the first
+//   call gave them; the size x size conductances and signs of the system.
+//   expand_current_sum: the network's n x n conductances w, its nodes'
+//   merged nodes (0-based), groups, one current sum of the system (size x
+//   size, size = max(groups, 3)), its kind (0 at 1 volt, 1 of unit current,
+//   2 weighted by the root of the resistance) and the exponent; the n x n
+//   tie values in out (R's NA on infinite ties).
+#ifndef TARNWICK_CALLS_ELECTRIC_SYSTEM_H
+#define TARNWICK_CALLS_ELECTRIC_SYSTEM_H
+
+namespace tarnwick {
+
+void call_electric_system_shape(const double* w, const double* s, int n, int* group, int* info);
+
+void call_fill_electric_system(const double* w, const double* s, int n, const int* group,
+                               const int* info, double* system_w, double* system_s);
+
+void call_expand_current_sum(const double* w, int n, const int* group, int groups,
+                             const double* sum, int sum_size, int kind, int exponent,
+                             double* out);
+
+}  // namespace tarnwick
+
+#endif
