@@ -8,7 +8,8 @@
 # crosses weak ties in series with those ties raised, since its current
 # inside the parts does not depend on their strength.
 #
-# The rule, on the system's conductances: a tie is weak when its
+# The rule (src/electric/weak_tie_parts.cpp), on the system's conductances:
+# a tie is weak when its
 # conductance (the larger of its two directions) is below 4 machine
 # epsilons times the smaller of its ends' weighted degrees without it.
 # Both sides scale with the unit of the strengths, so the rule does not
@@ -16,95 +17,44 @@
 # parts are the components of the network without the weak ties; only weak
 # ties joining two parts matter.
 
-weak_tie_factor <- 4
+# The system's conductances `w` are the dense system's matrix or the sparse
+# engine's tie list (sparse_conductances()); the routines below take them as
+# rows: 0-based ends, conductances, and whether they are a matrix's entries.
+sparse_conductances <- function(ties, n) list(ties = ties, n = n)
 
-# The parts of the system's conductances `w` (its matrix, or the sparse
-# engine's tie list): NULL when no tie is weak or removing the weak ties
-# splits no component (the common case, one pass over the ties; also for
-# strengths that are NaN, which no solve resolves). Else `part`, each
+system_rows <- function(w) {
+  if (is.matrix(w)) {
+    n <- nrow(w)
+    at <- which(w > 0)
+    return(list(from = as.integer((at - 1) %% n), to = as.integer((at - 1) %/% n),
+                weight = as.double(w[at]), n = as.integer(n), dense = TRUE, at = at))
+  }
+  t <- w$ties
+  list(from = as.integer(t$from - 1L), to = as.integer(t$to - 1L), weight = as.double(t$weight),
+       n = as.integer(w$n), dense = FALSE)
+}
+
+# The parts of the system's conductances `w` (weak_tie_parts_call): NULL
+# when no tie is weak or removing the weak ties splits no component (also
+# for strengths that are NaN, which no solve resolves). Else `part`, each
 # node's part (1 to k), `ties`, the weak ties joining two parts (data frame
 # of from < to and the conductances `out`, from -> to, and `back`, to ->
 # from), and `component`, the component of the whole network each part
-# lies in.
+# lies in (the least part of it).
 weak_tie_parts <- function(w) {
-  t <- once_ties(w)
-  if (is.null(t)) return(NULL)
-  i <- t$i; j <- t$j; g <- t$g
-  if (!length(g)) return(NULL)
-  degree <- double(system_size(w))
-  sums <- rowsum(c(g, g), c(i, j))
-  degree[as.integer(rownames(sums))] <- sums
-  weak <- which(g < weak_tie_factor * .Machine$double.eps * (pmin(degree[i], degree[j]) - g))
-  if (!length(weak)) return(NULL)
-  label <- components_without(w, i[weak], j[weak])
-  joins <- weak[label[i[weak]] != label[j[weak]]]
-  if (!length(joins)) return(NULL)
-  part <- match(label, unique(label))
-  from <- pmin(i[joins], j[joins])
-  to <- pmax(i[joins], j[joins])
-  ties <- data.frame(from = from, to = to, out = strength_between(w, from, to),
-                     back = strength_between(w, to, from))
-  list(part = part, ties = ties,
-       component = part_components(max(part), part[ties$from], part[ties$to]))
+  if (is.matrix(w) && anyNA(w)) return(NULL)
+  r <- system_rows(w)
+  p <- .Call("weak_tie_parts_call", r$from, r$to, r$weight, r$n, r$dense, PACKAGE = "tarnwick")
+  if (is.null(p)) return(NULL)
+  list(part = p$part, ties = data.frame(from = p$from, to = p$to, out = p$out, back = p$back),
+       component = p$component)
 }
 
-# The conductances the routing works on are the dense system's matrix here
-# or the sparse engine's tie list (sparse-conductances.R), through these
-# few functions. For the matrix: each tie once (ends `i`, `j` and the
-# larger of its two directions `g`), NULL for strengths that are NaN.
-once_ties <- function(w) UseMethod("once_ties")
-once_ties.default <- function(w) {
-  n <- nrow(w)
-  if (anyNA(w)) return(NULL)
-  # Each tie once: its entry above the diagonal, or its only entry.
-  at <- which(w > 0)
-  i <- (at - 1L) %% n + 1L
-  j <- (at - 1L) %/% n + 1L
-  back <- w[cbind(j, i)]
-  once <- i < j | back == 0
-  list(i = i[once], j = j[once], g = pmax(w[at[once]], back[once]))
-}
-
-system_size <- function(w) UseMethod("system_size")
-system_size.default <- function(w) nrow(w)
-
-# The components' labels of the network without the ties between i and j.
-components_without <- function(w, i, j) UseMethod("components_without")
-components_without.default <- function(w, i, j) {
-  w[cbind(i, j)] <- 0
-  w[cbind(j, i)] <- 0
-  network_components_socio_impl(w)
-}
-
-# The conductance from each node of `from` to its partner in `to`.
-strength_between <- function(w, from, to) UseMethod("strength_between")
-strength_between.default <- function(w, from, to) w[cbind(from, to)]
-
-# The conductances set to `out` from `from` to `to` and `back` the other way.
-set_strengths <- function(w, from, to, out, back) UseMethod("set_strengths")
-set_strengths.default <- function(w, from, to, out, back) {
-  w[cbind(from, to)] <- out
-  w[cbind(to, from)] <- back
-  w
-}
-
-# The summed conductances of node v's ties (the larger direction of each).
-strength_at <- function(w, v) UseMethod("strength_at")
-strength_at.default <- function(w, v) sum(pmax(w[v, ], w[, v]))
-
-# The component (a label) of each of k parts joined by the part pairs
-# (p, q): label propagation over the joins, which are few.
+# The component (the least part) of each of k parts joined by the part
+# pairs (p, q).
 part_components <- function(k, p, q) {
-  label <- seq_len(k)
-  repeat {
-    low <- pmin(label[p], label[q])
-    before <- label
-    label[p] <- pmin(label[p], low)
-    label[q] <- pmin(label[q], low)
-    label <- label[label]
-    if (identical(label, before)) break
-  }
-  label
+  .Call("part_components_call", as.integer(k), as.integer(p), as.integer(q),
+        PACKAGE = "tarnwick")
 }
 
 # How the pairs between the parts p < q are solved: `ties`, the weak ties
@@ -186,44 +136,36 @@ pair_routes <- function(parts, a, b) {
   list(key = key, routes = routes)
 }
 
-# The system's conductances for a route: the weak ties joining parts
-# removed, both directions, except those it keeps; a series route's ties
-# raised, each by a power of two to about the other ties at its weaker end
-# (`factor`).
+# The system's conductances for a route (route_weights_call): the weak ties
+# joining parts removed, both directions, except those it keeps; a series
+# route's ties raised, each by a power of two to about the other ties at its
+# weaker end. `w`, of the form of the system's, and `out`, `back`, the weak
+# ties' conductances on it.
 route_conductances <- function(w, parts, route) {
+  r <- system_rows(w)
   ties <- parts$ties
-  drop <- setdiff(seq_len(nrow(ties)), route$ties)
-  w <- set_strengths(w, ties$from[drop], ties$to[drop], 0, 0)
-  if (!route$series) return(w)
-  for (i in seq_along(route$ties)) {
-    tie <- ties[route$ties[i], ]
-    strength <- max(tie$out, tie$back)
-    others <- function(v) strength_at(w, v) - strength
-    # The exponent from the logarithms apart: the ratio of a tie of 1e-320
-    # (below the normal doubles) to its ends overflows, its power of two
-    # too, while the raised strength itself is an ordinary number. Applied
-    # in two halves for the same reason.
-    e <- round(log2(min(others(tie$from), others(tie$to))) - log2(strength))
-    raise <- function(x) x * 2^(e %/% 2) * 2^(e - e %/% 2)
-    w <- set_strengths(w, tie$from, tie$to, raise(tie$out), raise(tie$back))
-  }
-  w
+  done <- .Call("route_weights_call", r$from, r$to, r$weight, r$n, r$dense,
+                as.integer(ties$from), as.integer(ties$to), as.double(ties$out),
+                as.double(ties$back), as.integer(route$ties), isTRUE(route$series),
+                PACKAGE = "tarnwick")
+  if (r$dense) w[r$at] <- done$weight else w$ties$weight <- done$weight
+  list(w = w, out = done$out, back = done$back)
 }
 
 # For pairs crossing a series route with their sources in `source_part`:
 # per tie of the route (columns) and pair (rows), what the tie's own
-# resistance adds to the raised one's in the direction the pair's current
-# takes. A pair's current flows inside the parts as for any strength of
-# the ties, so its resistance is the raised one plus the row sum.
-series_corrections <- function(parts, route, raised_w, source_part) {
+# resistance adds to the raised one's (`raised`, route_conductances()) in
+# the direction the pair's current takes. A pair's current flows inside the
+# parts as for any strength of the ties, so its resistance is the raised
+# one plus the row sum.
+series_corrections <- function(parts, route, raised, source_part) {
   ties <- parts$ties[route$ties, ]
   from_p <- source_part == route$p
   add <- vapply(seq_along(route$ties), function(i) {
     along <- route$forward[i] == from_p
     g <- ifelse(along, ties$out[i], ties$back[i])
-    raised <- ifelse(along, strength_between(raised_w, ties$from[i], ties$to[i]),
-                     strength_between(raised_w, ties$to[i], ties$from[i]))
-    1 / g - 1 / raised
+    k <- route$ties[i]
+    1 / g - 1 / ifelse(along, raised$out[k], raised$back[k])
   }, double(length(source_part)))
   matrix(add, nrow = length(source_part))
 }
@@ -258,18 +200,19 @@ solve_pairs_by_part <- function(sys, a, b, run, series = NULL, parallel = TRUE) 
       values$status[at] <- "parallel"
       next
     }
-    w <- route_conductances(sys$w, parts, route)
+    raised <- route_conductances(sys$w, parts, route)
+    w <- raised$w
     once <- route$series && !is.null(series)
     done <- if (once)
-      series(w, a[at], b[at], rowSums(series_corrections(parts, route, w, parts$part[a[at]])))
+      series(w, a[at], b[at], rowSums(series_corrections(parts, route, raised, parts$part[a[at]])))
       else run(w, a[at], b[at])
     for (name in names(values)) values[[name]][at] <- pick(done, name)
     part_sums <- done$sums
     if (route$series && !once) {
-      low <- run(route_conductances(sys$w, parts, list(ties = route$ties, series = FALSE)),
+      low <- run(route_conductances(sys$w, parts, list(ties = route$ties, series = FALSE))$w,
                  a[at], b[at])
       values$resistance[at] <- values$resistance[at] +
-        rowSums(series_corrections(parts, route, w, parts$part[a[at]]))
+        rowSums(series_corrections(parts, route, raised, parts$part[a[at]]))
       for (name in c("friend", "enemy", "friend_root", "enemy_root"))
         part_sums[[name]] <- low$sums[[name]]
     }
@@ -299,16 +242,17 @@ solve_pair_by_part <- function(sys, a, b, solve = solve_system_pair, parallel = 
                 fidelity = NA_real_, status = unsolved))
   }
   keyed <- sys
-  keyed$w <- route_conductances(sys$w, parts, route)
+  raised <- route_conductances(sys$w, parts, route)
+  keyed$w <- raised$w
   # A series route is solved in the system's unit, to be scaled back below.
   if (route$series) keyed$scale <- 1
   r <- solve(keyed, a, b)
   if (r$status != "ok") return(r)
-  volts <- double(system_size(sys$w))
+  volts <- double(length(parts$part))
   volts[sys$group] <- r$volts
   if (route$series) {
     source_part <- parts$part[a]
-    add <- series_corrections(parts, route, keyed$w, source_part)
+    add <- series_corrections(parts, route, raised, source_part)
     resistance <- r$resistance + sum(add)
     # Per part: what the ties between it and the sink's part add.
     offset <- double(max(parts$part))

@@ -68,4 +68,48 @@ void call_expand_current_sum(const double* w, int n, const int* group, int group
                      na_real(), out);
 }
 
+system_ties read_system_ties(const int* from, const int* to, const double* weight, int n, int E,
+                             bool dense) {
+  if (n < 0) fail_input("n is %d; it must be at least 0", n);
+  system_ties t;
+  t.n = n;
+  t.dense = dense;
+  t.from.assign(from, from + E);
+  t.to.assign(to, to + E);
+  t.weight.assign(weight, weight + E);
+  for (int r = 0; r < E; ++r)
+    if (t.from[r] < 0 || t.from[r] >= n || t.to[r] < 0 || t.to[r] >= n)
+      fail_input("tie %d joins nodes %d and %d; they must be within 1 .. n (%d)", r + 1,
+                 t.from[r] + 1, t.to[r] + 1, n);
+  return t;
+}
+
+weak_tie_split call_weak_tie_parts(const system_ties& ties) { return find_weak_tie_parts(ties); }
+
+std::vector<double> call_route_weights(const system_ties& ties, const weak_tie_split& split,
+                                       const std::vector<int>& kept, bool series,
+                                       std::vector<double>& out, std::vector<double>& back) {
+  const std::size_t count = split.tie_from.size();
+  if (split.tie_to.size() != count || split.out.size() != count || split.back.size() != count)
+    fail_input("the weak ties' ends and conductances must have one value each per tie");
+  for (std::size_t k = 0; k < count; ++k)
+    if (split.tie_from[k] < 0 || split.tie_from[k] >= ties.n || split.tie_to[k] < 0 ||
+        split.tie_to[k] >= ties.n)
+      fail_input("weak tie %zu joins a node outside 1 .. n (%d)", k + 1, ties.n);
+  for (int k : kept)
+    if (k < 0 || static_cast<std::size_t>(k) >= count)
+      fail_input("kept tie %d is not among the %zu weak ties", k + 1, count);
+  return route_weights(ties, split, kept, series, out, back);
+}
+
+std::vector<int> call_part_components(int parts, const std::vector<int>& p,
+                                      const std::vector<int>& q) {
+  if (parts < 0) fail_input("parts is %d; it must be at least 0", parts);
+  if (p.size() != q.size()) fail_input("the joins' ends must have one value each per join");
+  for (std::size_t k = 0; k < p.size(); ++k)
+    if (p[k] < 0 || p[k] >= parts || q[k] < 0 || q[k] >= parts)
+      fail_input("join %zu joins a part outside 1 .. parts (%d)", k + 1, parts);
+  return part_components(parts, p, q);
+}
+
 }  // namespace tarnwick

@@ -12,8 +12,15 @@
 //   size, size = max(groups, 3)), its kind (0 at 1 volt, 1 of unit current,
 //   2 weighted by the root of the resistance) and the exponent; the n x n
 //   tie values in out (R's NA on infinite ties).
+//   weak_tie_parts, route_weights, part_components: the system's rows
+//   (electric/weak_tie_parts.h) checked against n: every node within
+//   0 .. n - 1, the kept ties within the split's ties.
 #ifndef TARNWICK_CALLS_ELECTRIC_SYSTEM_H
 #define TARNWICK_CALLS_ELECTRIC_SYSTEM_H
+
+#include <vector>
+
+#include "electric/weak_tie_parts.h"
 
 namespace tarnwick {
 
@@ -25,6 +32,19 @@ void call_fill_electric_system(const double* w, const double* s, int n, const in
 void call_expand_current_sum(const double* w, int n, const int* group, int groups,
                              const double* sum, int sum_size, int kind, int exponent,
                              double* out);
+
+system_ties read_system_ties(const int* from, const int* to, const double* weight, int n, int E,
+                             bool dense);
+
+weak_tie_split call_weak_tie_parts(const system_ties& ties);
+
+// split: only its ties (tie_from, tie_to, out, back) are read.
+std::vector<double> call_route_weights(const system_ties& ties, const weak_tie_split& split,
+                                       const std::vector<int>& kept, bool series,
+                                       std::vector<double>& out, std::vector<double>& back);
+
+std::vector<int> call_part_components(int parts, const std::vector<int>& p,
+                                      const std::vector<int>& q);
 
 }  // namespace tarnwick
 

@@ -1,5 +1,8 @@
 #include "host/r/electric_system_calls.h"
 
+#include <algorithm>
+#include <climits>
+#include <new>
 #include <vector>
 
 #include "host/calls_electric_system.h"
@@ -93,11 +96,152 @@ extern "C" SEXP expand_current_sum_call(SEXP w, SEXP group, SEXP groups, SEXP su
   return out;
 }
 
+// A vector allocated by R, or std::bad_alloc: R's error is caught before
+// it can jump over the caller's C++ frames.
+struct allocation {
+  SEXPTYPE type;
+  R_xlen_t length;
+};
+SEXP allocate_body(void* data) {
+  const allocation* a = static_cast<const allocation*>(data);
+  return Rf_allocVector(a->type, a->length);
+}
+SEXP allocation_failed(SEXP, void*) { return R_NilValue; }
+SEXP allocate(SEXPTYPE type, std::size_t length) {
+  allocation a{type, static_cast<R_xlen_t>(length)};
+  SEXP x = R_tryCatchError(allocate_body, &a, allocation_failed, nullptr);
+  if (x == R_NilValue) throw std::bad_alloc();
+  return x;
+}
+
+// An R integer vector of x, plus `shift`; a double vector of x. Protected
+// once each (the caller's count).
+SEXP integers(const std::vector<int>& x, int shift) {
+  SEXP out = PROTECT(allocate(INTSXP, x.size()));
+  for (std::size_t i = 0; i < x.size(); ++i) INTEGER(out)[i] = x[i] + shift;
+  return out;
+}
+SEXP doubles(const std::vector<double>& x) {
+  SEXP out = PROTECT(allocate(REALSXP, x.size()));
+  std::copy(x.begin(), x.end(), REAL(out));
+  return out;
+}
+
+// A named list allocated as allocate() does.
+SEXP safe_named_list(const std::vector<const char*>& names) {
+  SEXP out = PROTECT(allocate(VECSXP, names.size()));
+  SEXP labels = PROTECT(allocate(STRSXP, names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i)
+    SET_STRING_ELT(labels, static_cast<R_xlen_t>(i), Rf_mkChar(names[i]));
+  Rf_setAttrib(out, R_NamesSymbol, labels);
+  UNPROTECT(2);
+  return out;
+}
+
+// The system's rows: 0-based ends, conductances, n, dense (a logical).
+void check_rows(SEXP from, SEXP to, SEXP weight, SEXP n, SEXP dense, const char* routine) {
+  if (TYPEOF(from) != INTSXP || TYPEOF(to) != INTSXP || TYPEOF(weight) != REALSXP ||
+      XLENGTH(to) != XLENGTH(from) || XLENGTH(weight) != XLENGTH(from) ||
+      XLENGTH(from) > INT_MAX)
+    Rf_error("%s: from, to (integer) and weight (double) must have one value per row",
+             routine);
+  scalar_int(n, routine, "n", 4);
+  if (TYPEOF(dense) != LGLSXP || XLENGTH(dense) != 1 || LOGICAL(dense)[0] == NA_LOGICAL)
+    Rf_error("%s: dense (argument 5) must be TRUE or FALSE", routine);
+}
+
+std::vector<int> shifted(SEXP x, int shift) {
+  std::vector<int> out(INTEGER(x), INTEGER(x) + XLENGTH(x));
+  for (int& v : out) v += shift;
+  return out;
+}
+
+// NULL when no tie below rounding joins two parts; else list(part: each
+// node's part, from, to: the weak ties' ends (from < to), out, back: their
+// conductances each way, component: the least part of each part's
+// component), 1-based.
+extern "C" SEXP weak_tie_parts_call(SEXP from, SEXP to, SEXP weight, SEXP n, SEXP dense) {
+  const char* routine = "weak_tie_parts_call";
+  check_rows(from, to, weight, n, dense, routine);
+  SEXP result = R_NilValue;
+  run_entry(routine, [&] {
+    const system_ties ties =
+        read_system_ties(INTEGER(from), INTEGER(to), REAL(weight), INTEGER(n)[0],
+                         static_cast<int>(XLENGTH(from)), LOGICAL(dense)[0] != 0);
+    const weak_tie_split split = call_weak_tie_parts(ties);
+    if (!split.split) return;
+    result = PROTECT(safe_named_list({"part", "from", "to", "out", "back", "component"}));
+    SET_VECTOR_ELT(result, 0, integers(split.part, 1));
+    SET_VECTOR_ELT(result, 1, integers(split.tie_from, 1));
+    SET_VECTOR_ELT(result, 2, integers(split.tie_to, 1));
+    SET_VECTOR_ELT(result, 3, doubles(split.out));
+    SET_VECTOR_ELT(result, 4, doubles(split.back));
+    SET_VECTOR_ELT(result, 5, integers(split.component, 1));
+    UNPROTECT(7);
+  });
+  return result;
+}
+
+// list(weight: the rows' conductances for the route, out, back: the weak
+// ties' conductances then): the system's rows, the weak ties (1-based ends
+// from < to, conductances out and back), the kept ties (1-based indices)
+// and series (a logical).
+extern "C" SEXP route_weights_call(SEXP from, SEXP to, SEXP weight, SEXP n, SEXP dense,
+                                   SEXP tie_from, SEXP tie_to, SEXP out, SEXP back, SEXP kept,
+                                   SEXP series) {
+  const char* routine = "route_weights_call";
+  check_rows(from, to, weight, n, dense, routine);
+  if (TYPEOF(tie_from) != INTSXP || TYPEOF(tie_to) != INTSXP || TYPEOF(out) != REALSXP ||
+      TYPEOF(back) != REALSXP || TYPEOF(kept) != INTSXP)
+    Rf_error("%s: the weak ties' ends and the kept ties must be integer, their conductances "
+             "double", routine);
+  if (TYPEOF(series) != LGLSXP || XLENGTH(series) != 1 || LOGICAL(series)[0] == NA_LOGICAL)
+    Rf_error("%s: series (argument 11) must be TRUE or FALSE", routine);
+  SEXP result = R_NilValue;
+  run_entry(routine, [&] {
+    const system_ties ties =
+        read_system_ties(INTEGER(from), INTEGER(to), REAL(weight), INTEGER(n)[0],
+                         static_cast<int>(XLENGTH(from)), LOGICAL(dense)[0] != 0);
+    weak_tie_split split;
+    split.tie_from = shifted(tie_from, -1);
+    split.tie_to = shifted(tie_to, -1);
+    split.out.assign(REAL(out), REAL(out) + XLENGTH(out));
+    split.back.assign(REAL(back), REAL(back) + XLENGTH(back));
+    std::vector<double> now_out, now_back;
+    const std::vector<double> w = call_route_weights(ties, split, shifted(kept, -1),
+                                                     LOGICAL(series)[0] != 0, now_out, now_back);
+    result = PROTECT(safe_named_list({"weight", "out", "back"}));
+    SET_VECTOR_ELT(result, 0, doubles(w));
+    SET_VECTOR_ELT(result, 1, doubles(now_out));
+    SET_VECTOR_ELT(result, 2, doubles(now_back));
+    UNPROTECT(4);
+  });
+  return result;
+}
+
+// The least part (1-based) of the component of each of `parts` parts joined
+// by the pairs (p, q) (1-based).
+extern "C" SEXP part_components_call(SEXP parts, SEXP p, SEXP q) {
+  const char* routine = "part_components_call";
+  const int k = scalar_int(parts, routine, "parts", 1);
+  if (TYPEOF(p) != INTSXP || TYPEOF(q) != INTSXP)
+    Rf_error("%s: p and q must be integer", routine);
+  SEXP result = R_NilValue;
+  run_entry(routine, [&] {
+    result = integers(call_part_components(k, shifted(p, -1), shifted(q, -1)), 1);
+    UNPROTECT(1);
+  });
+  return result;
+}
+
 }  // namespace
 
 std::vector<R_CallMethodDef> electric_system_call_routines() {
   return {{"electric_system_call", reinterpret_cast<DL_FUNC>(&electric_system_call), 2},
-          {"expand_current_sum_call", reinterpret_cast<DL_FUNC>(&expand_current_sum_call), 6}};
+          {"expand_current_sum_call", reinterpret_cast<DL_FUNC>(&expand_current_sum_call), 6},
+          {"weak_tie_parts_call", reinterpret_cast<DL_FUNC>(&weak_tie_parts_call), 5},
+          {"route_weights_call", reinterpret_cast<DL_FUNC>(&route_weights_call), 11},
+          {"part_components_call", reinterpret_cast<DL_FUNC>(&part_components_call), 3}};
 }
 
 }  // namespace tarnwick
