@@ -57,83 +57,29 @@ part_components <- function(k, p, q) {
         PACKAGE = "tarnwick")
 }
 
-# How the pairs between the parts p < q are solved: `ties`, the weak ties
-# kept (rows of parts$ties; all others are removed, and the parts they
-# hold carry none of the pair's current, to rounding), and whether the
-# pair's current crosses them in `series`. Nothing is kept for pairs inside
-# one part or in two components. A chain of parts joined one to the next by
-# single ties, each of which every route from p to q takes, is crossed in
-# series, and so is a single tie; two parts joined directly by several weak
-# ties and no route through another part keep those ties. Any other route
-# crosses a part that only ties below rounding hold, whose factor is
-# singular to rounding: NULL, the pairs are left unsolved.
-part_route <- function(parts, p, q) {
-  if (p == q || parts$component[p] != parts$component[q])
-    return(list(ties = integer(0), series = FALSE))
-  from <- parts$part[parts$ties$from]
-  to <- parts$part[parts$ties$to]
-  k <- max(parts$part)
-  path <- part_path(from, to, p, q)
-  # The parts on either side of each tie of the path, without it.
-  sides <- lapply(path, function(e) part_components(k, from[-e], to[-e]))
-  ends_apart <- vapply(sides, function(side) side[p] != side[q], NA)
-  both_ways <- all(parts$ties$out[path] > 0 & parts$ties$back[path] > 0)
-  if (all(ends_apart) && both_ways)
-    return(list(ties = path, series = TRUE, p = p, sides = sides,
-                forward = vapply(seq_along(path), function(i) sides[[i]][from[path[i]]] ==
-                                   sides[[i]][p], NA)))
-  between <- which((from == p & to == q) | (from == q & to == p))
-  if (!length(between)) return(NULL)
-  around <- part_components(k, from[-between], to[-between])
-  if (around[p] == around[q]) return(NULL)
-  list(ties = between, series = FALSE)
-}
-
-# The weak ties (rows) of a shortest route from part p to part q over the
-# weak ties joining parts `from` and `to`, in order from p.
-part_path <- function(from, to, p, q) {
-  via <- integer(max(from, to, p, q))
-  seen <- logical(length(via))
-  seen[p] <- TRUE
-  frontier <- p
-  while (!seen[q]) {
-    ahead <- from %in% frontier & !seen[to]
-    e <- which(ahead | (to %in% frontier & !seen[from]))
-    reached <- ifelse(ahead[e], to[e], from[e])
-    first <- !duplicated(reached)
-    via[reached[first]] <- e[first]
-    seen[reached[first]] <- TRUE
-    frontier <- reached[first]
-  }
-  path <- integer(0)
-  at <- q
-  while (at != p) {
-    e <- via[at]
-    path <- c(e, path)
-    at <- if (to[e] == at) from[e] else to[e]
-  }
-  path
-}
-
-# The route of each pair of system nodes (a, b), as a key into `routes`
-# (pairs with one key are solved together); NA for pairs left unsolved.
+# The routes of the pairs of system nodes (a, b) (pair_routes_call): `key`,
+# per pair its route's name in `routes` (pairs with one key are solved
+# together), NA for pairs left unsolved. A route holds `ties`, the weak ties
+# kept (rows of parts$ties; all others are removed, and the parts they hold
+# carry none of the pair's current, to rounding) and whether the pair's
+# current crosses them in `series`; then `p`, the part it starts from, and
+# per tie its `sides` (each part's side without it) and whether it is
+# `forward` (its `from` on p's side). Pairs inside one part or in two
+# components keep no ties. A chain of parts joined one to the next by single
+# ties, each of which every route from p to q takes, is crossed in series,
+# and so is a single tie; two parts joined directly by several weak ties and
+# no route through another part keep those ties. Any other route crosses a
+# part that only ties below rounding hold, whose factor is singular to
+# rounding: those pairs are left unsolved.
 pair_routes <- function(parts, a, b) {
-  p <- parts$part[a]
-  q <- parts$part[b]
-  low <- pmin(p, q)
-  high <- pmax(p, q)
-  id <- paste(low, high)
-  key <- rep(NA_character_, length(a))
-  routes <- list()
-  for (u in unique(id)) {
-    at <- which(id == u)
-    route <- part_route(parts, low[at[1]], high[at[1]])
-    if (is.null(route)) next
-    k <- paste(if (route$series) "series" else "kept", paste(route$ties, collapse = " "))
-    routes[[k]] <- route
-    key[at] <- k
-  }
-  list(key = key, routes = routes)
+  t <- parts$ties
+  plan <- .Call("pair_routes_call", as.integer(parts$part), as.integer(t$from),
+                as.integer(t$to), as.double(t$out), as.double(t$back),
+                as.integer(parts$component), as.integer(a), as.integer(b),
+                PACKAGE = "tarnwick")
+  routes <- lapply(plan$routes, function(r) Filter(Negate(is.null), r))
+  names(routes) <- as.character(seq_along(routes))
+  list(key = as.character(plan$route), routes = routes)
 }
 
 # The system's conductances for a route (route_weights_call): the weak ties
@@ -152,22 +98,24 @@ route_conductances <- function(w, parts, route) {
   list(w = w, out = done$out, back = done$back)
 }
 
-# For pairs crossing a series route with their sources in `source_part`:
-# per tie of the route (columns) and pair (rows), what the tie's own
-# resistance adds to the raised one's (`raised`, route_conductances()) in
-# the direction the pair's current takes. A pair's current flows inside the
+# The arguments that hand the parts to the compiled routines.
+parts_arguments <- function(parts) {
+  t <- parts$ties
+  list(as.integer(parts$part), as.integer(t$from), as.integer(t$to), as.double(t$out),
+       as.double(t$back), as.integer(parts$component))
+}
+
+# For pairs crossing a series route with their sources in `source_part`
+# (series_corrections_call): `add`, per pair (rows) and tie of the route
+# (columns), what the tie's own resistance adds to the raised one's
+# (`raised`, route_conductances()) in the direction the pair's current
+# takes, and `totals`, per pair their sum. A pair's current flows inside the
 # parts as for any strength of the ties, so its resistance is the raised
-# one plus the row sum.
+# one plus its total.
 series_corrections <- function(parts, route, raised, source_part) {
-  ties <- parts$ties[route$ties, ]
-  from_p <- source_part == route$p
-  add <- vapply(seq_along(route$ties), function(i) {
-    along <- route$forward[i] == from_p
-    g <- ifelse(along, ties$out[i], ties$back[i])
-    k <- route$ties[i]
-    1 / g - 1 / ifelse(along, raised$out[k], raised$back[k])
-  }, double(length(source_part)))
-  matrix(add, nrow = length(source_part))
+  do.call(.Call, c(list("series_corrections_call"), parts_arguments(parts),
+                   list(route, as.double(raised$out), as.double(raised$back),
+                        as.integer(source_part), PACKAGE = "tarnwick")))
 }
 
 # Solves the pairs (system nodes `a`, `b`) by part: `run(w, sources, sinks)`
@@ -204,7 +152,7 @@ solve_pairs_by_part <- function(sys, a, b, run, series = NULL, parallel = TRUE) 
     w <- raised$w
     once <- route$series && !is.null(series)
     done <- if (once)
-      series(w, a[at], b[at], rowSums(series_corrections(parts, route, raised, parts$part[a[at]])))
+      series(w, a[at], b[at], series_corrections(parts, route, raised, parts$part[a[at]])$totals)
       else run(w, a[at], b[at])
     for (name in names(values)) values[[name]][at] <- pick(done, name)
     part_sums <- done$sums
@@ -212,7 +160,7 @@ solve_pairs_by_part <- function(sys, a, b, run, series = NULL, parallel = TRUE) 
       low <- run(route_conductances(sys$w, parts, list(ties = route$ties, series = FALSE))$w,
                  a[at], b[at])
       values$resistance[at] <- values$resistance[at] +
-        rowSums(series_corrections(parts, route, raised, parts$part[a[at]]))
+        series_corrections(parts, route, raised, parts$part[a[at]])$totals
       for (name in c("friend", "enemy", "friend_root", "enemy_root"))
         part_sums[[name]] <- low$sums[[name]]
     }
@@ -250,23 +198,19 @@ solve_pair_by_part <- function(sys, a, b, solve = solve_system_pair, parallel = 
   if (r$status != "ok") return(r)
   volts <- double(length(parts$part))
   volts[sys$group] <- r$volts
+  add <- if (route$series) series_corrections(parts, route, raised, parts$part[a])$add[1, ]
+  # Across a series route the potentials gain what the ties' own
+  # resistances add on their source side; parts off the route float.
+  placed <- do.call(.Call, c(list("pair_potentials_call"), parts_arguments(parts),
+                             list(route, as.double(volts),
+                                  as.integer(route_parts(parts, route, a, b)), as.double(add),
+                                  as.double(r$resistance), as.integer(parts$part[a]),
+                                  PACKAGE = "tarnwick")))
   if (route$series) {
-    source_part <- parts$part[a]
-    add <- series_corrections(parts, route, raised, source_part)
-    resistance <- r$resistance + sum(add)
-    # Per part: what the ties between it and the sink's part add.
-    offset <- double(max(parts$part))
-    for (i in seq_along(route$ties)) {
-      side <- route$sides[[i]]
-      upstream <- side == side[source_part]
-      offset[upstream] <- offset[upstream] + add[i]
-    }
-    on_route <- parts$part %in% route_parts(parts, route, a, b)
-    volts <- ifelse(on_route, (volts * r$resistance + offset[parts$part]) / resistance, volts)
-    r$totals <- r$totals * (r$resistance / resistance) * sys$scale
-    r$resistance <- unscaled_resistance(sys, resistance)
+    r$totals <- r$totals * (r$resistance / placed$resistance) * sys$scale
+    r$resistance <- unscaled_resistance(sys, placed$resistance)
   }
-  r$volts <- floating_parts(parts, volts, route_parts(parts, route, a, b))[sys$group]
+  r$volts <- placed$volts[sys$group]
   r
 }
 
@@ -275,48 +219,4 @@ solve_pair_by_part <- function(sys, a, b, solve = solve_system_pair, parallel = 
 route_parts <- function(parts, route, a, b) {
   ties <- parts$ties[route$ties, ]
   unique(parts$part[c(a, b, ties$from, ties$to)])
-}
-
-# The system's node potentials `volts` with the parts of the solved parts'
-# component that are not `solved` set, each to one potential: a search over
-# the weak ties from the solved parts takes each part reached in turn, at
-# the potential of its weak ties to the nodes already set.
-floating_parts <- function(parts, volts, solved) {
-  ties <- parts$ties
-  part <- parts$part
-  set <- part %in% solved
-  repeat {
-    reach <- set[ties$from] != set[ties$to]
-    if (!any(reach)) break
-    # The next part: the first reached, in the order of the weak ties.
-    first <- which(reach)[1]
-    next_part <- part[if (set[ties$from[first]]) ties$to[first] else ties$from[first]]
-    inward <- set[ties$from] & part[ties$to] == next_part
-    outward <- set[ties$to] & part[ties$from] == next_part
-    # Per weak tie: the set node's potential, the conductance from the
-    # part to it and from it to the part.
-    v <- c(volts[ties$from[inward]], volts[ties$to[outward]])
-    leaving <- c(ties$back[inward], ties$out[outward])
-    arriving <- c(ties$out[inward], ties$back[outward])
-    volts[part == next_part] <- floating_potential(v, leaving, arriving)
-    set[part == next_part] <- TRUE
-  }
-  volts
-}
-
-# The potential at which a node joined to potentials `v` by ties of
-# conductance `leaving` (current flowing from it) and `arriving` (current
-# flowing to it) takes in as much current as it sends out: the weighted
-# mean of `v` when the two agree; for a directed network the lowest root of
-# the net current sent out, which is piecewise linear and rising.
-floating_potential <- function(v, leaving, arriving) {
-  if (identical(leaving, arriving)) return(sum(leaving * v) / sum(leaving))
-  net_out <- function(x) sum(ifelse(v < x, leaving, arriving) * (x - v))
-  knots <- sort(unique(v))
-  at <- vapply(knots, net_out, 0)
-  if (at[1] >= 0) return(knots[1])
-  # At the highest knot no current comes in: the root lies between the
-  # last knot k below it and k + 1, where the net current is linear.
-  k <- max(which(at < 0))
-  knots[k] - at[k] * (knots[k + 1] - knots[k]) / (at[k + 1] - at[k])
 }

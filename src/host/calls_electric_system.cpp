@@ -102,6 +102,58 @@ std::vector<double> call_route_weights(const system_ties& ties, const weak_tie_s
   return route_weights(ties, split, kept, series, out, back);
 }
 
+void check_weak_tie_split(weak_tie_split& split) {
+  const std::size_t count = split.tie_from.size();
+  const int n = static_cast<int>(split.part.size());
+  split.parts = 0;
+  for (int v = 0; v < n; ++v) {
+    if (split.part[v] < 0) fail_input("part is %d at node %d; it must be at least 1", split.part[v] + 1, v + 1);
+    split.parts = std::max(split.parts, split.part[v] + 1);
+  }
+  if (split.tie_to.size() != count || split.out.size() != count || split.back.size() != count)
+    fail_input("the weak ties' ends and conductances must have one value each per tie");
+  for (std::size_t k = 0; k < count; ++k)
+    if (split.tie_from[k] < 0 || split.tie_from[k] >= n || split.tie_to[k] < 0 ||
+        split.tie_to[k] >= n)
+      fail_input("weak tie %zu joins a node outside 1 .. %d", k + 1, n);
+  if (split.component.size() != static_cast<std::size_t>(split.parts))
+    fail_input("component has %zu values; it must have one per part (%d)",
+               split.component.size(), split.parts);
+  for (int c : split.component)
+    if (c < 0 || c >= split.parts)
+      fail_input("component %d is not a part (1 .. %d)", c + 1, split.parts);
+  split.split = true;
+}
+
+pair_routes call_route_pairs(const weak_tie_split& split, const std::vector<int>& a,
+                             const std::vector<int>& b) {
+  const int n = static_cast<int>(split.part.size());
+  if (a.size() != b.size()) fail_input("the pairs' sources and sinks must have one value each");
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] < 0 || a[i] >= n || b[i] < 0 || b[i] >= n)
+      fail_input("pair %zu: its nodes must be within 1 .. %d", i + 1, n);
+  return route_pairs(split, a, b);
+}
+
+void check_part_route(const weak_tie_split& split, const part_route& route) {
+  for (int k : route.ties)
+    if (k < 0 || static_cast<std::size_t>(k) >= split.tie_from.size())
+      fail_input("the route's tie %d is not among the %zu weak ties", k + 1,
+                 split.tie_from.size());
+  if (!route.series) return;
+  if (route.p < 0 || route.p >= split.parts)
+    fail_input("the route starts at part %d; it must be within 1 .. %d", route.p + 1,
+               split.parts);
+  if (route.sides.size() != route.ties.size() || route.forward.size() != route.ties.size())
+    fail_input("a series route needs its sides and directions per tie");
+  for (const std::vector<int>& side : route.sides) {
+    if (side.size() != static_cast<std::size_t>(split.parts))
+      fail_input("a side of the route has %zu parts; it must have %d", side.size(), split.parts);
+    for (int x : side)
+      if (x < 0 || x >= split.parts) fail_input("a side of the route names part %d", x + 1);
+  }
+}
+
 std::vector<int> call_part_components(int parts, const std::vector<int>& p,
                                       const std::vector<int>& q) {
   if (parts < 0) fail_input("parts is %d; it must be at least 0", parts);

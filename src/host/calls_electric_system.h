@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "electric/weak_tie_parts.h"
+#include "electric/weak_tie_routes.h"
 
 namespace tarnwick {
 
@@ -42,6 +43,19 @@ weak_tie_split call_weak_tie_parts(const system_ties& ties);
 std::vector<double> call_route_weights(const system_ties& ties, const weak_tie_split& split,
                                        const std::vector<int>& kept, bool series,
                                        std::vector<double>& out, std::vector<double>& back);
+
+// The split's parts and weak ties checked against each other (every node of
+// a tie within the parts' nodes, every part and component within 0 .. parts
+// - 1); the parts counted.
+void check_weak_tie_split(weak_tie_split& split);
+
+// Nodes a, b of each pair within the split's nodes.
+pair_routes call_route_pairs(const weak_tie_split& split, const std::vector<int>& a,
+                             const std::vector<int>& b);
+
+// The route checked against the split: its ties within the split's, and a
+// series route's start, sides and directions one per tie and part.
+void check_part_route(const weak_tie_split& split, const part_route& route);
 
 std::vector<int> call_part_components(int parts, const std::vector<int>& p,
                                       const std::vector<int>& q);

@@ -109,3 +109,67 @@ oracle_route_conductances <- function(w, parts, route) {
   list(w = w, out = oracle_between(w, ties$from, ties$to),
        back = oracle_between(w, ties$to, ties$from))
 }
+
+oracle_part_path <- function(from, to, p, q) {
+  via <- integer(max(from, to, p, q))
+  seen <- logical(length(via))
+  seen[p] <- TRUE
+  frontier <- p
+  while (!seen[q]) {
+    ahead <- from %in% frontier & !seen[to]
+    e <- which(ahead | (to %in% frontier & !seen[from]))
+    reached <- ifelse(ahead[e], to[e], from[e])
+    first <- !duplicated(reached)
+    via[reached[first]] <- e[first]
+    seen[reached[first]] <- TRUE
+    frontier <- reached[first]
+  }
+  path <- integer(0)
+  at <- q
+  while (at != p) {
+    e <- via[at]
+    path <- c(e, path)
+    at <- if (to[e] == at) from[e] else to[e]
+  }
+  path
+}
+
+oracle_part_route <- function(parts, p, q) {
+  if (p == q || parts$component[p] != parts$component[q])
+    return(list(ties = integer(0), series = FALSE))
+  from <- parts$part[parts$ties$from]
+  to <- parts$part[parts$ties$to]
+  k <- max(parts$part)
+  path <- oracle_part_path(from, to, p, q)
+  sides <- lapply(path, function(e) oracle_components(k, from[-e], to[-e]))
+  ends_apart <- vapply(sides, function(side) side[p] != side[q], NA)
+  both_ways <- all(parts$ties$out[path] > 0 & parts$ties$back[path] > 0)
+  if (all(ends_apart) && both_ways)
+    return(list(ties = path, series = TRUE, p = p, sides = sides,
+                forward = vapply(seq_along(path), function(i) sides[[i]][from[path[i]]] ==
+                                   sides[[i]][p], NA)))
+  between <- which((from == p & to == q) | (from == q & to == p))
+  if (!length(between)) return(NULL)
+  around <- oracle_components(k, from[-between], to[-between])
+  if (around[p] == around[q]) return(NULL)
+  list(ties = between, series = FALSE)
+}
+
+oracle_pair_routes <- function(parts, a, b) {
+  p <- parts$part[a]
+  q <- parts$part[b]
+  low <- pmin(p, q)
+  high <- pmax(p, q)
+  id <- paste(low, high)
+  key <- rep(NA_character_, length(a))
+  routes <- list()
+  for (u in unique(id)) {
+    at <- which(id == u)
+    route <- oracle_part_route(parts, low[at[1]], high[at[1]])
+    if (is.null(route)) next
+    k <- paste(if (route$series) "series" else "kept", paste(route$ties, collapse = " "))
+    routes[[k]] <- route
+    key[at] <- k
+  }
+  list(key = key, routes = routes)
+}

@@ -39,7 +39,12 @@ systems <- list(
   subnormal = weak_chain(weak = 1e-320),
   engine = as_engine_list(weak_chain()),
   engine_subnormal = as_engine_list(weak_chain(weak = 3e-315)),
-  no_weak = weak_chain(weak = 1e-3)
+  no_weak = weak_chain(weak = 1e-3),
+  one_way = local({
+    w <- weak_chain(directed = TRUE)
+    w[4, 3] <- 0
+    w
+  })
 )
 
 test_that("the parts and their weak ties equal the transcription's", {
@@ -71,6 +76,30 @@ test_that("route conductances drop and raise the weak ties as the transcription 
       expect_identical(got, want, info = paste(name, paste(route$ties, collapse = " ")))
     }
   }
+})
+
+test_that("pairs take the routes the transcription gives them, in its order", {
+  for (name in setdiff(names(systems), "no_weak")) {
+    w <- systems[[name]]
+    parts <- oracle_weak_tie_parts(w)
+    n <- length(parts$part)
+    pairs <- expand.grid(a = seq_len(n), b = seq_len(n))
+    pairs <- pairs[c(seq(nrow(pairs), 1, by = -3), seq_len(nrow(pairs))), ]
+    want <- oracle_pair_routes(parts, pairs$a, pairs$b)
+    got <- tarnwick:::pair_routes(parts, pairs$a, pairs$b)
+    expect_identical(unname(got$routes), unname(want$routes), info = name)
+    expect_identical(as.integer(got$key), match(want$key, names(want$routes)), info = name)
+  }
+  # The chain: parts 1-2 in series, 1-3 in series over two ties, 2-4 held in
+  # parallel, 1-4 unsolved.
+  parts <- tarnwick:::weak_tie_parts(systems$dense)
+  plan <- tarnwick:::pair_routes(parts, c(1, 1, 4, 1, 2), c(4, 7, 9, 9, 3))
+  kinds <- vapply(plan$routes[plan$key[1:3]], function(r) r$series, NA)
+  expect_identical(unname(kinds), c(TRUE, TRUE, FALSE))
+  expect_identical(lengths(lapply(plan$routes[plan$key[1:3]], `[[`, "ties")), c(1L, 2L, 2L),
+                   ignore_attr = TRUE)
+  expect_true(is.na(plan$key[4]))
+  expect_identical(plan$routes[[plan$key[5]]]$ties, integer(0))
 })
 
 test_that("a raised tie is about as strong as the other ties at its weaker end", {
