@@ -705,9 +705,10 @@ solve_pairs_by_part <- function(sys, a, b, run, series = NULL, parallel = TRUE) 
 }
 
 # solve_system_pair() (or the engine's `solve(sys, a, b)`, which gives what
-# it gives; `parallel` as for solve_pairs_by_part()) by part: the pair solved on its route's network; the
-# nodes of parts that carry none of its current sit at the potential their
-# weak ties to solved nodes give them (floating_parts()). Across a series
+# it gives; `parallel` as for solve_pairs_by_part()) by part: the pair
+# solved on its route's network; the nodes of parts that carry none of its
+# current sit at the potential their weak ties to solved nodes give them
+# (pair_potentials_call, which also shifts a series route's). Across a series
 # route the potentials and currents come from the raised solve, whose
 # unit-current ones are the pair's own: each part's potential gains what
 # the ties' own resistances add on its source side. Nodes of other
