@@ -640,3 +640,117 @@ signed_currents <- function(network, volts, signs = NULL, weights = NULL, direct
   list(friend = shape(r$friends), enemy = shape(r$enemies), total = r$total,
        fidelity = r$fidelity)
 }
+
+# Ties below rounding. A tie whose conductance is below the rounding of the
+# equations at its ends changes no resistance between nodes that are joined
+# without it (by less than a few units of rounding), but it makes the factor
+# of a part that hangs on it singular to rounding. Pairs are therefore
+# solved on the network without the weak ties that carry none of their
+# current, to rounding, and a pair whose current crosses weak ties in series
+# with those ties raised, since its current inside the parts does not
+# depend on their strength (the parts, routes and corrections:
+# weak_tie_parts(), pair_routes(), route_conductances()).
+
+# Solves the pairs (system nodes `a`, `b`) by part: `run(w, sources, sinks)`
+# solves pairs on the conductances `w` and returns the fold of
+# add_pair_chunk(). Without weak ties joining parts that is one run on the
+# system, unchanged. Else one run per route, the results put back in the
+# pairs' order and the current sums added tie by tie; pairs left unsolved
+# get the status "crossing" and add no current. A series route's pairs are
+# solved twice: with the ties raised for their resistances, fidelities and
+# unit-current sums, with the ties as they are for the sums at 1 volt and
+# weighted by the root of the resistance, whose values inside the parts
+# are below the rounding of those solves. An engine that can add a
+# resistance in series to each pair's (`series(w, sources, sinks, added)`,
+# its results and sums those of the whole resistance) solves a series
+# route once, with the ties raised. An engine that cannot solve with weak
+# ties kept in parallel (`parallel = FALSE`: its factor would be singular
+# to rounding) leaves those pairs unsolved, with the status "parallel".
+solve_pairs_by_part <- function(sys, a, b, run, series = NULL, parallel = TRUE) {
+  parts <- if (length(a)) weak_tie_parts(sys$w)
+  if (is.null(parts)) return(run(sys$w, a, b))
+  plan <- pair_routes(parts, a, b)
+  values <- list(resistance = rep(NA_real_, length(a)), fidelity = rep(NA_real_, length(a)),
+                 status = rep("crossing", length(a)))
+  pick <- function(done, name) unlist(lapply(done$results, `[[`, name))
+  sums <- NULL
+  for (k in names(plan$routes)) {
+    route <- plan$routes[[k]]
+    at <- which(plan$key == k)
+    if (!parallel && !route$series && length(route$ties)) {
+      values$status[at] <- "parallel"
+      next
+    }
+    raised <- route_conductances(sys$w, parts, route)
+    w <- raised$w
+    once <- route$series && !is.null(series)
+    done <- if (once)
+      series(w, a[at], b[at], series_corrections(parts, route, raised, parts$part[a[at]])$totals)
+      else run(w, a[at], b[at])
+    for (name in names(values)) values[[name]][at] <- pick(done, name)
+    part_sums <- done$sums
+    if (route$series && !once) {
+      low <- run(route_conductances(sys$w, parts, list(ties = route$ties, series = FALSE))$w,
+                 a[at], b[at])
+      values$resistance[at] <- values$resistance[at] +
+        series_corrections(parts, route, raised, parts$part[a[at]])$totals
+      for (name in c("friend", "enemy", "friend_root", "enemy_root"))
+        part_sums[[name]] <- low$sums[[name]]
+    }
+    if (!is.null(part_sums)) sums <- if (is.null(sums)) part_sums else Map(`+`, sums, part_sums)
+  }
+  list(results = list(values), sums = sums)
+}
+
+# solve_system_pair() (or the engine's `solve(sys, a, b)`, which gives what
+# it gives; `parallel` as for solve_pairs_by_part()) by part: the pair
+# solved on its route's network; the nodes of parts that carry none of its
+# current sit at the potential their weak ties to solved nodes give them
+# (pair_potentials_call, which also shifts a series route's). Across a series
+# route the potentials and currents come from the raised solve, whose
+# unit-current ones are the pair's own: each part's potential gains what
+# the ties' own resistances add on its source side. Nodes of other
+# components stay at 0.
+solve_pair_by_part <- function(sys, a, b, solve = solve_system_pair, parallel = TRUE) {
+  parts <- if (a != b) weak_tie_parts(sys$w)
+  if (is.null(parts)) return(solve(sys, a, b))
+  plan <- pair_routes(parts, a, b)
+  route <- if (!is.na(plan$key)) plan$routes[[plan$key]]
+  unsolved <- if (is.null(route)) "crossing"
+    else if (!parallel && !route$series && length(route$ties)) "parallel"
+  if (!is.null(unsolved)) {
+    n <- sys$n
+    return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
+                fidelity = NA_real_, status = unsolved))
+  }
+  keyed <- sys
+  raised <- route_conductances(sys$w, parts, route)
+  keyed$w <- raised$w
+  # A series route is solved in the system's unit, to be scaled back below.
+  if (route$series) keyed$scale <- 1
+  r <- solve(keyed, a, b)
+  if (r$status != "ok") return(r)
+  volts <- double(length(parts$part))
+  volts[sys$group] <- r$volts
+  add <- if (route$series) series_corrections(parts, route, raised, parts$part[a])$add[1, ]
+  # Across a series route the potentials gain what the ties' own
+  # resistances add on their source side; parts off the route float.
+  placed <- do.call(.Call, c(list("pair_potentials_call"), parts_arguments(parts),
+                             list(route, as.double(volts),
+                                  as.integer(route_parts(parts, route, a, b)), as.double(add),
+                                  as.double(r$resistance), as.integer(parts$part[a]),
+                                  PACKAGE = "tarnwick")))
+  if (route$series) {
+    r$totals <- r$totals * (r$resistance / placed$resistance) * sys$scale
+    r$resistance <- unscaled_resistance(sys, placed$resistance)
+  }
+  r$volts <- placed$volts[sys$group]
+  r
+}
+
+# The parts a pair's current flows through: its source's and sink's, and
+# those its route's ties join.
+route_parts <- function(parts, route, a, b) {
+  ties <- parts$ties[route$ties, ]
+  unique(parts$part[c(a, b, ties$from, ties$to)])
+}

@@ -206,3 +206,149 @@ sparse_directed_resistances_impl <- function(ties, n, sources, sinks, memory_gb,
        predicted_factor_bytes = r$statistics[2], threads = r$statistics[3],
        cg_iterations = r$statistics[4])
 }
+
+# The dense electrical system of the sociomatrix `w` (no loops) and the sign
+# matrix `s` (electric_system_call): nodes joined by infinite ties merged,
+# the conductances divided by a power of two, padded to 3 nodes. `w`, `s`
+# the system's matrices, `scale` (resistances of the system over it are the
+# network's), `group` each node's merged node (1-based), `groups`, `n`.
+electric_system <- function(w, s) {
+  if (!is.double(w)) storage.mode(w) <- "double"
+  if (!is.double(s)) storage.mode(s) <- "double"
+  r <- .Call("electric_system_call", w, s, PACKAGE = "tarnwick")
+  if (r$opposite_signs)
+    stop("the network's infinite ties merge nodes whose ties to each other have opposite ",
+         "signs; the electrical functions need one sign between two merged nodes",
+         call. = FALSE)
+  n <- nrow(w)
+  list(w = r$w, s = r$s, scale = 2^r$exponent, exponent = r$exponent, group = r$group,
+       groups = r$groups, merged = r$groups < n, n = n, original = w)
+}
+
+# Resistances of the system back in the network's unit.
+unscaled_resistance <- function(sys, r) r / sys$scale
+
+# The six current sums of the system as n x n matrices of the network
+# (expand_current_sum_call): scaled back, each tie between merged nodes
+# with its share of the merged tie's current, NA on infinite ties.
+expand_current_sums <- function(sys, sums) {
+  kind <- c(friend = 0L, enemy = 0L, friend_weighted = 1L, enemy_weighted = 1L,
+            friend_root = 2L, enemy_root = 2L)
+  lapply(stats::setNames(names(sums), names(sums)), function(name) {
+    m <- sums[[name]]
+    if (!is.double(m)) storage.mode(m) <- "double"
+    .Call("expand_current_sum_call", sys$original, sys$group, as.integer(sys$groups), m,
+          kind[[name]], as.integer(sys$exponent), PACKAGE = "tarnwick")
+  })
+}
+
+# Node results of the system (length groups, or padded) for the network's
+# nodes: each node takes its merged node's value.
+expand_nodes <- function(sys, x) x[sys$group]
+
+# Ties below rounding (src/electric/weak_tie_parts.h, weak_tie_routes.h):
+# the parts they cut, the routes of pairs across them, the conductances of
+# a route, its series corrections and the potentials of the parts a pair's
+# current does not reach. The pairs are solved by part in
+# solve_pairs_by_part() and solve_pair_by_part() (electric.R).
+
+# The system's conductances `w` are the dense system's matrix or the sparse
+# engine's tie list (sparse_conductances()); the routines below take them as
+# rows: 0-based ends, conductances, and whether they are a matrix's entries.
+sparse_conductances <- function(ties, n) list(ties = ties, n = n)
+
+system_rows <- function(w) {
+  if (is.matrix(w)) {
+    n <- nrow(w)
+    at <- which(w > 0)
+    return(list(from = as.integer((at - 1) %% n), to = as.integer((at - 1) %/% n),
+                weight = as.double(w[at]), n = as.integer(n), dense = TRUE, at = at))
+  }
+  t <- w$ties
+  list(from = as.integer(t$from - 1L), to = as.integer(t$to - 1L), weight = as.double(t$weight),
+       n = as.integer(w$n), dense = FALSE)
+}
+
+# The parts of the system's conductances `w` (weak_tie_parts_call): NULL
+# when no tie is weak or removing the weak ties splits no component (also
+# for strengths that are NaN, which no solve resolves). Else `part`, each
+# node's part (1 to k), `ties`, the weak ties joining two parts (data frame
+# of from < to and the conductances `out`, from -> to, and `back`, to ->
+# from), and `component`, the component of the whole network each part
+# lies in (the least part of it).
+weak_tie_parts <- function(w) {
+  if (is.matrix(w) && anyNA(w)) return(NULL)
+  r <- system_rows(w)
+  p <- .Call("weak_tie_parts_call", r$from, r$to, r$weight, r$n, r$dense, PACKAGE = "tarnwick")
+  if (is.null(p)) return(NULL)
+  list(part = p$part, ties = data.frame(from = p$from, to = p$to, out = p$out, back = p$back),
+       component = p$component)
+}
+
+# The component (the least part) of each of k parts joined by the part
+# pairs (p, q).
+part_components <- function(k, p, q) {
+  .Call("part_components_call", as.integer(k), as.integer(p), as.integer(q),
+        PACKAGE = "tarnwick")
+}
+
+# The routes of the pairs of system nodes (a, b) (pair_routes_call): `key`,
+# per pair its route's name in `routes` (pairs with one key are solved
+# together), NA for pairs left unsolved. A route holds `ties`, the weak ties
+# kept (rows of parts$ties; all others are removed, and the parts they hold
+# carry none of the pair's current, to rounding) and whether the pair's
+# current crosses them in `series`; then `p`, the part it starts from, and
+# per tie its `sides` (each part's side without it) and whether it is
+# `forward` (its `from` on p's side). Pairs inside one part or in two
+# components keep no ties. A chain of parts joined one to the next by single
+# ties, each of which every route from p to q takes, is crossed in series,
+# and so is a single tie; two parts joined directly by several weak ties and
+# no route through another part keep those ties. Any other route crosses a
+# part that only ties below rounding hold, whose factor is singular to
+# rounding: those pairs are left unsolved.
+pair_routes <- function(parts, a, b) {
+  t <- parts$ties
+  plan <- .Call("pair_routes_call", as.integer(parts$part), as.integer(t$from),
+                as.integer(t$to), as.double(t$out), as.double(t$back),
+                as.integer(parts$component), as.integer(a), as.integer(b),
+                PACKAGE = "tarnwick")
+  routes <- lapply(plan$routes, function(r) Filter(Negate(is.null), r))
+  names(routes) <- as.character(seq_along(routes))
+  list(key = as.character(plan$route), routes = routes)
+}
+
+# The system's conductances for a route (route_weights_call): the weak ties
+# joining parts removed, both directions, except those it keeps; a series
+# route's ties raised, each by a power of two to about the other ties at its
+# weaker end. `w`, of the form of the system's, and `out`, `back`, the weak
+# ties' conductances on it.
+route_conductances <- function(w, parts, route) {
+  r <- system_rows(w)
+  ties <- parts$ties
+  done <- .Call("route_weights_call", r$from, r$to, r$weight, r$n, r$dense,
+                as.integer(ties$from), as.integer(ties$to), as.double(ties$out),
+                as.double(ties$back), as.integer(route$ties), isTRUE(route$series),
+                PACKAGE = "tarnwick")
+  if (r$dense) w[r$at] <- done$weight else w$ties$weight <- done$weight
+  list(w = w, out = done$out, back = done$back)
+}
+
+# The arguments that hand the parts to the compiled routines.
+parts_arguments <- function(parts) {
+  t <- parts$ties
+  list(as.integer(parts$part), as.integer(t$from), as.integer(t$to), as.double(t$out),
+       as.double(t$back), as.integer(parts$component))
+}
+
+# For pairs crossing a series route with their sources in `source_part`
+# (series_corrections_call): `add`, per pair (rows) and tie of the route
+# (columns), what the tie's own resistance adds to the raised one's
+# (`raised`, route_conductances()) in the direction the pair's current
+# takes, and `totals`, per pair their sum. A pair's current flows inside the
+# parts as for any strength of the ties, so its resistance is the raised
+# one plus its total.
+series_corrections <- function(parts, route, raised, source_part) {
+  do.call(.Call, c(list("series_corrections_call"), parts_arguments(parts),
+                   list(route, as.double(raised$out), as.double(raised$back),
+                        as.integer(source_part), PACKAGE = "tarnwick")))
+}

@@ -278,7 +278,8 @@ weak_tie_forest <- function(w) {
   component <- parts$component
   ties_in <- tabulate(component[parts$part[parts$ties$from]], length(component))
   parts_in <- tabulate(component, length(component))
-  list(parts = parts, raised = raised, tree = (ties_in == parts_in - 1L)[component])
+  list(parts = parts, raised = raised$w, raised_out = raised$out,
+       tree = (ties_in == parts_in - 1L)[component])
 }
 
 # Per node, whether its component's parts (cut apart by ties below
@@ -302,7 +303,7 @@ add_series_sums <- function(r, by_part, net, what) {
   node_part <- parts$part
   for (t in seq_len(nrow(ties))) {
     if (!by_part$tree[node_part[ties$from[t]]]) next
-    c <- 1 / ties$out[t] - 1 / strength_between(by_part$raised, ties$from[t], ties$to[t])
+    c <- 1 / ties$out[t] - 1 / by_part$raised_out[t]
     side <- part_components(k, parts$part[ties$from[-t]], parts$part[ties$to[-t]])[node_part]
     a <- side[ties$from[t]]
     b <- side[ties$to[t]]

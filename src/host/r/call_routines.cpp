@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "host/calls_resistance_matrix.h"
+#include "host/r/electric_system_calls.h"
 #include "host/r/r_boundary.h"
 
 namespace tarnwick {
@@ -52,8 +53,11 @@ extern "C" SEXP dense_resistance_matrix_call(SEXP ends, SEXP n, SEXP E, SEXP str
 }  // namespace
 
 std::vector<R_CallMethodDef> registered_call_routines() {
-  return {{"dense_resistance_matrix_call",
-           reinterpret_cast<DL_FUNC>(&dense_resistance_matrix_call), 4}};
+  std::vector<R_CallMethodDef> calls = {
+      {"dense_resistance_matrix_call", reinterpret_cast<DL_FUNC>(&dense_resistance_matrix_call),
+       4}};
+  for (const R_CallMethodDef& c : electric_system_call_routines()) calls.push_back(c);
+  return calls;
 }
 
 }  // namespace tarnwick
