@@ -123,8 +123,10 @@ class pair_runner {
 double partial_bytes(double factor_bytes, const merged_ties& ties, const grounded_laplacian& a,
                      std::size_t block) {
   const double slots = ties.graph.ties(), m = a.size;
+  // Iterations: the block's right-hand sides, solutions and the solver's
+  // four vectors, and one column.
   return (ties.hostile ? 64.0 : 48.0) * slots + 8.0 * ties.graph.nodes() +
-         8.0 * m * (factor_bytes > 0 ? 3.0 * block : 30.0);
+         8.0 * m * (factor_bytes > 0 ? 3.0 * block : 6.0 * cg_chunk + 1);
 }
 
 }  // namespace
