@@ -4,6 +4,14 @@
 // small instead. Several right-hand sides run side by side, so that one
 // pass over the matrix serves them all; each keeps its own step lengths
 // and stops on its own.
+//
+// Measured alternatives on the 100,000-node preferential attachment
+// network (one thread): symmetric Gauss-Seidel through Eisenstat's split
+// halves the iterations (17 against 37) but its two sweeps cost twice a
+// product, so a solve takes as long; algebraic multigrid (hypre's
+// BoomerAMG, bench/peers/hypre_boomeramg.cpp) needs 11 to 13 iterations at
+// ten times the cost of a whole Jacobi solve. Each iteration is bound by
+// memory traffic, so the columns side by side are what pays.
 #ifndef TARNWICK_CONJUGATE_GRADIENTS_H
 #define TARNWICK_CONJUGATE_GRADIENTS_H
 
