@@ -6,8 +6,8 @@
 source("bench/cases/sparse_networks.R")
 for (kind in c("grid", "preferential", "random")) {
   r <- sparse_bench_fresh(kind, 1e5, 1000)
-  cat(sprintf("%-13s n %6d, %6d ties, %s: %.1f s, peak %.0f MB, %d iterations, factor %.3g\n",
-              kind, r$n, r$ties, r$solver, r$time, r$peak_mb, r$iterations, r$factor))
+  cat(sprintf("%-13s n %6d, %6d ties, %s: %.1f s, peak %.0f MB, %.1f iterations per solve, factor %.3g\n",
+              kind, r$n, r$ties, r$solver, r$time, r$peak_mb, r$iterations / 1000, r$factor))
   if (kind == "grid") {
     e <- sparse_bench_edges(kind, 1e5)
     n <- max(e)

@@ -1,8 +1,9 @@
 # Networks, pairs and peers of the sparse engine's benchmarks (sourced by
 # the other bench/cases/sparse_*.R files; defines functions only):
-# undirected edge lists of about n nodes, about 4 ties per node. The
-# preferential attachment network comes from igraph.
-sparse_bench_edges <- function(kind, n, seed = 1) {
+# undirected edge lists of about n nodes, about 4 ties per node (`per_node`
+# ties per new node of preferential attachment). The preferential
+# attachment network comes from igraph.
+sparse_bench_edges <- function(kind, n, seed = 1, per_node = 4) {
   set.seed(seed)
   switch(kind,
     grid = {
@@ -10,8 +11,10 @@ sparse_bench_edges <- function(kind, n, seed = 1) {
       rbind(cbind(c(id[-k, ]), c(id[-1, ])), cbind(c(id[, -k]), c(id[, -1])))
     },
     preferential = {
-      g <- igraph::sample_pa(n, m = 4, directed = FALSE)
-      igraph::as_edgelist(g, names = FALSE)
+      g <- igraph::sample_pa(n, m = per_node, directed = FALSE)
+      e <- igraph::as_edgelist(g, names = FALSE)
+      storage.mode(e) <- "integer"
+      e
     },
     random = {
       # A random tree (so that the network is connected, as the peers need)
@@ -23,8 +26,8 @@ sparse_bench_edges <- function(kind, n, seed = 1) {
     })
 }
 
-sparse_bench_network <- function(kind, n, seed = 1) {
-  e <- sparse_bench_edges(kind, n, seed)
+sparse_bench_network <- function(kind, n, seed = 1, per_node = 4) {
+  e <- sparse_bench_edges(kind, n, seed, per_node)
   tarnwick_network(data.frame(from = e[, 1], to = e[, 2], weight = 1),
                    vertices = max(e))
 }
@@ -54,13 +57,16 @@ matrix_cholesky_resistances <- function(e, n, pairs) {
 
 # Time (s) and peak resident memory (MB) of the sparse engine on a network
 # built in a fresh R process, on `threads` threads, with its solver,
-# iterations and factor size. `what`: "pairs" (the pairs' resistances and
+# iterations and factor size. `solver` as sparse_resistances() takes it.
+# `what`: "pairs" (the pairs' resistances and
 # tie sums), "voltages" (one voltages() call) or "kirchhoff" (the Kirchhoff
 # index and, from the same factor, every node's resistance sum).
-sparse_bench_fresh <- function(kind, n, count, threads = 1, what = "pairs", memory_gb = NULL) {
+sparse_bench_fresh <- function(kind, n, count, threads = 1, what = "pairs", memory_gb = NULL,
+                               per_node = 4, solver = "auto") {
   script <- tempfile(fileext = ".R")
   run <- switch(what,
-    pairs = "r <- tarnwick:::sparse_resistances(net, p[, 1], p[, 2])",
+    pairs = sprintf("r <- tarnwick:::sparse_resistances(net, p[, 1], p[, 2], solver = '%s')",
+                    solver),
     voltages = paste("v <- voltages(net, p[1, 1], p[1, 2]);",
                      "r <- list(cg_iterations = NA, factor_nonzeros = NA, solver = 'auto')"),
     kirchhoff = paste("s <- tarnwick:::sparse_resistance_sums(net);",
@@ -71,7 +77,8 @@ sparse_bench_fresh <- function(kind, n, count, threads = 1, what = "pairs", memo
     if (!is.null(memory_gb)) sprintf("options(tarnwick.memory_gb = %g)", memory_gb),
     sprintf("invisible(set_tarnwick_threads(%d))", as.integer(threads)),
     sprintf('source("%s")', normalizePath("bench/cases/sparse_networks.R")),
-    sprintf('net <- sparse_bench_network("%s", %d)', kind, as.integer(n)),
+    sprintf('net <- sparse_bench_network("%s", %d, per_node = %d)', kind, as.integer(n),
+            as.integer(per_node)),
     sprintf("p <- sparse_bench_pairs(net$n, %d)", as.integer(count)),
     "gc(FALSE)",
     sprintf("t <- system.time({%s})[['elapsed']]", run),

@@ -4,13 +4,15 @@
 
 #include <cmath>
 
+#include "core/cpu_clones.h"
+
 namespace tarnwick {
 namespace {
 
 // Q = A P over the unknowns, for K node-major columns, and each column's
 // p'q on the way (summed in the order of the unknowns).
 template <std::size_t K>
-void multiply_block(const grounded_laplacian& a, const double* p, double* q, double* pq) {
+TARNWICK_AVX2_CLONE void multiply_block(const grounded_laplacian& a, const double* p, double* q, double* pq) {
   const std::int64_t* start = a.start.data();
   const int* row = a.row.data();
   const double* value = a.value.data();
@@ -26,6 +28,39 @@ void multiply_block(const grounded_laplacian& a, const double* p, double* q, dou
     for (std::size_t c = 0; c < K; ++c) {
       q[at + c] = out[c];
       pq[c] += p[at + c] * out[c];
+    }
+  }
+}
+
+// r -= alpha q, with each column's r'D^-1 r and r'r.
+template <std::size_t K>
+TARNWICK_AVX2_CLONE void residual_pass(std::size_t m, const double* inverse_diagonal,
+                                       const double* alpha, const double* q, double* r,
+                                       double* rz, double* rr) {
+  for (std::size_t c = 0; c < K; ++c) rz[c] = rr[c] = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    const std::size_t at = i * K;
+    const double d = inverse_diagonal[i];
+    for (std::size_t c = 0; c < K; ++c) {
+      const double v = r[at + c] - alpha[c] * q[at + c];
+      r[at + c] = v;
+      rz[c] += v * (d * v);
+      rr[c] += v * v;
+    }
+  }
+}
+
+// x += alpha p, then p = D^-1 r + beta p.
+template <std::size_t K>
+TARNWICK_AVX2_CLONE void update_pass(std::size_t m, const double* inverse_diagonal,
+                                     const double* alpha, const double* beta, const double* r,
+                                     double* p, double* x) {
+  for (std::size_t i = 0; i < m; ++i) {
+    const std::size_t at = i * K;
+    const double d = inverse_diagonal[i];
+    for (std::size_t c = 0; c < K; ++c) {
+      x[at + c] += alpha[c] * p[at + c];
+      p[at + c] = d * r[at + c] + beta[c] * p[at + c];
     }
   }
 }
@@ -70,7 +105,6 @@ void jacobi_cg::solve_width(const double* b, double* x, int columns, double tole
   // direction; z = D^-1 r is recomputed where needed rather than stored.
   for (int iteration = 1; running > 0 && iteration <= limit; ++iteration) {
     multiply_block<K>(*a_, p_.data(), q_.data(), pq);
-    for (std::size_t c = 0; c < K; ++c) next_rz[c] = rr[c] = 0;
     for (std::size_t c = 0; c < K; ++c) {
       if (active[c] && !(pq[c] > 0)) {  // no direction left: as far as it goes
         active[c] = false;
@@ -78,16 +112,7 @@ void jacobi_cg::solve_width(const double* b, double* x, int columns, double tole
       }
       alpha[c] = active[c] ? rz[c] / pq[c] : 0.0;
     }
-    for (std::size_t i = 0; i < m; ++i) {
-      const std::size_t at = i * K;
-      const double d = inverse_diagonal_[i];
-      for (std::size_t c = 0; c < K; ++c) {
-        const double r = r_[at + c] - alpha[c] * q_[at + c];
-        r_[at + c] = r;
-        next_rz[c] += r * (d * r);
-        rr[c] += r * r;
-      }
-    }
+    residual_pass<K>(m, inverse_diagonal_.data(), alpha, q_.data(), r_.data(), next_rz, rr);
     for (std::size_t c = 0; c < K; ++c) {
       if (active[c]) {
         if (c < used) outcomes[c].iterations = iteration;
@@ -102,14 +127,7 @@ void jacobi_cg::solve_width(const double* b, double* x, int columns, double tole
       beta[c] = active[c] ? next_rz[c] / rz[c] : 0.0;
       if (active[c]) rz[c] = next_rz[c];
     }
-    for (std::size_t i = 0; i < m; ++i) {
-      const std::size_t at = i * K;
-      const double d = inverse_diagonal_[i];
-      for (std::size_t c = 0; c < K; ++c) {
-        x_[at + c] += alpha[c] * p_[at + c];
-        p_[at + c] = d * r_[at + c] + beta[c] * p_[at + c];
-      }
-    }
+    update_pass<K>(m, inverse_diagonal_.data(), alpha, beta, r_.data(), p_.data(), x_.data());
   }
   for (std::size_t i = 0; i < m; ++i)
     for (std::size_t c = 0; c < used; ++c) x[i * used + c] = x_[i * K + c];

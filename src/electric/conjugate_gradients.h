@@ -4,6 +4,14 @@
 // small instead. Several right-hand sides run side by side, so that one
 // pass over the matrix serves them all; each keeps its own step lengths
 // and stops on its own.
+//
+// Measured alternatives on the 100,000-node preferential attachment
+// network (one thread): symmetric Gauss-Seidel through Eisenstat's split
+// halves the iterations (17 against 37) but its two sweeps cost twice a
+// product, so a solve takes as long; algebraic multigrid (hypre's
+// BoomerAMG, bench/peers/hypre_boomeramg.cpp) needs 11 to 13 iterations at
+// ten times the cost of a whole Jacobi solve. Each iteration is bound by
+// memory traffic, so the columns side by side are what pays.
 #ifndef TARNWICK_CONJUGATE_GRADIENTS_H
 #define TARNWICK_CONJUGATE_GRADIENTS_H
 
@@ -21,8 +29,11 @@ struct cg_outcome {
 
 class jacobi_cg {
  public:
-  // Right-hand sides solved side by side at most.
-  static constexpr int block_width = 4;
+  // Right-hand sides solved side by side: 8 doubles per unknown fill one
+  // cache line, so that each partner a product gathers costs one line for
+  // all eight (measured on 100,000-node social networks: 1.35 times
+  // faster per solve than 4 side by side; 16 overflow the caches).
+  static constexpr int block_width = 8;
 
   explicit jacobi_cg(const grounded_laplacian& a);
   // The iterations a solve of `a` is allowed at most: 10 per unknown, plus 100.

@@ -13,7 +13,14 @@ sparse_pair_currents::sparse_pair_currents(const merged_ties& ties,
                                            const grounded_laplacian& laplacian)
     : ties_(&ties), laplacian_(&laplacian) {
   const std::size_t slots = static_cast<std::size_t>(ties.graph.ties());
-  for (auto& sum : sums_) sum.assign(slots, 0.0);
+  // Without hostile ties the three hostile sums stay 0: they are not held.
+  for (int k : {current_sum::friend_unit_current, current_sum::friend_unit_voltage,
+                current_sum::friend_unit_power})
+    sums_[k].assign(slots, 0.0);
+  if (ties.hostile)
+    for (int k : {current_sum::enemy_unit_current, current_sum::enemy_unit_voltage,
+                  current_sum::enemy_unit_power})
+      sums_[k].assign(slots, 0.0);
   volts_.assign(static_cast<std::size_t>(ties.graph.nodes()), 0.0);
 }
 

@@ -33,7 +33,8 @@ class sparse_pair_currents {
   // Adds this object's sums into `total`'s, slot by slot.
   void add_to(sparse_pair_currents& total) const;
 
-  // The sum of current_sum index k, per slot.
+  // The sum of current_sum index k, per slot; empty for a hostile sum of a
+  // network without hostile ties (all 0).
   const std::vector<double>& sums(int k) const { return sums_[k]; }
 
  private:

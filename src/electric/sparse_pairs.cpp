@@ -118,13 +118,15 @@ class pair_runner {
   sparse_result& result_;
 };
 
-// Bytes of one thread's partial: its sums per slot, its voltages and its
-// solver's vectors.
+// Bytes of one thread's partial: its sums per slot (the hostile ones only
+// with hostile ties), its voltages and its solver's vectors.
 double partial_bytes(double factor_bytes, const merged_ties& ties, const grounded_laplacian& a,
                      std::size_t block) {
   const double slots = ties.graph.ties(), m = a.size;
-  return (ties.hostile ? 64.0 : 48.0) * slots + 8.0 * ties.graph.nodes() +
-         8.0 * m * (factor_bytes > 0 ? 3.0 * block : 30.0);
+  // Iterations: the block's right-hand sides, solutions and the solver's
+  // four vectors, and one column.
+  return (ties.hostile ? 64.0 : 24.0) * slots + 8.0 * ties.graph.nodes() +
+         8.0 * m * (factor_bytes > 0 ? 3.0 * block : 6.0 * cg_chunk + 1);
 }
 
 }  // namespace
@@ -196,6 +198,7 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
     const std::vector<double>& by_slot = total.currents.sums(k);
     std::vector<double>& out = result.tie_sums[k];
     out.assign(m, 0.0);
+    if (by_slot.empty()) continue;
     for (std::size_t t = 0; t < m; ++t)
       if (ties.slot[t] >= 0) out[t] = by_slot[ties.slot[t]] * ties.share[t];
   }

@@ -15,7 +15,9 @@
 namespace tarnwick {
 namespace {
 
-constexpr int probe_chunk = jacobi_cg::block_width;
+// Probes solved side by side: one chunk, and the unit the probe count
+// rounds to.
+constexpr int probe_chunk = 4;
 constexpr int first_round = 32;
 // The normal quantile of a two-sided 95% interval.
 constexpr double z95 = 1.959963984540054;

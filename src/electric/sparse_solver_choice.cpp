@@ -31,6 +31,18 @@ solver_choice choose_sparse_solver(const grounded_laplacian& a, std::size_t solv
   solver_choice out;
   if (options.solver == sparse_solver::conjugate_gradients) return out;
   const bool forced = options.solver == sparse_solver::cholesky;
+  // A large network whose first block converges within a few dozen
+  // iterations mixes fast, and the factors of such networks fill about as
+  // n^2 (6.9 GB at 100,000 nodes of preferential attachment, beyond 1 TB
+  // at 1,000,000), while the minimum degree ordering alone takes minutes
+  // there (160 s at 1,000,000 nodes and 10,000,000 ties): such a network is
+  // solved by iterations without analysing its factor. A grid of that size
+  // needs thousands of iterations and goes on to the factor, having spent
+  // at most fast_mixing_iterations on its first block.
+  if (!forced && a.size >= large_network && probe(fast_mixing_iterations)) {
+    out.probed = true;
+    return out;
+  }
   // A minimum degree factor more than four times the budget is taken as
   // too large without trying the slower orderings.
   const double retry =

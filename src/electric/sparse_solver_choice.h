@@ -24,7 +24,9 @@ struct solver_choice {
 // solves the first block by iterations within `limit` iterations, keeping
 // its results only if every one converged, and says whether it did; it is
 // called where the factor would cost more than one iteration per solve,
-// and a probe that converges decides for iterations. A forced solver is
+// and a probe that converges decides for iterations. A network of at least
+// large_network unknowns is probed first, within fast_mixing_iterations,
+// before any analysis of its factor. A forced solver is
 // taken as asked (cholesky falls back to iterations if the factorisation
 // fails).
 // Right-hand sides per block solve with the factor: at most 2^22 doubles
@@ -37,6 +39,13 @@ std::size_t factor_block(const grounded_laplacian& a);
 // changes the results, only the memory.
 int threads_within_budget(const sparse_options& options, double factor_bytes,
                           double buffer_bytes);
+
+// Unknowns from which a network is first tried by iterations, and the
+// iterations within which its first block must converge to be taken as
+// mixing fast (social and random networks need 30 to 45, grids of that size
+// thousands).
+constexpr int large_network = 100000;
+constexpr int fast_mixing_iterations = 100;
 
 solver_choice choose_sparse_solver(const grounded_laplacian& a, std::size_t solves,
                                    const sparse_options& options,

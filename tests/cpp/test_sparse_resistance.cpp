@@ -297,6 +297,36 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
          (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
+// From 100,000 unknowns a network whose first block converges fast is
+// solved by iterations without any analysis of its factor (none is
+// predicted), to the bits of forced iterations; a chain that large, which
+// iterations cross slowly, still takes its factor.
+TEST(SparseResistance, LargeFastMixingNetworksSkipTheFactorAnalysis) {
+  std::mt19937 rng(11);
+  const sparse_network net = expander(100001, rng);
+  const std::vector<int> sources = {3, 50000}, sinks = {99999, 7};
+  const sparse_result chosen = tarnwick::sparse_resistances(net, sources, sinks);
+  EXPECT_EQ(chosen.solver, sparse_solver::conjugate_gradients);
+  EXPECT_EQ(chosen.predicted_factor_bytes, 0);
+  EXPECT_EQ(chosen.unconverged_pairs, 0);
+  sparse_options forced;
+  forced.solver = sparse_solver::conjugate_gradients;
+  const sparse_result iterated = tarnwick::sparse_resistances(net, sources, sinks, forced);
+  EXPECT_TRUE(same_bits(chosen.resistance, iterated.resistance));
+  EXPECT_EQ(chosen.cg_iterations, iterated.cg_iterations);
+  for (int k = 0; k < tarnwick::current_sum::count; ++k)
+    EXPECT_TRUE(same_bits(chosen.tie_sums[k], iterated.tie_sums[k])) << k;
+
+  sparse_network chain;
+  chain.nodes = 100001;
+  for (int i = 0; i + 1 < chain.nodes; ++i) add_tie(chain, i, i + 1, 1);
+  const sparse_result on_chain = tarnwick::sparse_resistances(chain, {0, 5}, {100000, 60000});
+  EXPECT_EQ(on_chain.solver, sparse_solver::cholesky);
+  EXPECT_GT(on_chain.predicted_factor_bytes, 0);
+  EXPECT_NEAR(on_chain.resistance[0], 100000, 1e-6);
+  EXPECT_NEAR(on_chain.resistance[1], 59995, 1e-6);
+}
+
 // The pairs run in chunks on the threads; every chunk's partial sums are
 // added in chunk order, so 1, 2 and 7 threads give the same bits, with
 // either solver, hostile and parallel ties, and pairs across components.
