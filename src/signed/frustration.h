@@ -24,7 +24,9 @@
 // the least strength its ties have left. Triangles first, then for each tie
 // that a given partition breaks, a cycle through it of ties the partition
 // keeps (such a cycle is unbalanced), found by a breadth-first search from
-// both of the tie's ends, short cycles first (2e8 states in all).
+// both of the tie's ends, short cycles first (2e8 states in all), then the
+// shortest unbalanced cycle through each tie within 6 steps (3e8 states);
+// or those short cycles alone, the larger of the two packings.
 // Exact (frustration_exact, frustration_exact.cpp): integer programming by
 // GLPK.
 #ifndef TARNWICK_SIGNED_FRUSTRATION_H

@@ -558,12 +558,19 @@ class broken_packing {
 }  // namespace
 
 double cycle_packing_bound(const signed_graph& g, int k, const std::vector<int>& faction) {
+  // Two packings after the triangles' (either is a bound, so the larger
+  // is): cycles through the broken ties first, which suits networks near
+  // balance, and short cycles through any tie alone, which does better
+  // far from it.
   std::vector<double> left(g.strength);
-  double bound = 0;
-  pack_triangles(g, k, left, bound);
-  bound += broken_packing(g, k, faction, left).run();
-  pack_cycles(g, k, left, bound);
-  return bound;
+  double triangles = 0;
+  pack_triangles(g, k, left, triangles);
+  std::vector<double> left2(left);
+  double first = triangles + broken_packing(g, k, faction, left).run();
+  pack_cycles(g, k, left, first);
+  double second = triangles;
+  pack_cycles(g, k, left2, second);
+  return std::max(first, second);
 }
 
 }  // namespace balance
