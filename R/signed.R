@@ -249,12 +249,19 @@ algebraic_conflict <- function(network, signs = NULL, weights = NULL, directed =
 #' depend on the thread count. Its `bound` comes from a packing of
 #' unbalanced cycles (each must hold a tie that breaks balance, so cycles
 #' sharing out each tie once bound the index from below): triangles, then
-#' the shortest such cycle through each tie within 6 steps.
+#' for each tie the search's partition breaks, a cycle through it of ties
+#' the partition keeps (short cycles first), or the shortest unbalanced
+#' cycle through each tie within 6 steps, whichever packing is larger. Near
+#' balance the bound is close to the index (0.1% below it on a planted
+#' 100,000-node network), and when they meet, `optimal` is `TRUE`.
 #'
 #' `"exact"`: the heuristic's partition, then integer programming by GLPK
-#' (binary variables for the nodes' factions and for each tie, minimising
-#' the ties that break balance; for two factions with unbalanced-triangle
-#' and odd-cycle cuts) for up to `time_limit` seconds. When it stops early,
+#' for up to `time_limit` seconds, minimising the ties that break balance.
+#' For two factions the model holds one binary variable per tie and the
+#' cycle inequalities (every cycle must end with an even count of hostile
+#' and sign-changed ties) are added as they are violated; for more, binary
+#' variables for the nodes' factions and for each tie, with the
+#' unbalanced-triangle cuts. When it stops early,
 #' `optimal` is `FALSE`, and `bound` is the best bound it proved and `gap`
 #' the share (index - bound) / index still open.
 #'

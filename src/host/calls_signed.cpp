@@ -161,7 +161,7 @@ void call_frustration(const int* edges, const double* weight, const double* sign
   if (signal_conflict(b, conflict)) return;
   if (!w) balance::drop_strengths(g);
   balance::partition best = balance::frustration_search(g, k, r, rounds_n, seed_of(seed), 0);
-  double bound = balance::cycle_packing_bound(g, k);
+  double bound = balance::cycle_packing_bound(g, k, best.faction);
   bool optimal = best.index <= bound;
   if (x && !optimal) {
     const balance::exact_result e = balance::frustration_exact(g, k, best, *seconds);

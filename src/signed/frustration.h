@@ -22,8 +22,11 @@
 // with exactly one hostile tie) holds a tie that breaks balance, so cycles
 // that share out each tie's strength at most once give a bound: each takes
 // the least strength its ties have left. Triangles first, then for each tie
-// the shortest such cycle through it found by a bounded breadth-first
-// search (6 steps, 4,000 states; 3e8 states in all).
+// that a given partition breaks, a cycle through it of ties the partition
+// keeps (such a cycle is unbalanced), found by a breadth-first search from
+// both of the tie's ends, short cycles first (2e8 states in all), then the
+// shortest unbalanced cycle through each tie within 6 steps (3e8 states);
+// or those short cycles alone, the larger of the two packings.
 // Exact (frustration_exact, frustration_exact.cpp): integer programming by
 // GLPK.
 #ifndef TARNWICK_SIGNED_FRUSTRATION_H
@@ -48,7 +51,7 @@ double frustration_of(const signed_graph& g, const std::vector<int>& faction);
 partition frustration_search(const signed_graph& g, int k, int restarts, int rounds,
                              std::uint32_t seed, int threads);
 
-double cycle_packing_bound(const signed_graph& g, int k);
+double cycle_packing_bound(const signed_graph& g, int k, const std::vector<int>& faction);
 
 struct exact_result {
   partition best;
@@ -57,14 +60,16 @@ struct exact_result {
   bool found = false;  // a partition exists (false only when stopped before any)
 };
 
-// Integer programme over binary node variables (k = 2: one per node; k > 2:
-// one per node and faction, one faction per node) and one variable per tie
-// that is 1 where the tie breaks balance, minimising the ties' total
-// strength. For k = 2, every unbalanced triangle gives the cut "one of its
-// ties breaks balance" at the start, and odd-cycle cuts (an unbalanced
-// cycle holds a tie that breaks balance, in the general form of the cut
-// polytope's cycle inequalities) are separated by shortest paths on the
-// graph doubled by parity, at every node of the search tree. The search
+// Integer programme minimising the ties' total strength that break
+// balance. k = 2: one binary variable per tie alone (1 where it breaks
+// balance); a choice is a partition's when every cycle holds an even count
+// of hostile and chosen ties, which odd-cycle cuts (in the general form of
+// the cut polytope's cycle inequalities) enforce as rows added when
+// violated: the unbalanced triangles' at the start, then those found by
+// shortest paths on the graph doubled by parity at every node of the
+// search tree, and for a 0/1 choice the cycle its sides fail on. k > 2:
+// binary variables per node and faction, one faction per node, and one per
+// tie that is 1 where it breaks balance, with the triangle cuts. The search
 // starts from `start` (a local-search partition) and stops after
 // `seconds`; then `bound` is the best bound the search had proven.
 exact_result frustration_exact(const signed_graph& g, int k, const partition& start,

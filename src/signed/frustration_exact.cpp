@@ -24,12 +24,13 @@ struct problem_deleter {
 };
 using problem_ptr = std::unique_ptr<glp_prob, problem_deleter>;
 
-// Column numbers (1-based, as GLPK counts): node variables, then ties.
+// Column numbers of the model for more than two factions (1-based, as
+// GLPK counts): a variable per node and faction, then one per tie.
 struct layout {
   int n, k, m;
-  int node(int a, int c) const { return k == 2 ? a + 1 : a * k + c + 1; }
-  int tie(std::size_t t) const { return (k == 2 ? n : n * k) + static_cast<int>(t) + 1; }
-  int columns() const { return (k == 2 ? n : n * k) + m; }
+  int node(int a, int c) const { return a * k + c + 1; }
+  int tie(std::size_t t) const { return n * k + static_cast<int>(t) + 1; }
+  int columns() const { return n * k + m; }
 };
 
 void add_row(glp_prob* p, const std::vector<int>& ind, const std::vector<double>& val,
@@ -55,7 +56,6 @@ struct cycle_cut {
 
 struct separation {
   const signed_graph& g;
-  layout L;
   std::vector<cycle_cut> found;
 
   // Shortest closed walks of odd parity through each node on the graph
@@ -127,21 +127,6 @@ struct separation {
   }
 };
 
-// Adds the cut for `c` to the problem as a row: sum over kept ties of f_e
-// minus sum over flipped ties of f_e >= 1 - (number flipped).
-void cut_row(const layout& L, const cycle_cut& c, std::vector<int>& ind, std::vector<double>& val,
-             double& lower) {
-  ind.clear();
-  val.clear();
-  int flipped = 0;
-  for (std::size_t i = 0; i < c.ties.size(); ++i) {
-    ind.push_back(L.tie(static_cast<std::size_t>(c.ties[i])));
-    val.push_back(c.flipped[i] ? -1.0 : 1.0);
-    flipped += c.flipped[i];
-  }
-  lower = 1.0 - flipped;
-}
-
 struct search_context {
   const signed_graph& g;
   layout L;
@@ -149,9 +134,6 @@ struct search_context {
   bool integral;  // every strength a whole number: bounds round up
   double bound = 0;
   bool gave_start = false;
-  std::vector<double> values;
-  std::vector<int> ind;
-  std::vector<double> val;
 };
 
 void callback(glp_tree* tree, void* info) {
@@ -169,10 +151,7 @@ void callback(glp_tree* tree, void* info) {
         std::vector<double> x(static_cast<std::size_t>(s.L.columns()) + 1, 0.0);
         for (int a = 0; a < s.g.n; ++a) {
           const int fa = s.start.faction[static_cast<std::size_t>(a)];
-          if (s.L.k == 2)
-            x[static_cast<std::size_t>(s.L.node(a, 0))] = fa;
-          else
-            x[static_cast<std::size_t>(s.L.node(a, fa))] = 1;
+          x[static_cast<std::size_t>(s.L.node(a, fa))] = 1;
         }
         for (std::size_t t = 0; t < s.g.ties(); ++t) {
           const bool same = s.start.faction[static_cast<std::size_t>(s.g.lo[t])] ==
@@ -182,29 +161,222 @@ void callback(glp_tree* tree, void* info) {
         glp_ios_heur_sol(tree, x.data());
       }
       break;
-    case GLP_ICUTGEN: {
-      if (s.L.k != 2) break;
-      glp_prob* p = glp_ios_get_prob(tree);
-      s.values.assign(s.g.ties(), 0.0);
-      for (std::size_t t = 0; t < s.g.ties(); ++t)
-        s.values[t] = glp_get_col_prim(p, s.L.tie(t));
-      separation sep{s.g, s.L, {}};
-      sep.run(s.values, 200);
-      for (const auto& c : sep.found) {
-        double lower = 0;
-        cut_row(s.L, c, s.ind, s.val, lower);
-        std::vector<int> i1(1, 0);
-        std::vector<double> v1(1, 0.0);
-        i1.insert(i1.end(), s.ind.begin(), s.ind.end());
-        v1.insert(v1.end(), s.val.begin(), s.val.end());
-        glp_ios_add_row(tree, nullptr, 101, 0, static_cast<int>(s.ind.size()), i1.data(),
-                        v1.data(), GLP_LO, lower);
-      }
-      break;
-    }
     default:
       break;
   }
+}
+
+// Two factions on tie variables alone: f_e = 1 where tie e breaks balance.
+// A choice of f is a partition's exactly when the network with the chosen
+// ties' signs changed is balanced, that is when f meets every odd-cycle cut;
+// the cuts enter as they are violated (lazy rows), so the relaxation is the
+// cuts found so far, far smaller than a model with node variables.
+struct edge_context {
+  const signed_graph& g;
+  const partition& start;
+  bool integral;
+  double bound = 0;
+  bool gave_start = false;
+  std::vector<double> values;
+  std::vector<int> colour, via, stack;
+};
+
+int edge_col(std::size_t t) { return static_cast<int>(t) + 1; }
+
+// The sides that a 0/1 choice of broken ties gives the nodes (a tie keeps
+// its sign where f < 0.5, changes it where f >= 0.5), by a search over each
+// component; -1 and the two ends of a tie whose sides disagree when the
+// choice is no partition's. `via` holds the tie each node was reached by.
+std::pair<int, int> sides_of(const signed_graph& g, const std::vector<double>& f,
+                             std::vector<int>& colour, std::vector<int>& via,
+                             std::vector<int>& stack) {
+  const std::size_t n = static_cast<std::size_t>(g.n);
+  colour.assign(n, -1);
+  via.assign(n, -1);
+  for (std::size_t r = 0; r < n; ++r) {
+    if (colour[r] >= 0) continue;
+    colour[r] = 0;
+    stack.assign(1, static_cast<int>(r));
+    while (!stack.empty()) {
+      const auto a = static_cast<std::size_t>(stack.back());
+      stack.pop_back();
+      for (std::size_t q = g.start[a]; q < g.start[a + 1]; ++q) {
+        const auto t = static_cast<std::size_t>(g.tie[q]);
+        const auto b = static_cast<std::size_t>(g.neighbour[q]);
+        const int cross = (g.sign[t] < 0) != (f[t] >= 0.5);
+        const int want = colour[a] ^ cross;
+        if (colour[b] < 0) {
+          colour[b] = want;
+          via[b] = static_cast<int>(t);
+          stack.push_back(static_cast<int>(b));
+        } else if (colour[b] != want) {
+          return {static_cast<int>(a), static_cast<int>(b)};
+        }
+      }
+    }
+  }
+  return {-1, -1};
+}
+
+// The cycle closed by the tie a-b on the search tree (`via`), as a cut.
+cycle_cut tree_cycle(const signed_graph& g, const std::vector<double>& f,
+                     const std::vector<int>& via, int a, int b) {
+  std::vector<int> path_a, path_b;  // ties from each end up to the root
+  auto other = [&](int t, int x) { return g.lo[t] == x ? g.hi[t] : g.lo[t]; };
+  std::vector<int> up_a{a}, up_b{b};
+  for (int x = a; via[x] >= 0; x = other(via[x], x)) up_a.push_back(other(via[x], x));
+  for (int x = b; via[x] >= 0; x = other(via[x], x)) up_b.push_back(other(via[x], x));
+  // Drop the shared part above the meeting node.
+  while (up_a.size() > 1 && up_b.size() > 1 && up_a[up_a.size() - 2] == up_b[up_b.size() - 2]) {
+    up_a.pop_back();
+    up_b.pop_back();
+  }
+  cycle_cut c;
+  auto add = [&](int t) {
+    c.ties.push_back(t);
+    c.flipped.push_back(f[static_cast<std::size_t>(t)] >= 0.5);
+  };
+  for (std::size_t i = 0; i + 1 < up_a.size(); ++i) add(via[up_a[i]]);
+  for (std::size_t i = 0; i + 1 < up_b.size(); ++i) add(via[up_b[i]]);
+  // The closing tie.
+  for (std::size_t q = g.start[a]; q < g.start[a + 1]; ++q)
+    if (g.neighbour[q] == b) {
+      add(g.tie[q]);
+      break;
+    }
+  return c;
+}
+
+void add_lazy(glp_prob* p, const cycle_cut& c) {
+  std::vector<int> i1(1, 0);
+  std::vector<double> v1(1, 0.0);
+  int flipped = 0;
+  for (std::size_t i = 0; i < c.ties.size(); ++i) {
+    i1.push_back(edge_col(static_cast<std::size_t>(c.ties[i])));
+    v1.push_back(c.flipped[i] ? -1.0 : 1.0);
+    flipped += c.flipped[i];
+  }
+  const int r = glp_add_rows(p, 1);
+  glp_set_row_bnds(p, r, GLP_LO, 1.0 - flipped, 0.0);
+  glp_set_mat_row(p, r, static_cast<int>(c.ties.size()), i1.data(), v1.data());
+}
+
+void edge_callback(glp_tree* tree, void* info) {
+  auto& s = *static_cast<edge_context*>(info);
+  const int best = glp_ios_best_node(tree);
+  if (best) {
+    double b = glp_ios_node_bound(tree, best);
+    if (s.integral) b = std::ceil(b - 1e-6);
+    s.bound = std::max(s.bound, b);
+  }
+  switch (glp_ios_reason(tree)) {
+    case GLP_IROWGEN: {
+      glp_prob* p = glp_ios_get_prob(tree);
+      s.values.assign(s.g.ties(), 0.0);
+      bool whole = true;
+      for (std::size_t t = 0; t < s.g.ties(); ++t) {
+        s.values[t] = glp_get_col_prim(p, edge_col(t));
+        whole = whole && std::min(s.values[t], 1 - s.values[t]) < 1e-6;
+      }
+      separation sep{s.g, {}};
+      sep.run(s.values, 200);
+      for (const auto& c : sep.found) add_lazy(p, c);
+      if (sep.found.empty() && whole) {
+        // A whole choice the cuts missed: the search tree gives a cycle
+        // it violates.
+        const auto ab = sides_of(s.g, s.values, s.colour, s.via, s.stack);
+        if (ab.first >= 0) add_lazy(p, tree_cycle(s.g, s.values, s.via, ab.first, ab.second));
+      }
+      break;
+    }
+    case GLP_IHEUR:
+      if (!s.gave_start && !s.start.faction.empty()) {
+        s.gave_start = true;
+        std::vector<double> x(s.g.ties() + 1, 0.0);
+        for (std::size_t t = 0; t < s.g.ties(); ++t) {
+          const bool same = s.start.faction[static_cast<std::size_t>(s.g.lo[t])] ==
+                            s.start.faction[static_cast<std::size_t>(s.g.hi[t])];
+          x[static_cast<std::size_t>(edge_col(t))] = same == (s.g.sign[t] < 0);
+        }
+        glp_ios_heur_sol(tree, x.data());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+exact_result exact_on_ties(const signed_graph& g, const partition& start, double seconds) {
+  exact_result r;
+  const std::size_t n = static_cast<std::size_t>(g.n), m = g.ties();
+  glp_term_out(GLP_OFF);
+  problem_ptr holder(glp_create_prob());
+  glp_prob* p = holder.get();
+  glp_set_obj_dir(p, GLP_MIN);
+  glp_add_cols(p, static_cast<int>(m));
+  for (std::size_t t = 0; t < m; ++t) {
+    glp_set_col_kind(p, edge_col(t), GLP_BV);
+    glp_set_obj_coef(p, edge_col(t), g.strength[t]);
+  }
+  {
+    // The relaxation starts from the unbalanced triangles' cuts (and one
+    // row that holds every tie, so that it is never empty).
+    std::vector<int> i1(1, 0);
+    std::vector<double> v1(1, 0.0);
+    for (std::size_t t = 0; t < m; ++t) {
+      i1.push_back(edge_col(t));
+      v1.push_back(1.0);
+    }
+    const int r0 = glp_add_rows(p, 1);
+    glp_set_row_bnds(p, r0, GLP_LO, 0.0, 0.0);
+    glp_set_mat_row(p, r0, static_cast<int>(m), i1.data(), v1.data());
+    const forward_lists out(g);
+    listing_scratch scratch(g.n);
+    std::size_t rows = 0;
+    list_triangles(out, 0, n, scratch, [&](int, int, int, int uv, int vw, int uw) {
+      const int hostile = (g.sign[static_cast<std::size_t>(uv)] < 0) +
+                          (g.sign[static_cast<std::size_t>(vw)] < 0) +
+                          (g.sign[static_cast<std::size_t>(uw)] < 0);
+      if (hostile % 2 == 1 && rows < 200000) {
+        add_row(p, {uv + 1, vw + 1, uw + 1}, {1, 1, 1}, 1);
+        ++rows;
+      }
+    });
+  }
+  edge_context ctx{g, start, true, 0, false, {}, {}, {}, {}};
+  for (double v : g.strength) ctx.integral = ctx.integral && v == std::floor(v);
+  glp_smcp lp;
+  glp_init_smcp(&lp);
+  lp.msg_lev = GLP_MSG_OFF;
+  const int limit_ms = static_cast<int>(std::min(seconds * 1000.0, 2.0e9));
+  lp.tm_lim = limit_ms;
+  const int lp_status = glp_simplex(p, &lp);
+  if (lp_status != 0 && lp_status != GLP_ETMLIM)
+    throw std::runtime_error("GLPK's simplex failed on the relaxation");
+  glp_iocp ip;
+  glp_init_iocp(&ip);
+  ip.msg_lev = GLP_MSG_OFF;
+  ip.tm_lim = limit_ms;
+  ip.cb_func = edge_callback;
+  ip.cb_info = &ctx;
+  const int ret = lp_status == 0 ? glp_intopt(p, &ip) : GLP_ETMLIM;
+  const int status = lp_status == 0 ? glp_mip_status(p) : GLP_UNDEF;
+  r.optimal = ret == 0 && status == GLP_OPT;
+  r.found = status == GLP_OPT || status == GLP_FEAS;
+  r.best.faction.assign(n, 0);
+  if (r.found) {
+    std::vector<double> f(m);
+    for (std::size_t t = 0; t < m; ++t) f[t] = glp_mip_col_val(p, edge_col(t));
+    const auto ab = sides_of(g, f, ctx.colour, ctx.via, ctx.stack);
+    if (ab.first >= 0) throw std::logic_error("the integer programme's ties are no partition's");
+    r.best.faction = ctx.colour;
+    r.best.index = frustration_of(g, r.best.faction);
+  } else if (!start.faction.empty()) {
+    r.best = start;
+    r.found = true;
+  }
+  r.bound = r.optimal ? r.best.index : std::min(ctx.bound, r.best.index);
+  return r;
 }
 
 }  // namespace
@@ -218,6 +390,8 @@ exact_result frustration_exact(const signed_graph& g, int k, const partition& st
     r.optimal = r.found = true;
     return r;
   }
+  if (k == 2) return exact_on_ties(g, start, seconds);
+  // More factions: a variable per node and faction, one faction per node.
   glp_term_out(GLP_OFF);
   problem_ptr holder(glp_create_prob());
   glp_prob* p = holder.get();
@@ -232,10 +406,7 @@ exact_result frustration_exact(const signed_graph& g, int k, const partition& st
     for (std::size_t a = 0; a < n; ++a) {
       if (comp[a] >= 0) continue;
       comp[a] = static_cast<int>(a);
-      if (k == 2)
-        glp_set_col_bnds(p, L.node(static_cast<int>(a), 0), GLP_FX, 0.0, 0.0);
-      else
-        glp_set_col_bnds(p, L.node(static_cast<int>(a), 0), GLP_FX, 1.0, 1.0);
+      glp_set_col_bnds(p, L.node(static_cast<int>(a), 0), GLP_FX, 1.0, 1.0);
       std::vector<std::size_t> stack{a};
       while (!stack.empty()) {
         const std::size_t x = stack.back();
@@ -250,19 +421,7 @@ exact_result frustration_exact(const signed_graph& g, int k, const partition& st
       }
     }
   }
-  if (k == 2) {
-    // Friendly: f >= |x_a - x_b|; hostile: f >= 1 - |x_a - x_b|.
-    for (std::size_t t = 0; t < m; ++t) {
-      const int a = L.node(g.lo[t], 0), b = L.node(g.hi[t], 0), f = L.tie(t);
-      if (g.sign[t] > 0) {
-        add_row(p, {f, a, b}, {1, -1, 1}, 0);
-        add_row(p, {f, a, b}, {1, 1, -1}, 0);
-      } else {
-        add_row(p, {f, a, b}, {1, -1, -1}, -1);
-        add_row(p, {f, a, b}, {1, 1, 1}, 1);
-      }
-    }
-  } else {
+  {
     for (int a = 0; a < g.n; ++a) {
       std::vector<int> ind;
       for (int c = 0; c < k; ++c) ind.push_back(L.node(a, c));
@@ -295,7 +454,7 @@ exact_result frustration_exact(const signed_graph& g, int k, const partition& st
       const int hostile = (g.sign[static_cast<std::size_t>(uv)] < 0) +
                           (g.sign[static_cast<std::size_t>(vw)] < 0) +
                           (g.sign[static_cast<std::size_t>(uw)] < 0);
-      if ((k == 2 ? hostile % 2 == 1 : hostile == 1) && rows < 200000) {
+      if (hostile == 1 && rows < 200000) {
         add_row(p, {L.tie(static_cast<std::size_t>(uv)), L.tie(static_cast<std::size_t>(vw)),
                     L.tie(static_cast<std::size_t>(uw))},
                 {1, 1, 1}, 1);
@@ -303,7 +462,7 @@ exact_result frustration_exact(const signed_graph& g, int k, const partition& st
       }
     });
   }
-  search_context ctx{g, L, start, true, 0, false, {}, {}, {}};
+  search_context ctx{g, L, start, true, 0, false};
   for (double s : g.strength) ctx.integral = ctx.integral && s == std::floor(s);
   glp_smcp lp;
   glp_init_smcp(&lp);
@@ -326,15 +485,9 @@ exact_result frustration_exact(const signed_graph& g, int k, const partition& st
   r.found = status == GLP_OPT || status == GLP_FEAS;
   r.best.faction.assign(n, 0);
   if (r.found) {
-    for (int a = 0; a < g.n; ++a) {
-      if (k == 2) {
-        r.best.faction[static_cast<std::size_t>(a)] =
-            glp_mip_col_val(p, L.node(a, 0)) > 0.5 ? 1 : 0;
-      } else {
-        for (int c = 0; c < k; ++c)
-          if (glp_mip_col_val(p, L.node(a, c)) > 0.5) r.best.faction[static_cast<std::size_t>(a)] = c;
-      }
-    }
+    for (int a = 0; a < g.n; ++a)
+      for (int c = 0; c < k; ++c)
+        if (glp_mip_col_val(p, L.node(a, c)) > 0.5) r.best.faction[static_cast<std::size_t>(a)] = c;
     r.best.index = frustration_of(g, r.best.faction);
   } else if (!start.faction.empty()) {
     r.best = start;

@@ -432,14 +432,145 @@ void pack_cycles(const signed_graph& g, int k, std::vector<double>& left, double
   }
 }
 
+// Cycles through the ties a partition breaks. A cycle made of one broken
+// tie and ties the partition keeps is unbalanced (for two factions its
+// count of broken ties is odd; for more, a kept path between the broken
+// tie's ends holds no hostile tie when the broken tie is hostile, and one
+// when it is friendly, so the cycle holds exactly one hostile tie). For
+// each broken tie with strength left, a breadth-first search grows from
+// both ends at once over kept ties with strength left, the smaller side a
+// layer at a time, until the sides meet; states are nodes (two factions)
+// or (node, hostile ties so far, 0 or 1). Passes with more states allowed
+// per search (300, 3,000, 30,000) take short cycles first, which leaves
+// more ties for the others; at most 2e8 states in all.
+class broken_packing {
+ public:
+  broken_packing(const signed_graph& g, int k, const std::vector<int>& faction,
+                 std::vector<double>& left)
+      : g_(g), k_(k), faction_(faction), left_(left) {
+    const std::size_t states = static_cast<std::size_t>(g.n) * (k == 2 ? 1 : 2);
+    for (auto* v : {&mark_[0], &mark_[1]}) v->assign(states, -1);
+    for (int s = 0; s < 2; ++s) {
+      via_tie_[s].assign(states, -1);
+      via_state_[s].assign(states, -1);
+    }
+  }
+
+  double run() {
+    double bound = 0, budget = 2e8;
+    int stamp = 0;
+    for (std::size_t cap : {300u, 3000u, 30000u})
+      for (std::size_t t = 0; t < g_.ties() && budget > 0; ++t) {
+        if (!(left_[t] > 0) || kept(t)) continue;
+        std::size_t used = 0;
+        bound += search(t, cap, stamp++, used);
+        budget -= static_cast<double>(used);
+      }
+    return bound;
+  }
+
+ private:
+  bool kept(std::size_t t) const {
+    const bool same = faction_[static_cast<std::size_t>(g_.lo[t])] ==
+                      faction_[static_cast<std::size_t>(g_.hi[t])];
+    return same != (g_.sign[t] < 0);
+  }
+  std::size_t state(std::size_t a, std::size_t h) const { return k_ == 2 ? a : 2 * a + h; }
+  std::size_t node_of(std::size_t x) const { return k_ == 2 ? x : x / 2; }
+  std::size_t hostile_of(std::size_t x) const { return k_ == 2 ? 0 : x % 2; }
+
+  // The state of the other side that closes an unbalanced cycle with x,
+  // or SIZE_MAX when none can.
+  std::size_t partner(std::size_t x) const {
+    if (k_ == 2) return x;
+    const std::size_t h = hostile_of(x);
+    return h > want_ ? SIZE_MAX : state(node_of(x), want_ - h);
+  }
+
+  // One search for the cycle through broken tie t; returns the strength
+  // it took (0 when none was found within `cap` states).
+  double search(std::size_t t, std::size_t cap, int stamp, std::size_t& used) {
+    want_ = g_.sign[t] < 0 ? 0 : 1;
+    std::vector<std::size_t>* layer[2] = {&front_[0], &front_[1]};
+    const std::size_t ends[2] = {static_cast<std::size_t>(g_.lo[t]),
+                                 static_cast<std::size_t>(g_.hi[t])};
+    for (int s = 0; s < 2; ++s) {
+      const std::size_t x = state(ends[s], 0);
+      layer[s]->assign(1, x);
+      mark_[s][x] = stamp;
+      via_tie_[s][x] = -1;
+    }
+    std::size_t meet = SIZE_MAX, other = SIZE_MAX;
+    used = 2;
+    while (meet == SIZE_MAX && used < cap && !layer[0]->empty() && !layer[1]->empty()) {
+      const int s = layer[0]->size() <= layer[1]->size() ? 0 : 1;
+      next_.clear();
+      for (std::size_t i = 0; i < layer[s]->size() && meet == SIZE_MAX; ++i) {
+        const std::size_t x = (*layer[s])[i];
+        const std::size_t a = node_of(x), h = hostile_of(x);
+        for (std::size_t p = g_.start[a]; p < g_.start[a + 1]; ++p) {
+          const auto e = static_cast<std::size_t>(g_.tie[p]);
+          if (e == t || !(left_[e] > 0) || !kept(e)) continue;
+          const std::size_t h2 = h + (k_ != 2 && g_.sign[e] < 0);
+          if (k_ != 2 && h2 > want_) continue;
+          const std::size_t y = state(static_cast<std::size_t>(g_.neighbour[p]), h2);
+          if (mark_[s][y] == stamp) continue;
+          mark_[s][y] = stamp;
+          via_tie_[s][y] = static_cast<int>(e);
+          via_state_[s][y] = static_cast<int>(x);
+          ++used;
+          const std::size_t z = partner(y);
+          if (z != SIZE_MAX && mark_[1 - s][z] == stamp) {
+            meet = s == 0 ? y : z;
+            other = s == 0 ? z : y;
+            break;
+          }
+          next_.push_back(y);
+        }
+      }
+      layer[s]->swap(next_);
+    }
+    if (meet == SIZE_MAX) return 0;
+    ties_.assign(1, t);
+    for (int s = 0; s < 2; ++s)
+      for (std::size_t y = s == 0 ? meet : other; via_tie_[s][y] >= 0;
+           y = static_cast<std::size_t>(via_state_[s][y]))
+        ties_.push_back(static_cast<std::size_t>(via_tie_[s][y]));
+    // The two sides may share a tie; the cycle is then not one to pack.
+    sorted_ = ties_;
+    std::sort(sorted_.begin(), sorted_.end());
+    if (std::adjacent_find(sorted_.begin(), sorted_.end()) != sorted_.end()) return 0;
+    double take = left_[t];
+    for (std::size_t e : ties_) take = std::min(take, left_[e]);
+    for (std::size_t e : ties_) left_[e] -= take;
+    return take;
+  }
+
+  const signed_graph& g_;
+  std::size_t k_;
+  const std::vector<int>& faction_;
+  std::vector<double>& left_;
+  std::size_t want_ = 0;
+  std::vector<int> mark_[2], via_tie_[2], via_state_[2];
+  std::vector<std::size_t> front_[2], next_, ties_, sorted_;
+};
+
 }  // namespace
 
-double cycle_packing_bound(const signed_graph& g, int k) {
+double cycle_packing_bound(const signed_graph& g, int k, const std::vector<int>& faction) {
+  // Two packings after the triangles' (either is a bound, so the larger
+  // is): cycles through the broken ties first, which suits networks near
+  // balance, and short cycles through any tie alone, which does better
+  // far from it.
   std::vector<double> left(g.strength);
-  double bound = 0;
-  pack_triangles(g, k, left, bound);
-  pack_cycles(g, k, left, bound);
-  return bound;
+  double triangles = 0;
+  pack_triangles(g, k, left, triangles);
+  std::vector<double> left2(left);
+  double first = triangles + broken_packing(g, k, faction, left).run();
+  pack_cycles(g, k, left, first);
+  double second = triangles;
+  pack_cycles(g, k, left2, second);
+  return std::max(first, second);
 }
 
 }  // namespace balance

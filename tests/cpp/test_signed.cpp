@@ -98,7 +98,7 @@ TEST(Frustration, SearchExactAndBoundAgainstEveryPartition) {
     const auto h = tarnwick::balance::frustration_search(g, 2, 8, 50, seed, 1);
     EXPECT_EQ(h.index, tarnwick::balance::frustration_of(g, h.faction));
     EXPECT_LE(h.index, 1.05 * best);
-    EXPECT_LE(tarnwick::balance::cycle_packing_bound(g, 2), best);
+    EXPECT_LE(tarnwick::balance::cycle_packing_bound(g, 2, h.faction), best);
     const auto e = tarnwick::balance::frustration_exact(g, 2, h, 30);
     EXPECT_TRUE(e.optimal);
     EXPECT_EQ(e.best.index, best);

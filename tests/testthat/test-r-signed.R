@@ -66,9 +66,11 @@ test_that("opposite signs on one pair, no triangles and bad arguments are refuse
 test_that("the exact frustration index is the least over every partition", {
   cases <- list(list(n = 8, p = 0.6, seed = 11, w = FALSE), list(n = 14, p = 0.4, seed = 12, w = FALSE),
                 list(n = 16, p = 0.5, seed = 13, w = TRUE), list(n = 18, p = 0.3, seed = 14, w = FALSE),
-                list(n = 12, p = 0.7, seed = 15, w = TRUE))
+                list(n = 12, p = 0.7, seed = 15, w = TRUE),
+                list(n = 16, p = 0.15, seed = 16, w = TRUE, whole = FALSE),
+                list(n = 18, p = 0.25, seed = 17, w = FALSE))
   for (cs in cases) {
-    el <- random_signed(cs$n, cs$p, cs$seed, hostile = 0.5, whole = TRUE)
+    el <- random_signed(cs$n, cs$p, cs$seed, hostile = 0.5, whole = !isFALSE(cs$whole))
     info <- paste("n =", cs$n, "weighted =", cs$w)
     ref <- brute_frustration(el, cs$n, cs$w)
     set.seed(1)
@@ -85,6 +87,43 @@ test_that("the exact frustration index is the least over every partition", {
     hs <- frustration_index(el, "heuristic", vertices = cs$n, weighted = cs$w)
     expect_lte(hs$index, 1.05 * ref + 1e-9)
     expect_lte(hs$bound, ref + 1e-9)
+  }
+})
+
+test_that("the exact index without triangles, where every cut is a longer cycle", {
+  # Random bipartite networks of 8 + 8 nodes (and a node left alone): no
+  # triangles, so the search rests on the cycle cuts it adds, and a single
+  # descent's bound leaves it open.
+  for (seed in c(63, 65, 66)) {
+    set.seed(seed)
+    at <- which(matrix(runif(64), 8) < 0.6, arr.ind = TRUE)
+    el <- data.frame(from = at[, 1], to = at[, 2] + 8,
+                     sign = sample(c(-1, 1), nrow(at), TRUE), weight = runif(nrow(at), 0.5, 2))
+    for (w in c(FALSE, TRUE)) {
+      set.seed(1)
+      fi <- frustration_index(el, vertices = 17, weighted = w, restarts = 1, rounds = 0)
+      expect_equal(fi$index, brute_frustration(el, 17, w), info = paste(seed, w))
+      expect_true(fi$optimal)
+      expect_equal(fi$bound, fi$index)
+    }
+  }
+})
+
+test_that("the heuristic's bound finds long unbalanced cycles and proves the index", {
+  # Five cycles of ten ties, each with one hostile tie (unbalanced for any
+  # number of factions), joined in a row by friendly ties: the index is 5,
+  # and only cycles longer than a few steps show it.
+  ring <- function(r) {
+    at <- (r - 1) * 10
+    data.frame(from = at + 1:10, to = at + c(2:10, 1), sign = c(-1, rep(1, 9)))
+  }
+  el <- do.call(rbind, c(lapply(1:5, ring),
+                         list(data.frame(from = 10 * (0:3) + 5, to = 10 * (1:4) + 5, sign = 1))))
+  for (k in 2:3) {
+    set.seed(3)
+    hs <- frustration_index(el, "heuristic", factions = k)
+    expect_equal(c(hs$index, hs$bound), c(5, 5), info = paste("factions =", k))
+    expect_true(hs$optimal, info = paste("factions =", k))
   }
 })
 
