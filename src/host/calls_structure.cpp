@@ -32,7 +32,6 @@ void call_short_length_statistics(const int* edges, const double* weights, const
                                   double* out_strength, double* in_clustering,
                                   double* cycle_clustering) {
   const edge_list_sizes z = read_edge_sizes(n_arg, 3, edge_count, 4);
-  require_square_fits(z.n, "n", 3);
   check_edge_nodes(edges, z);
   paths::short_length_statistics(edges, weights, z.n, z.E, in_strength, out_strength,
                                  in_clustering, cycle_clustering);

@@ -1,0 +1,86 @@
+# What the R layer adds to each path and structure kernel on large
+# networks, beside igraph on the same network. Each function runs in a fresh
+# R process (BENCH_THREADS threads, default 4) that builds a random network
+# with igraph (sample_gnm, weights uniform in [0.5, 2]) and its edge-list data
+# frame, then times, one after another: the R function on the data frame
+# (reading, checking, labelling included), its kernel alone on the tie list
+# already read, and igraph's equivalent on its graph; and the peak memory
+# each adds above what the process holds before it (VmHWM after resetting it
+# through /proc/self/clear_refs). Printed per row: the times, R / kernel
+# (goal 1.2) and R / igraph, and the three peaks in MB.
+#   Rscript bench/run.R r_layer            every function
+#   BENCH_ONLY=closeness Rscript bench/run.R r_layer
+threads <- as.integer(Sys.getenv("BENCH_THREADS", "4"))
+only <- Sys.getenv("BENCH_ONLY", "")
+
+# name, nodes, ties per node, the R call, the kernel's call (on `edges`, the
+# directed edge table of read_network(), or `tl`, the tie list as given), the
+# peer's call, repetitions.
+cases <- list(
+  list("network_components", 1e6, 5, "network_components(df)",
+       "tarnwick:::network_components_edges_impl(tl, n)", "components(g)", 3),
+  list("clustering_coefficients local", 1e5, 5, "clustering_coefficients(df)",
+       "tarnwick:::local_transitivity_impl(tl$from, tl$to, tl$weight, n)",
+       "transitivity(g, type = 'local')", 5),
+  list("clustering_coefficients barrat", 1e5, 5, "clustering_coefficients(df, 'barrat')",
+       "tarnwick:::local_transitivity_impl(tl$from, tl$to, tl$weight, n, 'barrat')",
+       "transitivity(g, type = 'barrat')", 5),
+  list("clustering_coefficients global", 1e5, 5, "clustering_coefficients(df, 'global')",
+       "tarnwick:::global_transitivity_impl(tl$from, tl$to, tl$weight, n)",
+       "transitivity(g, type = 'global')", 5),
+  list("clustering_ratios", 1e5, 5, "clustering_ratios(df)",
+       "tarnwick:::short_length_statistics_impl(edges, n)", NA, 5),
+  list("shortest_distances", 5e3, 5, "shortest_distances(df)",
+       "tarnwick:::distance_block_impl(edges, n, seq_len(n), seq_len(n))",
+       "distances(g, weights = 1 / E(g)$weight)", 3),
+  list("geodesic_closeness", 2e4, 5, "geodesic_closeness(df)",
+       "tarnwick:::closeness_sums_impl(edges, n, 'out')",
+       "closeness(g, weights = 1 / E(g)$weight)", 3),
+  list("harmonic_closeness", 2e4, 5, "harmonic_closeness(df)",
+       "tarnwick:::closeness_sums_impl(edges, n, 'out')",
+       "harmonic_centrality(g, weights = 1 / E(g)$weight)", 3),
+  list("geodesic_betweenness", 1e5, 1.2, "geodesic_betweenness(df)",
+       "tarnwick:::betweenness_geodesic_sources_impl(edges, n, 0L, seq_len(n), 'relative')",
+       NA, 1),
+  list("recourse_betweenness", 5e3, 1.2, "recourse_betweenness(df, penalty = 1)",
+       "tarnwick:::recourse_sums_impl(edges, n, 0L, 1)", NA, 1),
+  list("project_network", 1e5, 3, "project_network(df)",
+       "tarnwick:::stress_layout_of(net, 2L, NULL, 500L, 'hops', 3e-5, FALSE, FALSE, list(full_limit = 3000L, pivots = 200L))",
+       "graphlayouts::layout_with_sparse_stress(g, pivots = 200)", 1))
+
+run_case <- function(case) {
+  setup <- sprintf(paste(
+    "set.seed(1); g <- sample_gnm(%d, %d); E(g)$weight <- runif(ecount(g), 0.5, 2);",
+    "df <- igraph::as_data_frame(g); n <- vcount(g);",
+    "tl <- tarnwick:::read_tie_list(df); net <- tarnwick:::read_network(df);",
+    "edges <- tarnwick:::as_edges(net, keep = 'positive')"),
+    as.integer(case[[2]]), as.integer(round(case[[2]] * case[[3]])))
+  script <- tempfile(fileext = ".R")
+  writeLines(c(
+    sprintf('.libPaths(c("%s", .libPaths()))', file.path(getwd(), "lib")),
+    "suppressPackageStartupMessages({library(tarnwick); library(igraph)})",
+    sprintf("invisible(set_tarnwick_threads(%d)); Sys.setenv(OMP_NUM_THREADS = %d)", threads, threads),
+    "options(tarnwick.memory_gb = 100)", setup, "invisible(gc())",
+    "kb <- function(f) as.numeric(sub('.*:\\\\s*(\\\\d+).*', '\\\\1', grep(f, readLines('/proc/self/status'), value = TRUE)))",
+    "measure <- function(f, reps) {",
+    "  invisible(gc()); try(writeLines('5', '/proc/self/clear_refs'), silent = TRUE); base <- kb('VmRSS')",
+    "  t <- system.time(f())[['elapsed']]; peak <- (kb('VmHWM') - base) / 1024",
+    "  if (reps > 1) t <- median(c(t, vapply(seq_len(reps - 1), function(i) system.time(f())[['elapsed']], 0)))",
+    "  c(t, peak) }",
+    sprintf("r <- measure(function() %s, %d)", case[[4]], case[[7]]),
+    sprintf("k <- measure(function() %s, %d)", case[[5]], case[[7]]),
+    if (is.na(case[[6]])) "p <- c(NA, NA)" else sprintf("p <- measure(function() %s, %d)", case[[6]], case[[7]]),
+    "cat(r, k, p, ecount(g), '\\n')"), script)
+  out <- system2(file.path(R.home("bin"), "Rscript"), script, stdout = TRUE)
+  v <- suppressWarnings(as.numeric(strsplit(trimws(out[length(out)]), " +")[[1]]))
+  cat(sprintf("%-31s %8d %8d %9.3f %9.3f %9s %7.2f %8s %8.0f %8.0f %8s\n", case[[1]],
+              as.integer(case[[2]]), as.integer(v[7]), v[1], v[3],
+              if (is.na(v[5])) "-" else sprintf("%.3f", v[5]), v[1] / v[3],
+              if (is.na(v[5])) "-" else sprintf("%.2f", v[1] / v[5]), v[2], v[4],
+              if (is.na(v[6])) "-" else sprintf("%.0f", v[6])))
+}
+
+cat(sprintf("R layer against its kernel, %d threads (igraph single-threaded)\n", threads))
+cat(sprintf("%-31s %8s %8s %9s %9s %9s %7s %8s %8s %8s %8s\n", "function", "nodes", "ties",
+            "R total", "kernel", "igraph", "R/kern", "R/igraph", "R MB", "kern MB", "igr MB"))
+for (case in cases) if (!nzchar(only) || grepl(only, case[[1]])) run_case(case)
