@@ -4,7 +4,10 @@
 # with igraph (sample_gnm, weights uniform in [0.5, 2]) and its edge-list data
 # frame, then times, one after another: the R function on the data frame
 # (reading, checking, labelling included), its kernel alone on the tie list
-# already read, and igraph's equivalent on its graph; and the peak memory
+# already read, and igraph's equivalent on its graph (graphlayouts' sparse
+# stress beside the layout; no peer beside the clustering ratios, and
+# betweenness's is graph-tool, in betweenness_large.R, which also runs it at
+# 100,000 nodes); and the peak memory
 # each adds above what the process holds before it (VmHWM after resetting it
 # through /proc/self/clear_refs). Printed per row: the times, R / kernel
 # (goal 1.2) and R / igraph, and the three peaks in MB.
@@ -15,7 +18,7 @@ only <- Sys.getenv("BENCH_ONLY", "")
 
 # name, nodes, ties per node, the R call, the kernel's call (on `edges`, the
 # directed edge table of read_network(), or `tl`, the tie list as given), the
-# peer's call, repetitions.
+# peer's call, repetitions (median of them), and the peer's where fewer.
 cases <- list(
   list("network_components", 1e6, 5, "network_components(df)",
        "tarnwick:::network_components_edges_impl(tl, n)", "components(g)", 3),
@@ -35,17 +38,18 @@ cases <- list(
        "distances(g, weights = 1 / E(g)$weight)", 3),
   list("geodesic_closeness", 2e4, 5, "geodesic_closeness(df)",
        "tarnwick:::closeness_sums_impl(edges, n, 'out')",
-       "closeness(g, weights = 1 / E(g)$weight)", 3),
+       "closeness(g, weights = 1 / E(g)$weight)", 3, 1),
   list("harmonic_closeness", 2e4, 5, "harmonic_closeness(df)",
        "tarnwick:::closeness_sums_impl(edges, n, 'out')",
-       "harmonic_centrality(g, weights = 1 / E(g)$weight)", 3),
-  list("geodesic_betweenness", 1e5, 1.2, "geodesic_betweenness(df)",
+       "harmonic_centrality(g, weights = 1 / E(g)$weight)", 3, 1),
+  list("geodesic_betweenness", 5e4, 1.2, "geodesic_betweenness(df)",
        "tarnwick:::betweenness_geodesic_sources_impl(edges, n, 0L, seq_len(n), 'relative')",
        NA, 1),
   list("recourse_betweenness", 5e3, 1.2, "recourse_betweenness(df, penalty = 1)",
        "tarnwick:::recourse_sums_impl(edges, n, 0L, 1)", NA, 1),
   list("project_network", 1e5, 3, "project_network(df)",
-       "tarnwick:::stress_layout_of(net, 2L, NULL, 500L, 'hops', 3e-5, FALSE, FALSE, list(full_limit = 3000L, pivots = 200L))",
+       paste("tarnwick:::network_layout_stress_sparse_impl(n, ties$from, ties$to, rep(1, nrow(ties)),",
+             "logical(nrow(ties)), 2L, 500L, 3e-5, NULL, 3000L, 200L, sample.int(n) - 1L, 1e11)"),
        "graphlayouts::layout_with_sparse_stress(g, pivots = 200)", 1))
 
 run_case <- function(case) {
@@ -53,7 +57,8 @@ run_case <- function(case) {
     "set.seed(1); g <- sample_gnm(%d, %d); E(g)$weight <- runif(ecount(g), 0.5, 2);",
     "df <- igraph::as_data_frame(g); n <- vcount(g);",
     "tl <- tarnwick:::read_tie_list(df); net <- tarnwick:::read_network(df);",
-    "edges <- tarnwick:::as_edges(net, keep = 'positive')"),
+    "edges <- tarnwick:::as_edges(net, keep = 'positive');",
+    "ties <- tarnwick:::positive_ties(net); ties <- ties[ties$from != ties$to, ]"),
     as.integer(case[[2]]), as.integer(round(case[[2]] * case[[3]])))
   script <- tempfile(fileext = ".R")
   writeLines(c(
@@ -69,7 +74,8 @@ run_case <- function(case) {
     "  c(t, peak) }",
     sprintf("r <- measure(function() %s, %d)", case[[4]], case[[7]]),
     sprintf("k <- measure(function() %s, %d)", case[[5]], case[[7]]),
-    if (is.na(case[[6]])) "p <- c(NA, NA)" else sprintf("p <- measure(function() %s, %d)", case[[6]], case[[7]]),
+    if (is.na(case[[6]])) "p <- c(NA, NA)" else
+      sprintf("p <- measure(function() %s, %d)", case[[6]], if (length(case) > 7) case[[8]] else case[[7]]),
     "cat(r, k, p, ecount(g), '\\n')"), script)
   out <- system2(file.path(R.home("bin"), "Rscript"), script, stdout = TRUE)
   v <- suppressWarnings(as.numeric(strsplit(trimws(out[length(out)]), " +")[[1]]))
