@@ -25,17 +25,26 @@ cases <- list(
   list("project_network", 2e4, 3, "project_network(df)"),
   list("plot_network", 2e4, 3, "{grDevices::pdf(NULL); plot_network(df, labels = FALSE); grDevices::dev.off()}"))
 
+# The edge list of a case, built here once and read back by each process
+# (so that no garbage of its making is resident memory there to reuse).
+network_file <- function(case) {
+  file <- tempfile(fileext = ".rds")
+  set.seed(1)
+  g <- igraph::sample_gnm(as.integer(case[[2]]), as.integer(round(case[[2]] * case[[3]])))
+  igraph::E(g)$weight <- stats::runif(igraph::ecount(g), 0.5, 2)
+  saveRDS(igraph::as_data_frame(g), file, compress = FALSE)
+  file
+}
+
 # Runs `call` under a limit of `gb` in a fresh process: c(seconds, peak MB
 # added, refused 0/1).
-run_limited <- function(case, gb) {
+run_limited <- function(case, gb, file) {
   script <- tempfile(fileext = ".R")
   writeLines(c(
     sprintf('.libPaths(c("%s", .libPaths()))', file.path(getwd(), "lib")),
-    "suppressPackageStartupMessages({library(tarnwick); library(igraph)})",
+    "suppressPackageStartupMessages(library(tarnwick))",
     sprintf("invisible(set_tarnwick_threads(%d))", threads),
-    sprintf("set.seed(1); g <- sample_gnm(%d, %d); E(g)$weight <- runif(ecount(g), 0.5, 2)",
-            as.integer(case[[2]]), as.integer(round(case[[2]] * case[[3]]))),
-    "df <- igraph::as_data_frame(g); rm(g); invisible(gc())",
+    sprintf("df <- readRDS('%s'); invisible(gc())", file),
     "kb <- function(f) as.numeric(sub('.*:\\\\s*(\\\\d+).*', '\\\\1', grep(f, readLines('/proc/self/status'), value = TRUE)))",
     sprintf("options(tarnwick.memory_gb = %.17g)", gb),
     "try(writeLines('5', '/proc/self/clear_refs'), silent = TRUE); base <- kb('VmRSS')",
@@ -50,16 +59,19 @@ run_limited <- function(case, gb) {
   if (length(v) != 3L) c(NA, NA, NA) else v
 }
 
-cat(sprintf("Memory limits against measured peaks, %d threads (MB = 1e6 bytes would be %s)\n",
-            threads, "x 1.048576; here MB = 2^20 bytes, limits in GB = 1e9 bytes"))
+cat(sprintf("Memory limits against measured peaks, %d threads (MB here 2^20 bytes; limits in GB of 1e9 bytes)\n",
+            threads))
 cat(sprintf("%-31s %8s %8s %9s | %-28s | %-20s\n", "function", "nodes", "ties", "peak MB",
             "limit peak/2: refused, s, MB", "limit 2 x peak: ran"))
 for (case in cases) {
   if (nzchar(only) && !grepl(only, case[[1]])) next
-  full <- run_limited(case, 1000)
-  peak_gb <- full[2] * 2^20 / 1e9
-  half <- run_limited(case, peak_gb / 2)
-  twice <- run_limited(case, 2 * peak_gb)
+  file <- network_file(case)
+  full <- run_limited(case, 1000, file)
+  # At least 1 MB: a limit must be positive.
+  peak_gb <- max(full[2], 1) * 2^20 / 1e9
+  half <- run_limited(case, peak_gb / 2, file)
+  twice <- run_limited(case, 2 * peak_gb, file)
+  unlink(file)
   cat(sprintf("%-31s %8d %8d %9.0f | %-7s %7.3f s %8.0f MB | %-6s %7.3f s %6.0f MB\n",
               case[[1]], as.integer(case[[2]]), as.integer(round(case[[2]] * case[[3]])),
               full[2], if (isTRUE(half[3] == 1)) "refused" else "RAN", half[1], half[2],

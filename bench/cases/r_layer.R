@@ -10,9 +10,10 @@
 # 100,000 nodes); and the peak memory
 # each adds above what the process holds before it (VmHWM after resetting it
 # through /proc/self/clear_refs). Printed per row: the times, R / kernel
-# (goal 1.2) and R / igraph, and the three peaks in MB.
+# (goal 1.2) and R / igraph, and the three peaks in MB (2^20 bytes).
 #   Rscript bench/run.R r_layer            every function
 #   BENCH_ONLY=closeness Rscript bench/run.R r_layer
+suppressPackageStartupMessages(library(igraph))
 threads <- as.integer(Sys.getenv("BENCH_THREADS", "4"))
 only <- Sys.getenv("BENCH_ONLY", "")
 
@@ -53,19 +54,31 @@ cases <- list(
        "graphlayouts::layout_with_sparse_stress(g, pivots = 200)", 1))
 
 run_case <- function(case) {
-  setup <- sprintf(paste(
-    "set.seed(1); g <- sample_gnm(%d, %d); E(g)$weight <- runif(ecount(g), 0.5, 2);",
-    "df <- igraph::as_data_frame(g); n <- vcount(g);",
+  # The network, made here and read back by the fresh process: the R call is
+  # measured first, before anything else there leaves garbage in resident
+  # memory that a later call could reuse unseen (the kernel's and the
+  # peer's peaks, measured after, are lower bounds).
+  set.seed(1)
+  g <- sample_gnm(as.integer(case[[2]]), as.integer(round(case[[2]] * case[[3]])))
+  E(g)$weight <- runif(ecount(g), 0.5, 2)
+  df_file <- tempfile(fileext = ".rds")
+  g_file <- tempfile(fileext = ".rds")
+  saveRDS(igraph::as_data_frame(g), df_file, compress = FALSE)
+  saveRDS(g, g_file, compress = FALSE)
+  rm(g)
+  on.exit(unlink(c(df_file, g_file)))
+  setup <- paste(
+    "g <- readRDS(g_file); n <- vcount(g);",
     "tl <- tarnwick:::read_tie_list(df); net <- tarnwick:::read_network(df);",
     "edges <- tarnwick:::as_edges(net, keep = 'positive');",
-    "ties <- tarnwick:::positive_ties(net); ties <- ties[ties$from != ties$to, ]"),
-    as.integer(case[[2]]), as.integer(round(case[[2]] * case[[3]])))
+    "ties <- tarnwick:::positive_ties(net); ties <- ties[ties$from != ties$to, ]")
   script <- tempfile(fileext = ".R")
   writeLines(c(
     sprintf('.libPaths(c("%s", .libPaths()))', file.path(getwd(), "lib")),
     "suppressPackageStartupMessages({library(tarnwick); library(igraph)})",
     sprintf("invisible(set_tarnwick_threads(%d)); Sys.setenv(OMP_NUM_THREADS = %d)", threads, threads),
-    "options(tarnwick.memory_gb = 100)", setup, "invisible(gc())",
+    "options(tarnwick.memory_gb = 100)",
+    sprintf("df <- readRDS('%s'); g_file <- '%s'; invisible(gc())", df_file, g_file),
     "kb <- function(f) as.numeric(sub('.*:\\\\s*(\\\\d+).*', '\\\\1', grep(f, readLines('/proc/self/status'), value = TRUE)))",
     "measure <- function(f, reps) {",
     "  invisible(gc()); try(writeLines('5', '/proc/self/clear_refs'), silent = TRUE); base <- kb('VmRSS')",
@@ -73,12 +86,14 @@ run_case <- function(case) {
     "  if (reps > 1) t <- median(c(t, vapply(seq_len(reps - 1), function(i) system.time(f())[['elapsed']], 0)))",
     "  c(t, peak) }",
     sprintf("r <- measure(function() %s, %d)", case[[4]], case[[7]]),
+    setup,
     sprintf("k <- measure(function() %s, %d)", case[[5]], case[[7]]),
     if (is.na(case[[6]])) "p <- c(NA, NA)" else
       sprintf("p <- measure(function() %s, %d)", case[[6]], if (length(case) > 7) case[[8]] else case[[7]]),
     "cat(r, k, p, ecount(g), '\\n')"), script)
   out <- system2(file.path(R.home("bin"), "Rscript"), script, stdout = TRUE)
-  v <- suppressWarnings(as.numeric(strsplit(trimws(out[length(out)]), " +")[[1]]))
+  v <- if (length(out)) suppressWarnings(as.numeric(strsplit(trimws(out[length(out)]), " +")[[1]]))
+  if (length(v) != 7L) v <- rep(NA_real_, 7)
   cat(sprintf("%-31s %8d %8d %9.3f %9.3f %9s %7.2f %8s %8.0f %8.0f %8s\n", case[[1]],
               as.integer(case[[2]]), as.integer(v[7]), v[1], v[3],
               if (is.na(v[5])) "-" else sprintf("%.3f", v[5]), v[1] / v[3],
