@@ -1,8 +1,9 @@
 # What the R layer adds to each path and structure kernel on large
 # networks, beside igraph on the same network. Each function runs in a fresh
-# R process (BENCH_THREADS threads, default 4) that builds a random network
-# with igraph (sample_gnm, weights uniform in [0.5, 2]) and its edge-list data
-# frame, then times, one after another: the R function on the data frame
+# R process (BENCH_THREADS threads, default 4) given a random network made
+# with igraph (sample_gnm, weights uniform in [0.5, 2]; for the layout a
+# connected one, a ring joined to 2 n random ties, as graphlayouts needs) as
+# an edge-list data frame, then times, one after another: the R function on the data frame
 # (reading, checking, labelling included), its kernel alone on the tie list
 # already read, and igraph's equivalent on its graph (graphlayouts' sparse
 # stress beside the layout; no peer beside the clustering ratios, and
@@ -19,7 +20,8 @@ only <- Sys.getenv("BENCH_ONLY", "")
 
 # name, nodes, ties per node, the R call, the kernel's call (on `edges`, the
 # directed edge table of read_network(), or `tl`, the tie list as given), the
-# peer's call, repetitions (median of them), and the peer's where fewer.
+# peer's call, repetitions (median of them); the peer's where fewer
+# (`peer_reps`), the network's making where not sample_gnm (`make`).
 cases <- list(
   list("network_components", 1e6, 5, "network_components(df)",
        "tarnwick:::network_components_edges_impl(tl, n)", "components(g)", 3),
@@ -39,19 +41,20 @@ cases <- list(
        "distances(g, weights = 1 / E(g)$weight)", 3),
   list("geodesic_closeness", 2e4, 5, "geodesic_closeness(df)",
        "tarnwick:::closeness_sums_impl(edges, n, 'out')",
-       "closeness(g, weights = 1 / E(g)$weight)", 3, 1),
+       "closeness(g, weights = 1 / E(g)$weight)", 3, peer_reps = 1),
   list("harmonic_closeness", 2e4, 5, "harmonic_closeness(df)",
        "tarnwick:::closeness_sums_impl(edges, n, 'out')",
-       "harmonic_centrality(g, weights = 1 / E(g)$weight)", 3, 1),
+       "harmonic_centrality(g, weights = 1 / E(g)$weight)", 3, peer_reps = 1),
   list("geodesic_betweenness", 5e4, 1.2, "geodesic_betweenness(df)",
        "tarnwick:::betweenness_geodesic_sources_impl(edges, n, 0L, seq_len(n), 'relative')",
        NA, 1),
   list("recourse_betweenness", 5e3, 1.2, "recourse_betweenness(df, penalty = 1)",
-       "tarnwick:::recourse_sums_impl(edges, n, 0L, 1)", NA, 1),
+       "tarnwick:::recourse_sums_impl(edges, n, 0L, 1)", NA, 3),
   list("project_network", 1e5, 3, "project_network(df)",
        paste("tarnwick:::network_layout_stress_sparse_impl(n, ties$from, ties$to, rep(1, nrow(ties)),",
              "logical(nrow(ties)), 2L, 500L, 3e-5, NULL, 3000L, 200L, sample.int(n) - 1L, 1e11)"),
-       "graphlayouts::layout_with_sparse_stress(g, pivots = 200)", 1))
+       "graphlayouts::layout_with_sparse_stress(g, pivots = 200)", 1,
+       make = "union(sample_gnm(n, 2 * n), make_ring(n))"))
 
 run_case <- function(case) {
   # The network, made here and read back by the fresh process: the R call is
@@ -59,7 +62,9 @@ run_case <- function(case) {
   # memory that a later call could reuse unseen (the kernel's and the
   # peer's peaks, measured after, are lower bounds).
   set.seed(1)
-  g <- sample_gnm(as.integer(case[[2]]), as.integer(round(case[[2]] * case[[3]])))
+  n <- as.integer(case[[2]])
+  g <- if (is.null(case$make)) sample_gnm(n, as.integer(round(n * case[[3]])))
+    else eval(parse(text = case$make))
   E(g)$weight <- runif(ecount(g), 0.5, 2)
   df_file <- tempfile(fileext = ".rds")
   g_file <- tempfile(fileext = ".rds")
@@ -89,7 +94,7 @@ run_case <- function(case) {
     setup,
     sprintf("k <- measure(function() %s, %d)", case[[5]], case[[7]]),
     if (is.na(case[[6]])) "p <- c(NA, NA)" else
-      sprintf("p <- measure(function() %s, %d)", case[[6]], if (length(case) > 7) case[[8]] else case[[7]]),
+      sprintf("p <- measure(function() %s, %d)", case[[6]], if (is.null(case$peer_reps)) case[[7]] else case$peer_reps),
     "cat(r, k, p, ecount(g), '\\n')"), script)
   out <- system2(file.path(R.home("bin"), "Rscript"), script, stdout = TRUE)
   v <- if (length(out)) suppressWarnings(as.numeric(strsplit(trimws(out[length(out)]), " +")[[1]]))
