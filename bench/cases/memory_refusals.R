@@ -1,7 +1,8 @@
 # The memory limit of every path and structure function against what the
 # call really takes. Per function and size, each in a fresh R process
-# (BENCH_THREADS threads, default 4) that has built the network (igraph's
-# sample_gnm, weights uniform in [0.5, 2], given as an edge-list data frame):
+# (BENCH_THREADS threads, default 4) that has read the network from a file
+# made once per case (igraph's sample_gnm, weights uniform in [0.5, 2], as
+# an edge-list data frame):
 # the peak memory the call adds (VmHWM after resetting it through
 # /proc/self/clear_refs, beyond the resident memory before the call) with no
 # limit to speak of; then, with options(tarnwick.memory_gb) at half that
