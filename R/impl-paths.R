@@ -169,7 +169,7 @@ closeness_sums_impl <- function(edges, n, mode = c("out", "in", "all"), normaliz
 # The peak bytes of a path kernel's call on the threads in force, and the
 # part of them that is the threads' buffers.
 paths_memory_impl <- function(kernel = c("distances", "closeness", "betweenness", "clustering",
-                                         "recourse"),
+                                         "recourse", "components", "transitivity"),
                               n, ties, rows = 0, columns = 0, dense = FALSE) {
   code <- match(match.arg(kernel), eval(formals()$kernel)) - 1L
   r <- .C("paths_memory_c", code, as.double(n), as.double(ties), as.double(rows),

@@ -25,3 +25,9 @@ first_parallel_tie_impl <- function(from, to, weight, n, ordered) {
 }
 
 tie_ends0 <- function(from, to) c(as.integer(from), as.integer(to)) - 1L
+
+# The numbered ends of an edge list (two integer, or two double, columns)
+# checked and made integers: `scan` c(status, row, side, low, top, touched)
+# (status 0, or 1 NA, 2 beyond an integer, 3 not whole at `row` of column
+# `side`), `from`, `to` (integer columns as given, uncopied).
+numbered_ends_impl <- function(from, to) .Call("numbered_ends_call", from, to, PACKAGE = "tarnwick")

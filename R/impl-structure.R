@@ -27,6 +27,17 @@ short_length_statistics_impl <- function(edges, n) {
      NAOK = TRUE)[c("in_strength", "out_strength", "in_clustering", "cycle_clustering")]
 }
 
+# The same, refused by the kernel (`refused` TRUE, the ratios left alone)
+# where the dense sums would need more than `memory_bytes`.
+short_length_statistics_within_impl <- function(edges, n, memory_bytes) {
+  r <- .C("short_length_statistics_within", edge_ends0(edges), as.double(edges$weight),
+          as.integer(n), as.integer(nrow(edges)), as.double(memory_bytes), in_strength = double(n),
+          out_strength = double(n), in_clustering = double(n), cycle_clustering = double(n),
+          refused = integer(1), PACKAGE = "tarnwick", NAOK = TRUE)
+  c(r[c("in_strength", "out_strength", "in_clustering", "cycle_clustering")],
+    list(refused = r$refused == 1L))
+}
+
 sym_test_impl <- function(edges) {
   .C("sym_test", edge_ends0(edges), as.double(edges$weight), 0L, as.integer(nrow(edges)),
      unmatched = integer(1), PACKAGE = "tarnwick", NAOK = TRUE)$unmatched
@@ -45,13 +56,6 @@ local_transitivity_impl <- function(from, to, weight, n, type = c("local", "barr
   .C("local_transitivity", c(as.integer(from), as.integer(to)) - 1L, as.double(weight),
      as.integer(n), length(from), as.integer(match.arg(type) == "barrat"),
      values = double(n), PACKAGE = "tarnwick", NAOK = TRUE)$values
-}
-
-# TRUE when the clustering ratios of the edge list run over an n x n tie
-# matrix (the dense sums) rather than over the ties alone.
-clustering_dense_impl <- function(edges, n) {
-  .C("clustering_dense_c", edge_ends0(edges), as.double(edges$weight), as.integer(n),
-     as.integer(nrow(edges)), dense = integer(1), PACKAGE = "tarnwick", NAOK = TRUE)$dense == 1L
 }
 
 # The global clustering coefficient of the ties lo[k] - hi[k] (1-based,

@@ -579,24 +579,31 @@ name_values <- function(e) {
 numbered_ends <- function(ends, vertices) {
   if (!is.numeric(ends[[1]]) || !is.numeric(ends[[2]]))
     stop("the edge list's first two columns must be node numbers or node names", call. = FALSE)
-  from <- node_numbers(ends[[1]], "tails", "from")
-  to <- node_numbers(ends[[2]], "heads", "to")
-  m <- length(from)
-  low <- if (m) min(min(from), min(to)) else 1L
+  # One pass per column in the library: whole numbers an int holds, made
+  # ints, with their least and largest and the count of nodes they touch.
+  same <- if (is.integer(ends[[1]]) && is.integer(ends[[2]])) ends
+    else lapply(ends, as.double)
+  r <- numbered_ends_impl(same[[1]], same[[2]])
+  scan <- r$scan
+  if (scan[1] != 0) node_number_error(ends[[scan[3]]], scan[1], scan[2], scan[3])
+  from <- r$from
+  to <- r$to
+  low <- scan[4]
   if (low < 1L) {
     tails <- min(from) == low
     row <- which((if (tails) from else to) == low)[1]
     stop(sprintf(paste("node %d in the edge list's %s does not exist: node numbers start at 1",
                        "(row %d of the %s column).%s Read the ids as names with as.character()",
                        "on the from and to columns, or add 1 to both to keep them as numbers"),
-                 low, if (tails) "tails" else "heads", row, if (tails) "from" else "to",
+                 as.integer(low), if (tails) "tails" else "heads", row,
+                 if (tails) "from" else "to",
                  if (low == 0L) " Ids that count from 0, as networkx's do, are not positions."
                  else ""), call. = FALSE)
   }
-  top <- if (m) max(max(from), max(to)) else 0L
+  top <- scan[5]
   if (is.null(vertices)) {
     n <- top
-    touched <- sum(tabulate(from, n) > 0L | tabulate(to, n) > 0L)
+    touched <- scan[6]
     if (touched < n / 2)
       warning(sprintf(paste("the edge list's node numbers run to %d, so it has %d nodes, but",
                             "only %d of them have ties: node numbers are positions 1 to n.",
@@ -608,30 +615,27 @@ numbered_ends <- function(ends, vertices) {
     if (top > n) {
       side <- if (max(from) == top) "tails" else "heads"
       stop(sprintf("node %d in the edge list's %s does not exist: nodes are numbered 1 to %d",
-                   top, side, n), call. = FALSE)
+                   as.integer(top), side, n), call. = FALSE)
     }
   }
   list(n = as.integer(n), names = NULL, from = from, to = to)
 }
 
-# A column of node numbers as integers: whole, finite, not NA.
-node_numbers <- function(x, side, column) {
-  y <- if (is.integer(x)) x else suppressWarnings(as.integer(x))
-  if (anyNA(y)) {
-    row <- which(is.na(y))[1]
-    if (is.na(x[row]))
-      stop(sprintf("the edge list's %s contain NA (row %d of the %s column)", side, row, column),
-           call. = FALSE)
+# The message for a column of node numbers that are not whole numbers from
+# 1: `status` 1 NA, 2 beyond an integer, 3 not whole, at `row` of column
+# `side` (1 from, 2 to).
+node_number_error <- function(x, status, row, side) {
+  what <- c("tails", "heads")[side]
+  column <- c("from", "to")[side]
+  if (status == 1)
+    stop(sprintf("the edge list's %s contain NA (row %d of the %s column)", what, row, column),
+         call. = FALSE)
+  if (status == 2)
     stop(sprintf("the edge list names node %s: node numbers must be whole numbers from 1",
                  format(x[row])), call. = FALSE)
-  }
-  if (!is.integer(x) && any(y != x)) {
-    row <- which(y != x)[1]
-    stop(sprintf(paste("the edge list names node %s (row %d of the %s column): node numbers",
-                       "must be whole numbers from 1"), format(x[row]), row, column),
-         call. = FALSE)
-  }
-  y
+  stop(sprintf(paste("the edge list names node %s (row %d of the %s column): node numbers",
+                     "must be whole numbers from 1"), format(x[row]), row, column),
+       call. = FALSE)
 }
 
 # The nodes that `vertices` gives: their names (numbered = FALSE) or, for

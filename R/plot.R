@@ -106,9 +106,13 @@ plot_network <- function(network, layout = NULL, signs = NULL, tie_width = NULL,
                          weights = NULL, directed = NULL, vertices = NULL, node_shape = NULL,
                          tie_mark = NULL, size_title = NULL, width_title = NULL,
                          shape_title = NULL, mark_title = "marked") {
-  check_memory(estimate_dense(network, vertices, 4), "plot_network()")
   net <- read_network(network, weights, signs, directed, vertices)
   n <- net$n
+  # What the figure holds beside the network: a few values per node and per
+  # tie drawn, and, without a layout, the peak of the layout it computes
+  # (the layout kernel's own estimate).
+  check_memory(plot_bytes(n, nrow(net$ties)) + if (is.null(layout)) layout_bytes(net) else 0,
+               "plot_network()")
   if (is.null(layout)) layout <- project_network(net)
   if (!is.numeric(layout) || !is.matrix(layout) || nrow(layout) != n || ncol(layout) < 2)
     stop(sprintf("layout must be a numeric matrix with %d rows and 2 columns", n), call. = FALSE)
@@ -173,6 +177,11 @@ plot_network <- function(network, layout = NULL, signs = NULL, tie_width = NULL,
   }
   invisible(layout)
 }
+
+# Bytes the drawing holds: per node its place, fill, size, shape and label
+# (about 12 values), per tie its ends, value, width, colour, line type and
+# mark (about 10).
+plot_bytes <- function(n, ties) 8 * (12 * as.double(n) + 10 * as.double(ties))
 
 # The scale of the layout and the places of its labels in a figure of
 # `fin` inches: in networks of up to 400 nodes the labels are placed at the

@@ -179,6 +179,20 @@ stress_layout_of <- function(net, dim, start, sweeps, lengths, tolerance, verbos
   r
 }
 
+# The peak bytes of project_network()'s default layout of `net`, from the
+# layout kernel itself: asked with a limit of one byte, it reads the ties,
+# finds the components and refuses with its estimate before it allocates
+# anything of the layout.
+layout_bytes <- function(net) {
+  if (net$n == 0) return(0)
+  ties <- positive_ties(net)
+  ties <- ties[ties$from != ties$to, ]
+  r <- network_layout_stress_sparse_impl(net$n, ties$from, ties$to, rep(1, nrow(ties)),
+                                         logical(nrow(ties)), 2L, 0L, 3e-5, NULL, 3000L, 200L,
+                                         NULL, 1)
+  r$estimate
+}
+
 # The connectivity projection of project_network().
 projection_of <- function(net, dim, start, mode, floor, sweeps, method, threshold, verbose) {
   n <- net$n

@@ -21,6 +21,10 @@ network_components <- function(network, weights = NULL, directed = NULL, vertice
   # Components join nodes whatever the direction: the ties as given serve,
   # none listed both ways.
   tl <- read_tie_list(network, weights, directed = directed, vertices = vertices)
+  # The kernel's peak, and the labels, numbers and sizes made of them here.
+  if (is.null(tl$matrix))
+    check_kernel_memory(paths_memory_impl("components", tl$n, length(tl$from)),
+                        "network_components()", 12 * as.double(tl$n))
   labels <- if (tl$n == 0) integer(0) else if (!is.null(tl$matrix))
     network_components_socio_impl(tl$matrix) else {
       network_components_edges_impl(positive_tie_list(tl), tl$n)
@@ -93,17 +97,22 @@ clustering_ratios <- function(network, weights = NULL, type = c("local", "global
   socio <- net$form == "sociomatrix"
   edges <- if (!socio) as_edges(net)
   # An edge list runs over its ties alone unless its weights call for the
-  # dense sums; the R side then holds only the ties.
-  dense <- socio || (net$n > 0 && clustering_dense_impl(edges, net$n))
-  check_kernel_memory(paths_memory_impl("clustering", net$n, if (socio) nrow(net$ties)
-                                          else nrow(edges), dense = dense),
+  # dense sums; the R side then holds only the ties. Asked for the sums over
+  # the ties first, the kernel itself refuses the dense sums past the limit.
+  ties <- if (socio) nrow(net$ties) else nrow(edges)
+  check_kernel_memory(paths_memory_impl("clustering", net$n, ties, dense = socio),
                       "clustering_ratios()", if (socio) dense_bytes(net$n) else 0)
   if (socio) {
     r <- clustering_statistics_socio_impl(as_sociomatrix(net))
     out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
                       node_strengths(net))
   } else {
-    r <- short_length_statistics_impl(edges, net$n)
+    r <- short_length_statistics_within_impl(edges, net$n, memory_limit_gb() * 1e9)
+    if (r$refused) {
+      check_kernel_memory(paths_memory_impl("clustering", net$n, ties, dense = TRUE),
+                          "clustering_ratios()")
+      stop("clustering_ratios() was refused the memory it needs", call. = FALSE)
+    }
     out <- data.frame(in_clustering = r$in_clustering, cycle_clustering = r$cycle_clustering,
                       in_strength = r$in_strength, out_strength = r$out_strength)
   }
@@ -164,6 +173,8 @@ clustering_coefficients <- function(network, type = c("local", "barrat", "global
   type <- match.arg(type)
   # The ties as given serve (the kernel takes each tie both ways).
   tl <- read_tie_list(network, weights, directed = directed, vertices = vertices)
+  check_kernel_memory(paths_memory_impl("transitivity", tl$n, length(tl$from)),
+                      "clustering_coefficients()")
   ties <- positive_tie_list(tl)
   if (type == "barrat") {
     # One tie per pair: a symmetric list holds each pair once each way, so a

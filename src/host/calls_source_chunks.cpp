@@ -102,8 +102,8 @@ void call_closeness_sums(const int* edges, const double* weights, const int* n_a
 
 void call_paths_memory(const int* kernel, const double* n, const double* E, const double* rows,
                        const double* columns, const int* dense, double* bytes) {
-  if (*kernel < 0 || *kernel > 4)
-    fail_input("kernel (argument 1) is %d; it must be 0 to 4", *kernel);
+  if (*kernel < 0 || *kernel > 6)
+    fail_input("kernel (argument 1) is %d; it must be 0 to 6", *kernel);
   const double sizes[] = {*n, *E, *rows, *columns};
   const char* names[] = {"n", "E", "rows", "columns"};
   for (int i = 0; i < 4; ++i)

@@ -32,10 +32,24 @@ void call_short_length_statistics(const int* edges, const double* weights, const
                                   double* out_strength, double* in_clustering,
                                   double* cycle_clustering) {
   const edge_list_sizes z = read_edge_sizes(n_arg, 3, edge_count, 4);
-  require_square_fits(z.n, "n", 3);
   check_edge_nodes(edges, z);
   paths::short_length_statistics(edges, weights, z.n, z.E, in_strength, out_strength,
                                  in_clustering, cycle_clustering);
+}
+
+void call_short_length_statistics_within(const int* edges, const double* weights, const int* n_arg,
+                                         const int* edge_count, const double* memory_limit,
+                                         double* in_strength, double* out_strength,
+                                         double* in_clustering, double* cycle_clustering,
+                                         int* refused) {
+  const edge_list_sizes z = read_edge_sizes(n_arg, 3, edge_count, 4);
+  check_edge_nodes(edges, z);
+  if (!(*memory_limit > 0))
+    fail_input("the memory limit (argument 5) is %g; it must be positive", *memory_limit);
+  *refused = paths::short_length_statistics(edges, weights, z.n, z.E, in_strength, out_strength,
+                                            in_clustering, cycle_clustering, 0, *memory_limit)
+                 ? 0
+                 : 1;
 }
 
 void call_sym_test(const int* edges, const double* weights, const int* edge_count,

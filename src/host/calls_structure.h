@@ -21,6 +21,14 @@ void call_short_length_statistics(const int* edges, const double* weights, const
                                   double* out_strength, double* in_clustering,
                                   double* cycle_clustering);
 
+// The same within `memory_limit` bytes: `refused` 1 (the ratios left alone)
+// where the dense sums would be needed beyond it, else 0.
+void call_short_length_statistics_within(const int* edges, const double* weights, const int* n,
+                                         const int* edge_count, const double* memory_limit,
+                                         double* in_strength, double* out_strength,
+                                         double* in_clustering, double* cycle_clustering,
+                                         int* refused);
+
 // The third argument of the host routine is never read and is not passed on.
 void call_sym_test(const int* edges, const double* weights, const int* edge_count,
                    int* unmatched);

@@ -258,10 +258,10 @@ bool clustering_over_ties(const int* edges, const double* weights, int n, int ed
   return magnitudes.products_exact() && ties_are_cheaper(degrees(t.out), t.in);
 }
 
-void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
+bool short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
                              double* in_strength, double* out_strength, double* in_clustering,
-                             double* cycle_clustering, int threads) {
-  if (n <= 0) return;
+                             double* cycle_clustering, int threads, double dense_limit) {
+  if (n <= 0) return true;
   const std::size_t N = static_cast<std::size_t>(n), E = static_cast<std::size_t>(edge_count);
   std::fill(in_strength, in_strength + N, 0.0);
   std::fill(out_strength, out_strength + N, 0.0);
@@ -274,13 +274,17 @@ void short_length_statistics(const int* edges, const double* weights, int n, int
   for (double v : t.out.value) magnitudes.add(v);
   if (magnitudes.products_exact() && ties_are_cheaper(degrees(t.out), t.in)) {
     ratios_over_ties(t, in_clustering, cycle_clustering, threads);
-    return;
+    return true;
   }
+  if (path_peak_bytes(path_kernel::clustering, n, static_cast<double>(E), 0, 0, true, threads,
+                      nullptr) > dense_limit)
+    return false;
   std::vector<double> x(N * N, 0.0);
   for (int a = 0; a < n; ++a)
     for (std::size_t p = t.out.begin(a); p < t.out.end(a); ++p)
       x[socio_index(a, t.out.node[p], n)] = t.out.value[p];
   dense_clustering_ratios(x.data(), n, in_clustering, cycle_clustering, threads);
+  return true;
 }
 
 }  // namespace paths

@@ -6,6 +6,7 @@
 #ifndef TARNWICK_PATHS_KERNELS_H
 #define TARNWICK_PATHS_KERNELS_H
 
+#include <cmath>
 #include <functional>
 
 #include "tarnwick/paths.h"
@@ -95,7 +96,9 @@ enum class path_kernel : int {
   closeness = 1,
   betweenness = 2,
   clustering = 3,
-  recourse = 4
+  recourse = 4,
+  components = 5,
+  transitivity = 6
 };
 double path_peak_bytes(path_kernel kernel, double n, double E, double rows, double columns,
                        bool dense, int threads, double* scratch);
@@ -139,9 +142,12 @@ void network_components_edges(const int* edges, int* labels, int n, int edge_cou
 void network_components_socio(const double* socio, int n, int* labels);
 void clustering_statistics_socio(const double* ties, int n, double* in_clustering,
                                  double* cycle_clustering, int threads = 0);
-void short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
+// Returns false, leaving the ratios alone (the strengths are filled), when
+// the dense sums would be needed and their peak bytes exceed `dense_limit`.
+bool short_length_statistics(const int* edges, const double* weights, int n, int edge_count,
                              double* in_strength, double* out_strength, double* in_clustering,
-                             double* cycle_clustering, int threads = 0);
+                             double* cycle_clustering, int threads = 0,
+                             double dense_limit = HUGE_VAL);
 // Per node, the local clustering coefficient (barrat: Barrat's weighted
 // one) of the simple undirected network of the edges: loops dropped, a pair
 // tied more than once taken once with the weight of its first-listed edge;

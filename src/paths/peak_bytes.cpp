@@ -1,6 +1,7 @@
 // What each path kernel allocates at its peak, from the sizes its buffers
 // take (network.h, search.h, bucket_search.h, geodesic_counts.h,
-// betweenness.cpp, source_sums.cpp, clustering*.cpp, recourse_full.cpp).
+// betweenness.cpp, source_sums.cpp, clustering*.cpp, recourse_full.cpp,
+// components.cpp, transitivity.cpp).
 // Vectors filled by appending count twice their length (their capacity may
 // double). Callers compare the estimate with their limit before anything
 // large is allocated.
@@ -98,6 +99,20 @@ double path_peak_bytes(path_kernel kernel, double n, double E, double rows, doub
       }
       break;
     }
+    case path_kernel::components:
+      // The host's ends (two ints a tie, and the call's copy), the labels
+      // and their copy, the sets' parents and sizes, the smallest labels
+      // and their flags.
+      fixed = 16 * E + 8 * n + 8 * n + 5 * n;
+      break;
+    case path_kernel::transitivity:
+      // The host's ends and weights and the call's copies; per node the
+      // list starts (three arrays of 8 bytes) and the values with their
+      // copy; per tie two arcs (8 bytes each) and two neighbour entries (an
+      // int and a weight). A mark per node per buffer.
+      fixed = 16 * E + 16 * E + 24 * (n + 1) + 16 * n + 16 * E + 24 * E;
+      per_buffer = 4 * n;
+      break;
   }
   if (scratch) *scratch = buffers * per_buffer;
   return fixed + buffers * per_buffer;

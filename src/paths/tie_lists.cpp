@@ -1,6 +1,8 @@
 #include "paths/tie_lists.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -153,6 +155,78 @@ std::size_t first_parallel_tie(const int* ends, const double* weights, int n, st
       if (g.entries[p].other == g.entries[p - 1].other)
         first = std::min(first, g.entries[p].tag);
   return first;
+}
+
+namespace {
+
+// The least and largest of both columns and the distinct numbers among
+// them, once every number is known to be an int.
+void finish_scan(const int* from, const int* to, std::size_t m, numbered_ends_scan& scan) {
+  if (m == 0) return;
+  int low = from[0], top = from[0];
+  for (const int* column : {from, to})
+    for (std::size_t k = 0; k < m; ++k) {
+      low = std::min(low, column[k]);
+      top = std::max(top, column[k]);
+    }
+  scan.low = low;
+  scan.top = top;
+  if (low < 1) return;
+  std::vector<unsigned char> seen(static_cast<std::size_t>(top) + 1, 0);
+  for (const int* column : {from, to})
+    for (std::size_t k = 0; k < m; ++k) seen[static_cast<std::size_t>(column[k])] = 1;
+  scan.touched = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), 1));
+}
+
+constexpr int int_na = std::numeric_limits<int>::min();
+
+}  // namespace
+
+numbered_ends_scan scan_numbered_ends(const double* from, const double* to, std::size_t m,
+                                      int* from_out, int* to_out) {
+  numbered_ends_scan scan;
+  const double* columns[2] = {from, to};
+  int* outs[2] = {from_out, to_out};
+  for (int side = 0; side < 2; ++side) {
+    const double* x = columns[side];
+    int* y = outs[side];
+    std::size_t not_whole = m;
+    for (std::size_t k = 0; k < m; ++k) {
+      const double v = x[k];
+      if (std::isnan(v) || !(v < 2147483648.0 && v > -2147483648.0)) {
+        scan.status = std::isnan(v) ? 1 : 2;
+        scan.row = k;
+        scan.side = side;
+        return scan;
+      }
+      const int i = static_cast<int>(v);
+      if (not_whole == m && static_cast<double>(i) != v) not_whole = k;
+      y[k] = i;
+    }
+    if (not_whole < m) {
+      scan.status = 3;
+      scan.row = not_whole;
+      scan.side = side;
+      return scan;
+    }
+  }
+  finish_scan(from_out, to_out, m, scan);
+  return scan;
+}
+
+numbered_ends_scan scan_numbered_ends(const int* from, const int* to, std::size_t m) {
+  numbered_ends_scan scan;
+  const int* columns[2] = {from, to};
+  for (int side = 0; side < 2; ++side)
+    for (std::size_t k = 0; k < m; ++k)
+      if (columns[side][k] == int_na) {
+        scan.status = 1;
+        scan.row = k;
+        scan.side = side;
+        return scan;
+      }
+  finish_scan(from, to, m, scan);
+  return scan;
 }
 
 }  // namespace paths

@@ -30,6 +30,29 @@ bool ties_all_reversed(const int* ends, const double* weights, int n, std::size_
 std::size_t first_parallel_tie(const int* ends, const double* weights, int n, std::size_t m,
                                bool ordered);
 
+// The ends of an edge list given as numbers, one column of tails and one of
+// heads, read in one pass each: `status` 0 when every number is a whole
+// number an int holds, else 1 (NA or NaN), 2 (beyond an int, infinite
+// included) or 3 (not whole), at `row` (0-based) of `side` (0 tails,
+// 1 heads): the tails column first, and within a column a number that is no
+// int before one that is not whole, as R's as.integer() would meet them.
+// With status 0: the least and largest number (1 and 0 without ties) and the
+// count of distinct numbers 1..top among them (`touched`, when low >= 1).
+struct numbered_ends_scan {
+  int status = 0;
+  std::size_t row = 0;
+  int side = 0;
+  int low = 1;
+  int top = 0;
+  std::size_t touched = 0;
+};
+
+// Numbers as doubles: `from_out`, `to_out` receive them as ints.
+numbered_ends_scan scan_numbered_ends(const double* from, const double* to, std::size_t m,
+                                      int* from_out, int* to_out);
+// Numbers already ints (NA as INT_MIN).
+numbered_ends_scan scan_numbered_ends(const int* from, const int* to, std::size_t m);
+
 }  // namespace paths
 }  // namespace tarnwick
 

@@ -203,4 +203,58 @@ TEST(TieLists, HostCallsCheckTheirArguments) {
   EXPECT_EQ(result, -7);
 }
 
+// The numbered ends: the first faulty number of the tails column before any
+// of the heads, and in a column a number that is no int (NA, NaN, infinite,
+// beyond an int) before one that is not whole; on clean columns the least,
+// the largest and the distinct nodes touched.
+TEST(TieLists, NumberedEndsScan) {
+  const double nan = std::nan(""), inf = INFINITY;
+  struct scan_case {
+    std::vector<double> from, to;
+    int status;
+    std::size_t row;
+    int side;
+  };
+  const std::vector<scan_case> faulty = {
+      {{1, 2.5, 3}, {1, 1, 1}, 3, 1, 0},
+      {{1, 2.5, nan}, {1, 1, 1}, 1, 2, 0},
+      {{1, 2, 3}, {1, inf, 0.5}, 2, 1, 1},
+      {{1, 2, 3}, {1, 2, 2147483648.0}, 2, 2, 1},
+      {{-2147483648.0, 2, 3}, {1, 2, 3}, 2, 0, 0},
+      {{1, 2, 3}, {-0.5, 2, 3}, 3, 0, 1},
+      {{1, 2, 2147483647.5}, {1, 2, 3}, 3, 2, 0}};
+  for (const auto& c : faulty) {
+    std::vector<int> a(3), b(3);
+    const auto scan = tarnwick::paths::scan_numbered_ends(c.from.data(), c.to.data(), 3, a.data(),
+                                                          b.data());
+    EXPECT_EQ(scan.status, c.status);
+    EXPECT_EQ(scan.row, c.row);
+    EXPECT_EQ(scan.side, c.side);
+  }
+  const std::vector<double> from = {4, 1, 9, 4}, to = {1, 7, 9, 2};
+  std::vector<int> a(4), b(4);
+  const auto clean = tarnwick::paths::scan_numbered_ends(from.data(), to.data(), 4, a.data(), b.data());
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(a, (std::vector<int>{4, 1, 9, 4}));
+  EXPECT_EQ(b, (std::vector<int>{1, 7, 9, 2}));
+  EXPECT_EQ(clean.low, 1);
+  EXPECT_EQ(clean.top, 9);
+  EXPECT_EQ(clean.touched, 5u);
+  const auto same = tarnwick::paths::scan_numbered_ends(a.data(), b.data(), 4);
+  EXPECT_EQ(same.top, 9);
+  EXPECT_EQ(same.touched, 5u);
+  const std::vector<int> low = {0, 3}, na = {2, tarnwick::na_integer};
+  const auto zero = tarnwick::paths::scan_numbered_ends(low.data(), low.data(), 2);
+  EXPECT_EQ(zero.status, 0);
+  EXPECT_EQ(zero.low, 0);
+  EXPECT_EQ(zero.touched, 0u);
+  const auto missing = tarnwick::paths::scan_numbered_ends(low.data(), na.data(), 2);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.row, 1u);
+  EXPECT_EQ(missing.side, 1);
+  const auto empty = tarnwick::paths::scan_numbered_ends(low.data(), low.data(), 0);
+  EXPECT_EQ(empty.low, 1);
+  EXPECT_EQ(empty.top, 0);
+}
+
 }  // namespace

@@ -104,4 +104,19 @@ test_that("memory estimates follow the kernels, refusing before anything large",
   # Strengths whose products overflow need the dense sums: then refused.
   big$weight <- c(1e300, rep(1, 1e5 - 1))
   expect_error(clustering_ratios(big), "^clustering_ratios\\(\\) would need about 5[0-9](\\.[0-9])? GB")
+  # Beyond 46,340 nodes too, where n x n no longer fits one vector.
+  big$weight <- NULL
+  r <- clustering_ratios(big, vertices = 60000)
+  expect_equal(nrow(r), 60000)
+  expect_equal(sum(r$out_strength), 2e5 - sum(big$from == big$to))
+  # Components and clustering coefficients ask their kernels too: at a limit
+  # below what they hold they are refused, naming themselves, with
+  # estimates of tens of MB.
+  options(tarnwick.memory_gb = 0.001)
+  expect_error(network_components(big), "^network_components\\(\\) would need about 0\\.00[2-9]")
+  for (type in c("local", "barrat", "global"))
+    expect_error(clustering_coefficients(big, type),
+                 "^clustering_coefficients\\(\\) would need about 0\\.0[0-9]*[1-9]")
+  options(tarnwick.memory_gb = 0.5)
+  expect_equal(sum(network_components(big)$csize), max(big))
 })

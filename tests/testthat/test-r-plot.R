@@ -296,3 +296,19 @@ test_that("no two labels overlap, nor cover a node, on Les Miserables at the def
     expect_gt(r$near, 0.5)
   }
 })
+
+test_that("plot_network() asks for the memory it uses, not for n x n matrices", {
+  old <- options(tarnwick.memory_gb = 0.01)
+  on.exit(options(old))
+  # 3,000 nodes in a ring: four n x n matrices would be 288 MB; drawn from a
+  # given layout they take under 1 MB.
+  n <- 3000
+  ring <- data.frame(from = 1:n, to = c(2:n, 1))
+  angle <- 2 * pi * (1:n) / n
+  xy <- cbind(cos(angle), sin(angle))
+  expect_identical(with_null_device(plot_network(ring, xy, labels = FALSE)), xy)
+  # Without a layout the layout's own estimate counts (the full stress of
+  # 3,000 nodes, a table of 36 MB): refused.
+  expect_error(with_null_device(plot_network(ring, labels = FALSE)),
+               "^plot_network\\(\\) would need about")
+})

@@ -102,6 +102,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(network_components_socio, call_network_components_socio),
       TARNWICK_ROUTINE(clustering_statistics_socio, call_clustering_statistics_socio),
       TARNWICK_ROUTINE(short_length_statistics, call_short_length_statistics),
+      TARNWICK_ROUTINE(short_length_statistics_within, call_short_length_statistics_within),
       TARNWICK_ROUTINE(sym_test, sym_test_call),
       TARNWICK_ROUTINE(local_transitivity, call_local_transitivity),
       TARNWICK_ROUTINE(global_transitivity_c, call_global_transitivity),
