@@ -252,7 +252,12 @@ sparse_directed_result sparse_directed_resistances(const sparse_network& net,
     pool.free.push_back(static_cast<std::size_t>(k));
   }
 
-  const long pass_limit = literal_pass_limit(n);
+  // Fewer literal passes than the dense search takes: from the guessed
+  // start a pair settles in about 7 of them when it settles at all, and on
+  // large networks the ones beyond a dozen mostly cycle (measured on a
+  // 100,000-node network, four pairs: 12 took a third less time than 50,
+  // and 6 or 20 more than 12); the line search reaches the same minimiser.
+  const long pass_limit = std::min(literal_pass_limit(n), 12L);
   // Iterations give the drops to about their tolerance times the network's
   // conditioning, not to rounding: a wider margin for the settled flags.
   const double agree_drop = by_factor ? settled_drop : 1e-9;
