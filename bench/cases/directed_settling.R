@@ -5,6 +5,10 @@
 # (preferential attachment, reciprocity 0.3) through the directed sparse
 # engine. Networks of up to 150 nodes take the dense path, larger ones the
 # directed sparse engine, as effective_resistance(engine = "auto") does.
+# The literal columns count the passes before the line search: on the dense
+# path from every flag at 1, on the sparse engine from the directions of
+# the network with every tied pair at its stronger strength (that first
+# solve counted as a pass) and at most 12 of them.
 # Environment: BENCH_THREADS (default 8), BENCH_DIRECTED_BIG_PAIRS (pairs of
 # the 100,000-node network, default 16; the goal is 1,000),
 # BENCH_DIRECTED_ALL_PAIRS (pairs of the 400-node network, default all),
@@ -61,10 +65,12 @@ for (kind in names(kinds)) for (n in sizes) {
   all_passes <- rowSums(r$passes)[solved]
   na <- sum(is.na(r$resistance) | !(r$status %in% c("ok", "unreachable")))
   total <- total + P; total_na <- total_na + na
-  cat(sprintf("%-12s %5d %6d %4d %5d | %5d of %5d, %3.0f / %4d         | %3.0f / %4d, %6.1f s\n",
+  # Median and maximum, "-" where no pair counts.
+  med_max <- function(x) if (length(x)) sprintf("%3.0f / %4d", stats::median(x), max(x)) else
+    sprintf("%3s / %4s", "-", "-")
+  cat(sprintf("%-12s %5d %6d %4d %5d | %5d of %5d, %s         | %s, %6.1f s\n",
               kind, n, P, na, sum(!solved), sum(literal_ok), sum(solved),
-              stats::median(r$passes[literal_ok, "literal"]), max(r$passes[literal_ok, "literal"]),
-              stats::median(all_passes), max(all_passes), t))
+              med_max(r$passes[literal_ok, "literal"]), med_max(all_passes), t))
 }
 cat(sprintf("all kinds: %d pairs, %d NA (the literal passes leave every pair they do not settle NA)\n",
             total, total_na))

@@ -23,15 +23,18 @@ struct directed_fixture {
   tarnwick::sparse_network net;
 };
 
-directed_fixture random_directed_network(int n, int extra, bool hostile, std::mt19937& rng) {
+// A share `one_way` of the ties of a random connected network tied one way
+// only, most others at strengths that differ by direction.
+directed_fixture random_directed_network(int n, int extra, bool hostile, std::mt19937& rng,
+                                         double one_way = 0.5) {
   std::uniform_real_distribution<double> u(0, 1);
   directed_fixture f{random_connected(n, extra, rng), ones(n), {}};
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) {
       if (!(f.w(i, j) > 0)) continue;
       const double pick = u(rng);
-      if (pick < 0.5) (u(rng) < 0.5 ? f.w(i, j) : f.w(j, i)) = 0;
-      else if (pick < 0.8) f.w(i, j) *= 0.2 + 3 * u(rng);
+      if (pick < one_way) (u(rng) < 0.5 ? f.w(i, j) : f.w(j, i)) = 0;
+      else if (pick < one_way + 0.3) f.w(i, j) *= 0.2 + 3 * u(rng);
       if (hostile && u(rng) < 0.2) make_hostile(f.s, i, j);
     }
   f.net.nodes = n;
@@ -52,12 +55,22 @@ directed_fixture random_directed_network(int n, int extra, bool hostile, std::mt
 
 TEST(SparseDirected, AgreesWithTheDenseSettlingSearch) {
   std::mt19937 rng(21);
+  // Small networks, whose pairs mostly settle by the literal passes, and a
+  // larger one, where some pairs need the line search.
+  struct network_case {
+    int n, extra;
+    double one_way;
+    std::size_t pairs;
+    bool searches;
+  };
+  for (const network_case& nc : {network_case{40, 25, 0.5, 150, false},
+                                 network_case{120, 360, 0.95, 300, true}})
   for (bool hostile : {false, true}) {
-    const int n = 40;
-    const directed_fixture f = random_directed_network(n, 25, hostile, rng);
+    const int n = nc.n;
+    const directed_fixture f = random_directed_network(n, nc.extra, hostile, rng, nc.one_way);
     std::vector<int> sources, sinks;
     std::uniform_int_distribution<int> node(0, n - 1);
-    while (sources.size() < 150) {
+    while (sources.size() < nc.pairs) {
       const int a = node(rng), b = node(rng);
       if (a == b) continue;
       sources.push_back(a);
@@ -90,6 +103,11 @@ TEST(SparseDirected, AgreesWithTheDenseSettlingSearch) {
     }
     EXPECT_GT(unreachable, 0);
     EXPECT_LT(unreachable, P / 2);
+    // On the larger network some pairs reach the line search (their
+    // literal passes cycle or run out): both phases are compared.
+    int searched = 0;
+    for (int p = 0; p < P; ++p) searched += sp.search_steps[p] > 0;
+    if (nc.searches) EXPECT_GT(searched, 0);
     for (int k = 0; k < 6; ++k) {
       double scale = 0;
       for (std::size_t t = 0; t < f.net.from.size(); ++t)

@@ -1,7 +1,11 @@
 // The directed sparse engine (tarnwick/sparse_directed.h): the network with
 // every tied pair conducting both ways, one analysis of its grounded
 // Laplacian, and per pair the settling search, each pass a numeric
-// refactorisation on the thread's copy of the analysis. Pairs run in
+// refactorisation on the thread's copy of the analysis (or conjugate
+// gradients, each pass started from the pair's last solution). A pair's
+// search starts from the directions of the currents of the network with
+// every tied pair at its stronger strength both ways, nearer the settled
+// ones than all flags at 1 (fewer passes). Pairs run in
 // chunks on the threads; each pair's last pass (its voltages and flags) is
 // kept until this thread adds its currents, in pair order, so the sums do
 // not depend on the thread count.
@@ -132,8 +136,20 @@ struct pass_state {
   sparse_cholesky::workspace scratch;
   std::vector<double> w, s, degree, value, rhs, solution;
   std::unique_ptr<direction_reach> reach;
+  // The pair's last solution (empty before its first pass) and scratch.
+  std::vector<double> warm, product, residual;
   long long iterations = 0;
 };
+
+// y = A x for the grounded Laplacian (both triangles stored).
+void multiply_laplacian(const grounded_laplacian& a, const std::vector<double>& x,
+                        std::vector<double>& y) {
+  y.assign(x.size(), 0.0);
+  for (int j = 0; j < a.size; ++j) {
+    const double xj = x[j];
+    for (std::int64_t k = a.start[j]; k < a.start[j + 1]; ++k) y[a.row[k]] += a.value[k] * xj;
+  }
+}
 
 // What a pair leaves for this thread to add: its last pass.
 struct pair_record {
@@ -236,7 +252,12 @@ sparse_directed_result sparse_directed_resistances(const sparse_network& net,
     pool.free.push_back(static_cast<std::size_t>(k));
   }
 
-  const long pass_limit = literal_pass_limit(n);
+  // Fewer literal passes than the dense search takes: from the guessed
+  // start a pair settles in about 7 of them when it settles at all, and on
+  // large networks the ones beyond a dozen mostly cycle (measured on a
+  // 100,000-node network, four pairs: 12 took a third less time than 50,
+  // and 6 or 20 more than 12); the line search reaches the same minimiser.
+  const long pass_limit = std::min(literal_pass_limit(n), 12L);
   // Iterations give the drops to about their tolerance times the network's
   // conditioning, not to rounding: a wider margin for the settled flags.
   const double agree_drop = by_factor ? settled_drop : 1e-9;
@@ -251,11 +272,12 @@ sparse_directed_result sparse_directed_resistances(const sparse_network& net,
     const int* members = g.members(c);
     const int count = g.member_count(c);
     double span = 0;
+    bool guess = false, guessed = false;
     const pass_solver pass = [&](const std::vector<char>& flags, std::vector<double>& v) {
       for (std::size_t k = 0; k < K; ++k) {
         const int lm = sys.flag_lm[k], ml = sys.flag_ml[k];
         const int by = flags[k] ? lm : ml;
-        st.w[lm] = st.w[ml] = sys.own[by];
+        st.w[lm] = st.w[ml] = guess ? std::max(sys.own[lm], sys.own[ml]) : sys.own[by];
         st.s[lm] = st.s[ml] = sys.sign[by];
       }
       std::fill(st.degree.begin(), st.degree.end(), 0.0);
@@ -275,12 +297,40 @@ sparse_directed_result sparse_directed_resistances(const sparse_network& net,
         st.laplacian.value = st.value;
         for (int i = 0; i < n; ++i)
           if (a.index[i] >= 0) st.laplacian.diagonal[a.index[i]] = st.degree[i];
-        jacobi_cg cg(st.laplacian);
-        st.solution.assign(st.rhs.size(), 0.0);
-        cg_outcome outcome;
-        cg.solve(st.rhs.data(), st.solution.data(), 1, cg_tolerance, cg_limit, &outcome);
-        st.iterations += outcome.iterations;
-        if (!outcome.converged) return false;
+        // A pass differs from the last one of the pair in a few flags: start
+        // from its solution, iterating on the correction A d = b - A x0 to
+        // the same residual goal as a start from 0 (|b - A x| <= tol |b|).
+        const std::size_t u = st.rhs.size();
+        double b_norm = 0;
+        for (double b : st.rhs) b_norm += b * b;
+        b_norm = std::sqrt(b_norm);
+        if (st.warm.size() == u) {
+          multiply_laplacian(st.laplacian, st.warm, st.product);
+          double r_norm = 0;
+          for (std::size_t i = 0; i < u; ++i) {
+            st.residual[i] = st.rhs[i] - st.product[i];
+            r_norm += st.residual[i] * st.residual[i];
+          }
+          r_norm = std::sqrt(r_norm);
+          st.solution.assign(u, 0.0);
+          if (r_norm > cg_tolerance * b_norm) {
+            jacobi_cg cg(st.laplacian);
+            cg_outcome outcome;
+            cg.solve(st.residual.data(), st.solution.data(), 1, cg_tolerance * b_norm / r_norm,
+                     cg_limit, &outcome);
+            st.iterations += outcome.iterations;
+            if (!outcome.converged) return false;
+          }
+          for (std::size_t i = 0; i < u; ++i) st.solution[i] += st.warm[i];
+        } else {
+          jacobi_cg cg(st.laplacian);
+          st.solution.assign(u, 0.0);
+          cg_outcome outcome;
+          cg.solve(st.rhs.data(), st.solution.data(), 1, cg_tolerance, cg_limit, &outcome);
+          st.iterations += outcome.iterations;
+          if (!outcome.converged) return false;
+        }
+        st.warm = st.solution;
         st.rhs.swap(st.solution);
       }
       const double xt = a.at(st.rhs.data(), sink);
@@ -298,10 +348,29 @@ sparse_directed_result sparse_directed_resistances(const sparse_network& net,
       return true;
     };
     rec.flags.assign(K, 1);
+    st.warm.clear();
+    st.residual.resize(static_cast<std::size_t>(a.size));
+    {
+      // The first flags from the network with every tied pair conducting
+      // at its stronger direction both ways: the directions its currents
+      // take are mostly those of the settled currents.
+      guess = true;
+      guessed = pass(rec.flags, rec.volts);
+      guess = false;
+      if (guessed)
+        for (std::size_t k = 0; k < K; ++k) {
+          const int e = sys.ties.tie_of_flag[k];
+          const double d = rec.volts[sys.ties.tail[e]] - rec.volts[sys.ties.head[e]];
+          rec.flags[k] = d > 0 ? 1 : d < 0 ? 0 : sys.own[sys.flag_lm[k]] > sys.own[sys.flag_ml[k]];
+        }
+      else
+        rec.flags.assign(K, 1);
+    }
     const settling_outcome o = settle_directions(sys.ties, source, sink, rec.flags, rec.volts,
                                                  pass, pass_limit, step_limit, settled_drop,
                                                  agree_drop);
-    rec.literal = static_cast<int>(o.literal_passes);
+    // The first guess counts as a pass: it costs one.
+    rec.literal = static_cast<int>(o.literal_passes) + (guessed ? 1 : 0);
     rec.steps = static_cast<int>(o.search_steps);
     rec.resistance = span;
     rec.status = !o.solved ? 2 : o.settled ? 1 : 0;
