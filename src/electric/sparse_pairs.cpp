@@ -16,6 +16,7 @@
 #include "electric/sparse_cholesky.h"
 #include "electric/sparse_laplacian.h"
 #include "electric/sparse_pair_currents.h"
+#include "electric/sparse_refinement.h"
 #include "electric/sparse_solver_choice.h"
 #include "electric/sparse_ties.h"
 #include "electric/sparse_unit_blocks.h"
@@ -55,6 +56,7 @@ struct pair_partial {
       : currents(ties, a), blocks(a) {}
   sparse_pair_currents currents;
   unit_block_scratch blocks;
+  refinement_scratch refinement;
   int unconverged = 0;
 };
 
@@ -63,16 +65,23 @@ struct pair_partial {
 // partial the caller gives.
 class pair_runner {
  public:
-  pair_runner(const grounded_laplacian& a, const std::vector<int>& sources,
+  pair_runner(const grounded_laplacian& a, const tie_graph& g, const std::vector<int>& sources,
               const std::vector<int>& sinks, const std::vector<double>& in_series,
               sparse_result& result)
-      : a_(a), sources_(sources), sinks_(sinks), in_series_(in_series), result_(result) {}
+      : a_(a), g_(g), sources_(sources), sinks_(sinks), in_series_(in_series), result_(result) {}
 
-  // The pairs live[begin, end) through the factor, as one block.
+  // The pairs live[begin, end) through the factor, as one block, each
+  // solve refined; a pair whose solve does not settle gets no result
+  // (NaN) and adds no current.
   void by_factor(const sparse_cholesky& factor, const std::vector<int>& live, std::size_t begin,
                  std::size_t end, pair_partial& part) const {
-    solve_by_factor(factor, a_, static_cast<int>(end - begin), part.blocks, ends(live, begin),
-                    [&](int q, const double* x) { finish(live[begin + q], x, part); });
+    solve_refined_by_factor(
+        factor, a_, g_, static_cast<int>(end - begin), part.blocks, part.refinement,
+        ends(live, begin), [&](int q, const double* x) { finish(live[begin + q], x, part); },
+        [&](int q) {
+          result_.resistance[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+          result_.fidelity[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+        });
   }
 
   // The pairs live[begin, end) (at most cg_chunk), side by side, within
@@ -112,6 +121,7 @@ class pair_runner {
   }
 
   const grounded_laplacian& a_;
+  const tie_graph& g_;
   const std::vector<int>& sources_;
   const std::vector<int>& sinks_;
   const std::vector<double>& in_series_;
@@ -149,7 +159,7 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
     if (ties.graph.component_of(sources[p]) == ties.graph.component_of(sinks[p]))
       live.push_back(static_cast<int>(p));
 
-  const pair_runner runner(a, sources, sinks, in_series, result);
+  const pair_runner runner(a, ties.graph, sources, sinks, in_series, result);
   pair_partial total(ties, a);  // the sums of every pair, and the probe's scratch
   solver_choice choice;
   if (!live.empty())

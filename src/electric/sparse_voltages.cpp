@@ -2,6 +2,7 @@
 // Laplacian for a unit current, shifted and scaled to the source at 1 volt
 // and the sink at 0; the resistance and the fidelity as every pair of
 // sparse_resistances gets them (sparse_pair_currents).
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include "electric/electric_internal.h"
 #include "electric/sparse_laplacian.h"
 #include "electric/sparse_pair_currents.h"
+#include "electric/sparse_refinement.h"
 #include "electric/sparse_solver_choice.h"
 #include "electric/sparse_ties.h"
 #include "tarnwick/sparse_resistance.h"
@@ -71,7 +73,22 @@ sparse_voltages_result sparse_voltages(const sparse_network& net, int source, in
     out.factor_nonzeros = choice.factor->nonzeros();
     out.converged = true;
     x = b;
-    choice.factor->solve(x, 1);
+    sparse_cholesky::workspace solve;
+    choice.factor->solve(x, 1, solve);
+    refinement_scratch refinement;
+    refine_unit_solves(*choice.factor, solve, a, g, 1, x.data(), refinement,
+                       [&](int, int& into, int& from) {
+                         into = source;
+                         from = sink;
+                       });
+    if (!refinement.settled[0]) {
+      // Not settled: no voltages (NaN throughout, as a singular solve).
+      std::fill(out.volts.begin(), out.volts.end(), std::numeric_limits<double>::quiet_NaN());
+      std::fill(out.currents.begin(), out.currents.end(),
+                std::numeric_limits<double>::quiet_NaN());
+      out.resistance = out.fidelity = std::numeric_limits<double>::quiet_NaN();
+      return out;
+    }
   } else {
     out.solver = sparse_solver::conjugate_gradients;
     if (!choice.probed) iterate(jacobi_cg::iteration_limit(a));

@@ -1,0 +1,91 @@
+// Iterative refinement of unit-current solves (sparse_refinement.h).
+#include "electric/sparse_refinement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tarnwick {
+namespace {
+
+// Steps at most; corrections that at least halve reach 2^-42 well within.
+constexpr int refinement_steps = 60;
+// Corrections that no longer shrink while below this share of the largest
+// potential are the rounding of the potentials themselves: settled.
+constexpr double rounding_floor = 0x1p-36;
+
+double largest_magnitude(const double* v, std::size_t m) {
+  double top = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    const double x = std::fabs(v[i]);
+    if (!(x <= top)) top = x;  // NaN propagates
+  }
+  return top;
+}
+
+}  // namespace
+
+void unit_current_residual(const grounded_laplacian& a, const tie_graph& g, int in, int out,
+                           const double* x, double* residual) {
+  const int n = g.nodes();
+  const int* column = g.columns();
+  const double* w = g.conductances();
+  for (int i = 0; i < n; ++i) {
+    const int u = a.index[i];
+    if (u < 0) continue;
+    const long double xi = x[u];
+    long double sent = 0;
+    for (int e = g.row_begin(i); e < g.row_end(i); ++e)
+      sent += static_cast<long double>(w[e]) * (xi - static_cast<long double>(a.at(x, column[e])));
+    const long double given = (i == in ? 1.0L : 0.0L) - (i == out ? 1.0L : 0.0L);
+    residual[u] = static_cast<double>(given - sent);
+  }
+}
+
+void refine_unit_solves(const sparse_cholesky& factor, sparse_cholesky::workspace& solve,
+                        const grounded_laplacian& a, const tie_graph& g, int count, double* x,
+                        const int* in, const int* out, refinement_scratch& s) {
+  const std::size_t m = static_cast<std::size_t>(a.size);
+  const std::size_t K = static_cast<std::size_t>(count);
+  s.settled.assign(K, 0);
+  s.last.assign(K, std::numeric_limits<double>::infinity());
+  s.active.clear();
+  for (int q = 0; q < count; ++q) s.active.push_back(q);
+  if (m == 0) {
+    std::fill(s.settled.begin(), s.settled.end(), 1);
+    return;
+  }
+  for (int step = 0; step < refinement_steps && !s.active.empty(); ++step) {
+    const std::size_t k = s.active.size();
+    s.residual.assign(m * k, 0.0);
+    for (std::size_t j = 0; j < k; ++j) {
+      const int q = s.active[j];
+      unit_current_residual(a, g, in[q], out[q], x + m * q, s.residual.data() + m * j);
+    }
+    factor.solve(s.residual, static_cast<int>(k), solve);
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < k; ++j) {
+      const int q = s.active[j];
+      const double* d = s.residual.data() + m * j;
+      double* xq = x + m * q;
+      const double size = largest_magnitude(d, m);
+      for (std::size_t i = 0; i < m; ++i) xq[i] += d[i];
+      const double top = largest_magnitude(xq, m);
+      if (!std::isfinite(size) || !std::isfinite(top)) continue;  // not settled
+      if (size <= refinement_settled * top) {
+        s.settled[q] = 1;
+        continue;
+      }
+      if (size > 0.5 * s.last[q]) {
+        // No longer shrinking: settled only at the potentials' rounding.
+        if (size <= rounding_floor * top) s.settled[q] = 1;
+        continue;
+      }
+      s.last[q] = size;
+      s.active[kept++] = q;
+    }
+    s.active.resize(kept);
+  }
+}
+
+}  // namespace tarnwick
