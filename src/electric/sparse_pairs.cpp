@@ -68,7 +68,7 @@ class pair_runner {
   pair_runner(const grounded_laplacian& a, const tie_graph& g, const std::vector<int>& sources,
               const std::vector<int>& sinks, const std::vector<double>& in_series,
               sparse_result& result)
-      : a_(a), g_(g), sources_(sources), sinks_(sinks), in_series_(in_series), result_(result) {}
+      : a_(a), g_(g), spread_(strength_spread(g)), sources_(sources), sinks_(sinks), in_series_(in_series), result_(result) {}
 
   // The pairs live[begin, end) through the factor, as one block, each
   // solve refined; a pair whose solve does not settle gets no result
@@ -87,8 +87,33 @@ class pair_runner {
   // The pairs live[begin, end) (at most cg_chunk), side by side, within
   // `limit` iterations. With `all_or_nothing`, the pairs are recorded only
   // if every one converged; returns whether they were recorded.
+  // Strengths of wide range (strength_spread()): the probe declines (the
+  // factor is taken where it fits), and every converged solve is refined
+  // by further iterations; of a range beyond iterations, no pair has a
+  // result.
   bool by_iterations(const std::vector<int>& live, std::size_t begin, std::size_t end,
                      double tolerance, int limit, bool all_or_nothing, pair_partial& part) const {
+    if (spread_ > wide_spread && all_or_nothing) return false;
+    if (spread_ > iterations_spread) {
+      for (std::size_t k = begin; k < end; ++k)
+        result_.resistance[live[k]] = result_.fidelity[live[k]] =
+            std::numeric_limits<double>::quiet_NaN();
+      return true;
+    }
+    if (spread_ > wide_spread) {
+      solve_refined_by_iterations(
+          a_, g_, static_cast<int>(end - begin), tolerance, limit, part.blocks, part.refinement,
+          ends(live, begin), [&](int q, const double* x) { finish(live[begin + q], x, part); },
+          [&](int q) {
+            ++part.unconverged;
+            result_.resistance[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+          },
+          [&](int q) {
+            result_.resistance[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+            result_.fidelity[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+          });
+      return true;
+    }
     return solve_by_iterations(
         a_, static_cast<int>(end - begin), tolerance, limit, all_or_nothing, part.blocks,
         ends(live, begin), [&](int q, const double* x) { finish(live[begin + q], x, part); },
@@ -122,6 +147,7 @@ class pair_runner {
 
   const grounded_laplacian& a_;
   const tie_graph& g_;
+  const double spread_;
   const std::vector<int>& sources_;
   const std::vector<int>& sinks_;
   const std::vector<double>& in_series_;

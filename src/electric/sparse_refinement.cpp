@@ -42,9 +42,9 @@ void unit_current_residual(const grounded_laplacian& a, const tie_graph& g, int 
   }
 }
 
-void refine_unit_solves(const sparse_cholesky& factor, sparse_cholesky::workspace& solve,
-                        const grounded_laplacian& a, const tie_graph& g, int count, double* x,
-                        const int* in, const int* out, refinement_scratch& s) {
+void refine_unit_solves(const block_solve& solve, const grounded_laplacian& a,
+                        const tie_graph& g, int count, double* x, const int* in, const int* out,
+                        refinement_scratch& s) {
   const std::size_t m = static_cast<std::size_t>(a.size);
   const std::size_t K = static_cast<std::size_t>(count);
   s.settled.assign(K, 0);
@@ -62,7 +62,7 @@ void refine_unit_solves(const sparse_cholesky& factor, sparse_cholesky::workspac
       const int q = s.active[j];
       unit_current_residual(a, g, in[q], out[q], x + m * q, s.residual.data() + m * j);
     }
-    factor.solve(s.residual, static_cast<int>(k), solve);
+    solve(s.residual, static_cast<int>(k));
     std::size_t kept = 0;
     for (std::size_t j = 0; j < k; ++j) {
       const int q = s.active[j];
@@ -86,6 +86,49 @@ void refine_unit_solves(const sparse_cholesky& factor, sparse_cholesky::workspac
     }
     s.active.resize(kept);
   }
+}
+
+block_solve factor_solve(const sparse_cholesky& factor, sparse_cholesky::workspace& scratch) {
+  return [&factor, &scratch](std::vector<double>& block, int columns) {
+    factor.solve(block, columns, scratch);
+  };
+}
+
+block_solve iterations_solve(jacobi_cg& cg, double tolerance, int limit, refinement_scratch& s) {
+  return [&cg, tolerance, limit, &s](std::vector<double>& block, int columns) {
+    const std::size_t m = block.size() / static_cast<std::size_t>(std::max(columns, 1));
+    for (int first = 0; first < columns; first += jacobi_cg::block_width) {
+      const int K = std::min(jacobi_cg::block_width, columns - first);
+      const std::size_t k = static_cast<std::size_t>(K);
+      s.b.resize(m * k);
+      s.x.resize(m * k);
+      for (std::size_t q = 0; q < k; ++q)
+        for (std::size_t i = 0; i < m; ++i) s.b[i * k + q] = block[m * (first + q) + i];
+      cg_outcome outcomes[jacobi_cg::block_width];
+      cg.solve(s.b.data(), s.x.data(), K, tolerance, limit, outcomes);
+      for (std::size_t q = 0; q < k; ++q)
+        for (std::size_t i = 0; i < m; ++i)
+          block[m * (first + q) + i] = outcomes[q].converged
+                                           ? s.x[i * k + q]
+                                           : std::numeric_limits<double>::quiet_NaN();
+    }
+  };
+}
+
+double strength_spread(const tie_graph& g) {
+  const double* w = g.conductances();
+  double low = std::numeric_limits<double>::infinity(), high = 0;
+  for (int e = 0; e < g.ties(); ++e)
+    if (w[e] > 0) {
+      low = std::min(low, w[e]);
+      high = std::max(high, w[e]);
+    }
+  if (high == 0) return 1;
+  // In extended range: strengths near the ends of the double range (1e-320
+  // beside 1e300) are far apart, not Inf apart.
+  const long double ratio = static_cast<long double>(high) / static_cast<long double>(low);
+  return ratio > std::numeric_limits<double>::max() ? std::numeric_limits<double>::infinity()
+                                                    : static_cast<double>(ratio);
 }
 
 }  // namespace tarnwick

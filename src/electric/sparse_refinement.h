@@ -12,8 +12,11 @@
 #ifndef TARNWICK_SPARSE_REFINEMENT_H
 #define TARNWICK_SPARSE_REFINEMENT_H
 
+#include <functional>
+#include <limits>
 #include <vector>
 
+#include "electric/conjugate_gradients.h"
 #include "electric/sparse_cholesky.h"
 #include "electric/sparse_laplacian.h"
 #include "electric/sparse_unit_blocks.h"
@@ -31,34 +34,48 @@ constexpr double refinement_settled = 0x1p-42;
 void unit_current_residual(const grounded_laplacian& a, const tie_graph& g, int in, int out,
                            const double* x, double* residual);
 
+// Overwrites the a.size x columns column-major block with the solutions of
+// its columns; a column it cannot solve comes back NaN.
+using block_solve = std::function<void(std::vector<double>& block, int columns)>;
+
 struct refinement_scratch {
   std::vector<double> residual;
+  std::vector<double> solutions;  // by iterations: the block being refined
+  std::vector<double> b, x;       // by iterations: node-major blocks
+  std::vector<int> in, out;
   std::vector<double> last;   // per column: its last correction's size
   std::vector<int> active;    // columns still refined
   std::vector<char> settled;  // per column: whether it settled
 };
 
 // Refines in place the a.size x count column-major block `x` of solutions
-// of unit currents in[q] -> out[q] (each q's nodes from `ends(q, in, out)`).
+// of unit currents in[q] -> out[q], each correction from `solve`.
 // Afterwards s.settled[q] says whether column q settled; a column that did
 // not is left as its last step gave it.
-template <class Ends>
-void refine_unit_solves(const sparse_cholesky& factor, sparse_cholesky::workspace& solve,
-                        const grounded_laplacian& a, const tie_graph& g, int count, double* x,
-                        refinement_scratch& s, Ends ends);
+void refine_unit_solves(const block_solve& solve, const grounded_laplacian& a,
+                        const tie_graph& g, int count, double* x, const int* in, const int* out,
+                        refinement_scratch& s);
 
-// The untemplated work of refine_unit_solves, on the columns' nodes.
-void refine_unit_solves(const sparse_cholesky& factor, sparse_cholesky::workspace& solve,
-                        const grounded_laplacian& a, const tie_graph& g, int count, double* x,
-                        const int* in, const int* out, refinement_scratch& s);
+// The corrections by the factor, or by iterations of `cg` within `limit`
+// iterations each to `tolerance` (their blocks kept in `s`).
+block_solve factor_solve(const sparse_cholesky& factor, sparse_cholesky::workspace& scratch);
+block_solve iterations_solve(jacobi_cg& cg, double tolerance, int limit, refinement_scratch& s);
 
+// The ratio of the largest conductance of `g` to its smallest (1 without
+// ties). Beyond `wide_spread` the engine prefers the factor, whose solves
+// refinement makes exact, to iterations, and refines the iterations' solves
+// too; beyond `iterations_spread` (the reciprocal of the iterations'
+// tolerance) their stopping rule bounds nothing: their pairs get no result.
+double strength_spread(const tie_graph& g);
+constexpr double wide_spread = 1e4;
+constexpr double iterations_spread = 1e12;
+
+// The nodes of each column from `ends(q, in, out)` into s.in, s.out.
 template <class Ends>
-void refine_unit_solves(const sparse_cholesky& factor, sparse_cholesky::workspace& solve,
-                        const grounded_laplacian& a, const tie_graph& g, int count, double* x,
-                        refinement_scratch& s, Ends ends) {
-  std::vector<int> in(static_cast<std::size_t>(count)), out(static_cast<std::size_t>(count));
-  for (int q = 0; q < count; ++q) ends(q, in[q], out[q]);
-  refine_unit_solves(factor, solve, a, g, count, x, in.data(), out.data(), s);
+void collect_ends(int count, refinement_scratch& s, Ends ends) {
+  s.in.resize(static_cast<std::size_t>(count));
+  s.out.resize(static_cast<std::size_t>(count));
+  for (int q = 0; q < count; ++q) ends(q, s.in[q], s.out[q]);
 }
 
 // solve_by_factor (sparse_unit_blocks.h) with each solution refined:
@@ -76,12 +93,57 @@ void solve_refined_by_factor(const sparse_cholesky& factor, const grounded_lapla
     unit_current(a, in, out, s.b.data() + m * q);
   }
   factor.solve(s.b, count, s.solve);
-  refine_unit_solves(factor, s.solve, a, g, count, s.b.data(), r, ends);
+  collect_ends(count, r, ends);
+  refine_unit_solves(factor_solve(factor, s.solve), a, g, count, s.b.data(), r.in.data(),
+                     r.out.data(), r);
   for (int q = 0; q < count; ++q) {
     if (r.settled[q])
       done(q, static_cast<const double*>(s.b.data() + m * q));
     else
       failed(q);
+  }
+}
+
+// solve_by_iterations (sparse_unit_blocks.h, never all or nothing) with
+// each converged solution refined by further iterations: `done(q, x)`
+// takes the ones that settled, `unconverged(q)` is told of those whose
+// iterations stopped short, `failed(q)` of those that did not settle.
+template <class Ends, class Done, class Unconverged, class Failed>
+void solve_refined_by_iterations(const grounded_laplacian& a, const tie_graph& g, int count,
+                                 double tolerance, int limit, unit_block_scratch& s,
+                                 refinement_scratch& r, Ends ends, Done done,
+                                 Unconverged unconverged, Failed failed) {
+  const std::size_t m = static_cast<std::size_t>(a.size);
+  std::vector<double> solutions(m * static_cast<std::size_t>(count),
+                                std::numeric_limits<double>::quiet_NaN());
+  std::vector<int> converged;
+  solve_by_iterations(
+      a, count, tolerance, limit, false, s, ends,
+      [&](int q, const double* x) {
+        std::copy(x, x + m, solutions.begin() + static_cast<std::ptrdiff_t>(m * q));
+        converged.push_back(q);
+      },
+      unconverged);
+  if (converged.empty()) return;
+  collect_ends(count, r, ends);
+  const int k = static_cast<int>(converged.size());
+  std::vector<double> block(m * converged.size());
+  std::vector<int> in(converged.size()), out(converged.size());
+  for (int j = 0; j < k; ++j) {
+    const int q = converged[j];
+    std::copy(solutions.begin() + static_cast<std::ptrdiff_t>(m * q),
+              solutions.begin() + static_cast<std::ptrdiff_t>(m * (q + 1)),
+              block.begin() + static_cast<std::ptrdiff_t>(m * j));
+    in[j] = r.in[q];
+    out[j] = r.out[q];
+  }
+  refine_unit_solves(iterations_solve(s.cg, tolerance, limit, r), a, g, k, block.data(),
+                     in.data(), out.data(), r);
+  for (int j = 0; j < k; ++j) {
+    if (r.settled[j])
+      done(converged[j], static_cast<const double*>(block.data() + m * j));
+    else
+      failed(converged[j]);
   }
 }
 
