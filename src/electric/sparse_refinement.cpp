@@ -23,10 +23,11 @@ double largest_magnitude(const double* v, std::size_t m) {
   return top;
 }
 
-}  // namespace
-
-void unit_current_residual(const grounded_laplacian& a, const tie_graph& g, int in, int out,
-                           const double* x, double* residual) {
+// The residual of the right-hand side `given(i, u)` (the current into node
+// i, of unknown u).
+template <class Given>
+void laplacian_residual(const grounded_laplacian& a, const tie_graph& g, Given given,
+                        const double* x, double* residual) {
   const int n = g.nodes();
   const int* column = g.columns();
   const double* w = g.conductances();
@@ -37,14 +38,14 @@ void unit_current_residual(const grounded_laplacian& a, const tie_graph& g, int 
     long double sent = 0;
     for (int e = g.row_begin(i); e < g.row_end(i); ++e)
       sent += static_cast<long double>(w[e]) * (xi - static_cast<long double>(a.at(x, column[e])));
-    const long double given = (i == in ? 1.0L : 0.0L) - (i == out ? 1.0L : 0.0L);
-    residual[u] = static_cast<double>(given - sent);
+    residual[u] = static_cast<double>(given(i, u) - sent);
   }
 }
 
-void refine_unit_solves(const block_solve& solve, const grounded_laplacian& a,
-                        const tie_graph& g, int count, double* x, const int* in, const int* out,
-                        refinement_scratch& s) {
+// Refines the columns of x, column q's residual from residual_of(q, x, r).
+template <class Residual>
+void refine_solves(const block_solve& solve, const grounded_laplacian& a, int count, double* x,
+                   refinement_scratch& s, Residual residual_of) {
   const std::size_t m = static_cast<std::size_t>(a.size);
   const std::size_t K = static_cast<std::size_t>(count);
   s.settled.assign(K, 0);
@@ -60,7 +61,7 @@ void refine_unit_solves(const block_solve& solve, const grounded_laplacian& a,
     s.residual.assign(m * k, 0.0);
     for (std::size_t j = 0; j < k; ++j) {
       const int q = s.active[j];
-      unit_current_residual(a, g, in[q], out[q], x + m * q, s.residual.data() + m * j);
+      residual_of(q, x + m * q, s.residual.data() + m * j);
     }
     solve(s.residual, static_cast<int>(k));
     std::size_t kept = 0;
@@ -86,6 +87,35 @@ void refine_unit_solves(const block_solve& solve, const grounded_laplacian& a,
     }
     s.active.resize(kept);
   }
+}
+
+}  // namespace
+
+void unit_current_residual(const grounded_laplacian& a, const tie_graph& g, int in, int out,
+                           const double* x, double* residual) {
+  laplacian_residual(
+      a, g,
+      [in, out](int i, int) { return (i == in ? 1.0L : 0.0L) - (i == out ? 1.0L : 0.0L); }, x,
+      residual);
+}
+
+void refine_unit_solves(const block_solve& solve, const grounded_laplacian& a,
+                        const tie_graph& g, int count, double* x, const int* in, const int* out,
+                        refinement_scratch& s) {
+  refine_solves(solve, a, count, x, s, [&](int q, const double* xq, double* r) {
+    unit_current_residual(a, g, in[q], out[q], xq, r);
+  });
+}
+
+void refine_general_solves(const block_solve& solve, const grounded_laplacian& a,
+                           const tie_graph& g, int count, const double* b, double* x,
+                           refinement_scratch& s) {
+  const std::size_t m = static_cast<std::size_t>(a.size);
+  refine_solves(solve, a, count, x, s, [&](int q, const double* xq, double* r) {
+    const double* bq = b + m * q;
+    laplacian_residual(
+        a, g, [bq](int, int u) { return static_cast<long double>(bq[u]); }, xq, r);
+  });
 }
 
 block_solve factor_solve(const sparse_cholesky& factor, sparse_cholesky::workspace& scratch) {

@@ -56,6 +56,11 @@ void refine_unit_solves(const block_solve& solve, const grounded_laplacian& a,
                         const tie_graph& g, int count, double* x, const int* in, const int* out,
                         refinement_scratch& s);
 
+// refine_unit_solves for any right-hand sides: the a.size x count block b.
+void refine_general_solves(const block_solve& solve, const grounded_laplacian& a,
+                           const tie_graph& g, int count, const double* b, double* x,
+                           refinement_scratch& s);
+
 // The corrections by the factor, or by iterations of `cg` within `limit`
 // iterations each to `tolerance` (their blocks kept in `s`).
 block_solve factor_solve(const sparse_cholesky& factor, sparse_cholesky::workspace& scratch);
