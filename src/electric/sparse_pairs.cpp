@@ -87,6 +87,10 @@ class pair_runner {
   // The pairs live[begin, end) (at most cg_chunk), side by side, within
   // `limit` iterations. With `all_or_nothing`, the pairs are recorded only
   // if every one converged; returns whether they were recorded.
+  bool refines_iterations() const {
+    return spread_ > wide_spread && spread_ <= iterations_spread;
+  }
+
   // Strengths of wide range (strength_spread()): the probe declines (the
   // factor is taken where it fits), and every converged solve is refined
   // by further iterations; of a range beyond iterations, no pair has a
@@ -206,8 +210,24 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
     const int threads = threads_within_budget(options, factor_bytes,
                                               partial_bytes(factor_bytes, ties, a, chunk));
     const int limit = jacobi_cg::iteration_limit(a);
+    // The inverse's scale for the refinement's rounding test, where solves
+    // are refined.
+    double scale = 0;
+    if (factor) {
+      sparse_cholesky::workspace scratch;
+      scale = inverse_scale(factor_solve(*factor, scratch), a, ties.graph, total.refinement);
+    } else if (runner.refines_iterations()) {
+      scale = inverse_scale(iterations_solve(total.blocks.cg, options.tolerance, limit,
+                                             total.refinement),
+                            a, ties.graph, total.refinement);
+    }
     parallel_chunks(
-        chunk_plan(live.size() - first, chunk), threads, [&] { return pair_partial(ties, a); },
+        chunk_plan(live.size() - first, chunk), threads,
+        [&] {
+          pair_partial part(ties, a);
+          part.refinement.inverse_scale = scale;
+          return part;
+        },
         [&](std::size_t begin, std::size_t end, pair_partial& part) {
           part.currents.clear();
           part.blocks.iterations = 0;

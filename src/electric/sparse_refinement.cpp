@@ -13,6 +13,9 @@ constexpr int refinement_steps = 60;
 // Corrections that no longer shrink while below this share of the largest
 // potential are the rounding of the potentials themselves: settled.
 constexpr double rounding_floor = 0x1p-36;
+// The largest rounding of a correction, relative to the largest potential,
+// at which a solve is taken as settled.
+constexpr double refinement_noise = 0x1p-40;
 
 double largest_magnitude(const double* v, std::size_t m) {
   double top = 0;
@@ -43,9 +46,10 @@ void laplacian_residual(const grounded_laplacian& a, const tie_graph& g, Given g
 }
 
 // Refines the columns of x, column q's residual from residual_of(q, x, r).
-template <class Residual>
+// `reference(q, x)`: the value of column q whose accuracy counts.
+template <class Residual, class Reference>
 void refine_solves(const block_solve& solve, const grounded_laplacian& a, int count, double* x,
-                   refinement_scratch& s, Residual residual_of) {
+                   refinement_scratch& s, Residual residual_of, Reference reference) {
   const std::size_t m = static_cast<std::size_t>(a.size);
   const std::size_t K = static_cast<std::size_t>(count);
   s.settled.assign(K, 0);
@@ -59,9 +63,14 @@ void refine_solves(const block_solve& solve, const grounded_laplacian& a, int co
   for (int step = 0; step < refinement_steps && !s.active.empty(); ++step) {
     const std::size_t k = s.active.size();
     s.residual.assign(m * k, 0.0);
+    s.noise.resize(k);
     for (std::size_t j = 0; j < k; ++j) {
       const int q = s.active[j];
-      residual_of(q, x + m * q, s.residual.data() + m * j);
+      double* r = s.residual.data() + m * j;
+      residual_of(q, x + m * q, r);
+      double sum = 0;
+      for (std::size_t i = 0; i < m; ++i) sum += std::fabs(r[i]);
+      s.noise[j] = sum;
     }
     solve(s.residual, static_cast<int>(k));
     std::size_t kept = 0;
@@ -73,13 +82,21 @@ void refine_solves(const block_solve& solve, const grounded_laplacian& a, int co
       for (std::size_t i = 0; i < m; ++i) xq[i] += d[i];
       const double top = largest_magnitude(xq, m);
       if (!std::isfinite(size) || !std::isfinite(top)) continue;  // not settled
+      // The correction's own rounding: that of a solve of the residual,
+      // about 2^-52 of its 1-norm times the inverse's largest entry
+      // (s.inverse_scale; without it the largest potential). Ties far
+      // stronger than the current they carry leave residuals that the
+      // potentials' rounding cannot remove (their ends' potentials differ by
+      // less than it), which makes this large.
+      const double scale = s.inverse_scale > 0 ? s.inverse_scale : top;
+      const bool quiet = s.noise[j] * 0x1p-52 * scale <= refinement_noise * reference(q, xq);
       if (size <= refinement_settled * top) {
-        s.settled[q] = 1;
+        s.settled[q] = quiet;
         continue;
       }
       if (size > 0.5 * s.last[q]) {
         // No longer shrinking: settled only at the potentials' rounding.
-        if (size <= rounding_floor * top) s.settled[q] = 1;
+        s.settled[q] = quiet && size <= rounding_floor * top;
         continue;
       }
       s.last[q] = size;
@@ -102,20 +119,41 @@ void unit_current_residual(const grounded_laplacian& a, const tie_graph& g, int 
 void refine_unit_solves(const block_solve& solve, const grounded_laplacian& a,
                         const tie_graph& g, int count, double* x, const int* in, const int* out,
                         refinement_scratch& s) {
-  refine_solves(solve, a, count, x, s, [&](int q, const double* xq, double* r) {
-    unit_current_residual(a, g, in[q], out[q], xq, r);
-  });
+  refine_solves(
+      solve, a, count, x, s,
+      [&](int q, const double* xq, double* r) {
+        unit_current_residual(a, g, in[q], out[q], xq, r);
+      },
+      [&](int q, const double* xq) { return std::fabs(a.at(xq, in[q]) - a.at(xq, out[q])); });
 }
 
 void refine_general_solves(const block_solve& solve, const grounded_laplacian& a,
                            const tie_graph& g, int count, const double* b, double* x,
                            refinement_scratch& s) {
   const std::size_t m = static_cast<std::size_t>(a.size);
-  refine_solves(solve, a, count, x, s, [&](int q, const double* xq, double* r) {
-    const double* bq = b + m * q;
-    laplacian_residual(
-        a, g, [bq](int, int u) { return static_cast<long double>(bq[u]); }, xq, r);
-  });
+  refine_solves(
+      solve, a, count, x, s,
+      [&](int q, const double* xq, double* r) {
+        const double* bq = b + m * q;
+        laplacian_residual(
+            a, g, [bq](int, int u) { return static_cast<long double>(bq[u]); }, xq, r);
+      },
+      [m](int, const double* xq) { return largest_magnitude(xq, m); });
+}
+
+double inverse_scale(const block_solve& solve, const grounded_laplacian& a, const tie_graph& g,
+                     refinement_scratch& s) {
+  const std::size_t m = static_cast<std::size_t>(a.size);
+  if (m == 0) return 0;
+  const std::vector<double> ones(m, 1.0);
+  std::vector<double> y = ones;
+  solve(y, 1);
+  const double before = largest_magnitude(y.data(), m);
+  s.inverse_scale = 0;
+  refine_general_solves(solve, a, g, 1, ones.data(), y.data(), s);
+  const double after = largest_magnitude(y.data(), m);
+  if (!std::isfinite(before) || !std::isfinite(after)) return std::numeric_limits<double>::infinity();
+  return std::max(before, after);
 }
 
 block_solve factor_solve(const sparse_cholesky& factor, sparse_cholesky::workspace& scratch) {

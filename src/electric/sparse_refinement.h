@@ -44,6 +44,10 @@ struct refinement_scratch {
   std::vector<double> b, x;       // by iterations: node-major blocks
   std::vector<int> in, out;
   std::vector<double> last;   // per column: its last correction's size
+  std::vector<double> noise;  // per active column: its residual's 1-norm
+  // The largest entry of the Laplacian's inverse, at least about
+  // (inverse_scale()); 0: unknown, the solve's largest potential stands in.
+  double inverse_scale = 0;
   std::vector<int> active;    // columns still refined
   std::vector<char> settled;  // per column: whether it settled
 };
@@ -60,6 +64,13 @@ void refine_unit_solves(const block_solve& solve, const grounded_laplacian& a,
 void refine_general_solves(const block_solve& solve, const grounded_laplacian& a,
                            const tie_graph& g, int count, const double* b, double* x,
                            refinement_scratch& s);
+
+// An upper bound, to rounding, of the largest entry of the inverse of `a`:
+// the largest entry of its solve against ones (each row's sum of the
+// inverse's entries, all positive), before and after refinement; Inf when
+// either is not finite. Uses s's work space and leaves s.inverse_scale 0.
+double inverse_scale(const block_solve& solve, const grounded_laplacian& a, const tie_graph& g,
+                     refinement_scratch& s);
 
 // The corrections by the factor, or by iterations of `cg` within `limit`
 // iterations each to `tolerance` (their blocks kept in `s`).

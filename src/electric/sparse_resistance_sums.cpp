@@ -72,6 +72,7 @@ sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& net,
   factor.solve(solved, 2);
   sparse_cholesky::workspace scratch;
   refinement_scratch refinement;
+  refinement.inverse_scale = inverse_scale(factor_solve(factor, scratch), a, g, refinement);
   refine_general_solves(factor_solve(factor, scratch), a, g, 2, b.data(), solved.data(),
                         refinement);
   const bool settled = refinement.settled[0] && refinement.settled[1];

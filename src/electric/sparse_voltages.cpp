@@ -99,6 +99,8 @@ sparse_voltages_result sparse_voltages(const sparse_network& net, int source, in
       correct = iterations_solve(cg, options.tolerance, jacobi_cg::iteration_limit(a), refinement);
   }
   if (correct) {
+    const double scale = inverse_scale(correct, a, g, refinement);
+    refinement.inverse_scale = scale;
     refine_unit_solves(correct, a, g, 1, x.data(), &source, &sink, refinement);
     if (!refinement.settled[0]) return no_result();
   }
