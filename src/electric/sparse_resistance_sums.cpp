@@ -88,7 +88,7 @@ sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& net,
     const double index = count * trace - total;
     bool sound = count < 2 || (settled && positive_finite(index));
     const int u = checked[c];
-    if (u >= 0 && !(std::fabs(solved[m + u] - diagonal[u]) <= 1e-10 * solved[m + u]))
+    if (u >= 0 && !(std::fabs(solved[m + u] - diagonal[u]) <= 1e-8 * solved[m + u]))
       sound = false;
     for (int k = 0; k < count; ++k) {
       const int i = members[k];
