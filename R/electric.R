@@ -418,7 +418,14 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   path does (see that section), except that a pair across two parts
 #'   joined by several weak ties is left `NA`, with a warning, and so is a
 #'   pair whose solve is singular to rounding or whose iterations do not
-#'   converge; across a series route its sums at 1 volt and weighted by the
+#'   converge. Each sparse solve is refined (its residual taken from the
+#'   ties' currents in extended precision) until the resistance is within
+#'   about 1e-12 of the exact value, and a pair whose solve does not settle
+#'   so is left `NA` with a warning too: every resistance it gives is within
+#'   1e-8 of the exact one. Strengths more than 1e4 apart take the factor
+#'   where it fits; iterations on strengths more than 1e12 apart, whose
+#'   stopping rule bounds nothing there, leave their pairs `NA`. Across a
+#'   series route its sums at 1 volt and weighted by the
 #'   root of the resistance are those of the pair's whole resistance. A
 #'   directed network of finite strengths takes the directed sparse engine
 #'   (`"sparse"`, or `"auto"` above 150 nodes or where the dense matrices

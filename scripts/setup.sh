@@ -4,7 +4,7 @@
 set -e
 packages="r-base-dev libscythestat-dev r-cran-testthat r-cran-roxygen2 r-cran-knitr
   r-cran-rmarkdown r-cran-bench r-cran-igraph r-cran-sna r-cran-matrix r-cran-graphlayouts
-  python3-networkx python3-scipy cmake g++ libgtest-dev valgrind clang libclang-rt-14-dev
+  python3-networkx python3-scipy python3-mpmath cmake g++ libgtest-dev valgrind clang libclang-rt-14-dev
   pandoc qpdf devscripts libsuitesparse-dev r-cran-future r-cran-future.apply
   r-cran-future.batchtools r-cran-parallelly r-cran-progressr python3-graph-tool r-cran-ggraph
   r-cran-pkgdown r-cran-network libglpk-dev libspectra-dev libeigen3-dev"

@@ -16,6 +16,7 @@
 #include "electric/sparse_cholesky.h"
 #include "electric/sparse_laplacian.h"
 #include "electric/sparse_pair_currents.h"
+#include "electric/sparse_refinement.h"
 #include "electric/sparse_solver_choice.h"
 #include "electric/sparse_ties.h"
 #include "electric/sparse_unit_blocks.h"
@@ -55,6 +56,7 @@ struct pair_partial {
       : currents(ties, a), blocks(a) {}
   sparse_pair_currents currents;
   unit_block_scratch blocks;
+  refinement_scratch refinement;
   int unconverged = 0;
 };
 
@@ -63,23 +65,59 @@ struct pair_partial {
 // partial the caller gives.
 class pair_runner {
  public:
-  pair_runner(const grounded_laplacian& a, const std::vector<int>& sources,
+  pair_runner(const grounded_laplacian& a, const tie_graph& g, const std::vector<int>& sources,
               const std::vector<int>& sinks, const std::vector<double>& in_series,
               sparse_result& result)
-      : a_(a), sources_(sources), sinks_(sinks), in_series_(in_series), result_(result) {}
+      : a_(a), g_(g), spread_(strength_spread(g)), sources_(sources), sinks_(sinks), in_series_(in_series), result_(result) {}
 
-  // The pairs live[begin, end) through the factor, as one block.
+  // The pairs live[begin, end) through the factor, as one block, each
+  // solve refined; a pair whose solve does not settle gets no result
+  // (NaN) and adds no current.
   void by_factor(const sparse_cholesky& factor, const std::vector<int>& live, std::size_t begin,
                  std::size_t end, pair_partial& part) const {
-    solve_by_factor(factor, a_, static_cast<int>(end - begin), part.blocks, ends(live, begin),
-                    [&](int q, const double* x) { finish(live[begin + q], x, part); });
+    solve_refined_by_factor(
+        factor, a_, g_, static_cast<int>(end - begin), part.blocks, part.refinement,
+        ends(live, begin), [&](int q, const double* x) { finish(live[begin + q], x, part); },
+        [&](int q) {
+          result_.resistance[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+          result_.fidelity[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+        });
   }
 
   // The pairs live[begin, end) (at most cg_chunk), side by side, within
   // `limit` iterations. With `all_or_nothing`, the pairs are recorded only
   // if every one converged; returns whether they were recorded.
+  bool refines_iterations() const {
+    return spread_ > wide_spread && spread_ <= iterations_spread;
+  }
+
+  // Strengths of wide range (strength_spread()): the probe declines (the
+  // factor is taken where it fits), and every converged solve is refined
+  // by further iterations; of a range beyond iterations, no pair has a
+  // result.
   bool by_iterations(const std::vector<int>& live, std::size_t begin, std::size_t end,
                      double tolerance, int limit, bool all_or_nothing, pair_partial& part) const {
+    if (spread_ > wide_spread && all_or_nothing) return false;
+    if (spread_ > iterations_spread) {
+      for (std::size_t k = begin; k < end; ++k)
+        result_.resistance[live[k]] = result_.fidelity[live[k]] =
+            std::numeric_limits<double>::quiet_NaN();
+      return true;
+    }
+    if (spread_ > wide_spread) {
+      solve_refined_by_iterations(
+          a_, g_, static_cast<int>(end - begin), tolerance, limit, part.blocks, part.refinement,
+          ends(live, begin), [&](int q, const double* x) { finish(live[begin + q], x, part); },
+          [&](int q) {
+            ++part.unconverged;
+            result_.resistance[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+          },
+          [&](int q) {
+            result_.resistance[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+            result_.fidelity[live[begin + q]] = std::numeric_limits<double>::quiet_NaN();
+          });
+      return true;
+    }
     return solve_by_iterations(
         a_, static_cast<int>(end - begin), tolerance, limit, all_or_nothing, part.blocks,
         ends(live, begin), [&](int q, const double* x) { finish(live[begin + q], x, part); },
@@ -112,6 +150,8 @@ class pair_runner {
   }
 
   const grounded_laplacian& a_;
+  const tie_graph& g_;
+  const double spread_;
   const std::vector<int>& sources_;
   const std::vector<int>& sinks_;
   const std::vector<double>& in_series_;
@@ -151,7 +191,7 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
     if (ties.graph.component_of(sources[p]) == ties.graph.component_of(sinks[p]))
       live.push_back(static_cast<int>(p));
 
-  const pair_runner runner(a, sources, sinks, in_series, result);
+  const pair_runner runner(a, ties.graph, sources, sinks, in_series, result);
   pair_partial total(ties, a);  // the sums of every pair, and the probe's scratch
   solver_choice choice;
   if (!live.empty())
@@ -172,8 +212,24 @@ sparse_result sparse_resistances(const sparse_network& net, const std::vector<in
     const int threads = threads_within_budget(options, factor_bytes,
                                               partial_bytes(factor_bytes, ties, a, chunk));
     const int limit = jacobi_cg::iteration_limit(a);
+    // The inverse's scale for the refinement's rounding test, where solves
+    // are refined.
+    double scale = 0;
+    if (factor) {
+      sparse_cholesky::workspace scratch;
+      scale = inverse_scale(factor_solve(*factor, scratch), a, ties.graph, total.refinement);
+    } else if (runner.refines_iterations()) {
+      scale = inverse_scale(iterations_solve(total.blocks.cg, options.tolerance, limit,
+                                             total.refinement),
+                            a, ties.graph, total.refinement);
+    }
     parallel_chunks(
-        chunk_plan(live.size() - first, chunk), threads, [&] { return pair_partial(ties, a); },
+        chunk_plan(live.size() - first, chunk), threads,
+        [&] {
+          pair_partial part(ties, a);
+          part.refinement.inverse_scale = scale;
+          return part;
+        },
         [&](std::size_t begin, std::size_t end, pair_partial& part) {
           part.currents.clear();
           part.blocks.iterations = 0;

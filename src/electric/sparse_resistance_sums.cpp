@@ -4,12 +4,14 @@
 //   sum_j R(i, j) = |C| G(i, i) + tr_C(G) - 2 (G 1)(i),
 // and the component's index is |C| tr_C(G) - 1' G 1 over C: the diagonal
 // of G and one solve against the vector of ones.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "electric/sparse_cholesky.h"
 #include "electric/sparse_laplacian.h"
+#include "electric/sparse_refinement.h"
 #include "electric/sparse_ties.h"
 #include "tarnwick/sparse_resistance.h"
 
@@ -48,9 +50,33 @@ sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& net,
     return out;
   }
   out.factor_nonzeros = factor.nonzeros();
-  std::vector<double> y(static_cast<std::size_t>(a.size), 1.0);
-  factor.solve(y, 1);
+  const std::size_t m = static_cast<std::size_t>(a.size);
   const std::vector<double> diagonal = factor.inverse_diagonal();
+  // Two solves, refined (sparse_refinement.h): y = G 1, and the check: in
+  // each component a unit in at the node of the largest diagonal, whose
+  // solve's entry there is that diagonal. A part tied to the rest far more
+  // weakly than within itself leaves the factor few digits there; the
+  // refined solve keeps them, and a diagonal that differs is not kept.
+  std::vector<double> b(2 * m, 0.0);
+  std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(m), 1.0);
+  std::vector<int> checked(static_cast<std::size_t>(g.components()), -1);
+  for (int i = 0; i < n; ++i) {
+    const int u = a.index[i];
+    if (u < 0) continue;
+    int& top = checked[g.component_of(i)];
+    if (top < 0 || !(diagonal[u] <= diagonal[top])) top = u;
+  }
+  for (int u : checked)
+    if (u >= 0) b[m + u] = 1;
+  std::vector<double> solved = b;
+  factor.solve(solved, 2);
+  sparse_cholesky::workspace scratch;
+  refinement_scratch refinement;
+  refinement.inverse_scale = inverse_scale(factor_solve(factor, scratch), a, g, refinement);
+  refine_general_solves(factor_solve(factor, scratch), a, g, 2, b.data(), solved.data(),
+                        refinement);
+  const bool settled = refinement.settled[0] && refinement.settled[1];
+  const std::vector<double> y(solved.begin(), solved.begin() + static_cast<std::ptrdiff_t>(m));
   for (int c = 0; c < g.components(); ++c) {
     const int* members = g.members(c);
     const int count = g.member_count(c);
@@ -60,7 +86,10 @@ sparse_resistance_sums_result sparse_resistance_sums(const sparse_network& net,
       total += a.at(y.data(), members[k]);
     }
     const double index = count * trace - total;
-    bool sound = count < 2 || positive_finite(index);
+    bool sound = count < 2 || (settled && positive_finite(index));
+    const int u = checked[c];
+    if (u >= 0 && !(std::fabs(solved[m + u] - diagonal[u]) <= 1e-8 * solved[m + u]))
+      sound = false;
     for (int k = 0; k < count; ++k) {
       const int i = members[k];
       out.resistance_sum[i] = count * a.at(diagonal.data(), i) + trace - 2 * a.at(y.data(), i);

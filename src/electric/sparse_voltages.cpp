@@ -2,6 +2,7 @@
 // Laplacian for a unit current, shifted and scaled to the source at 1 volt
 // and the sink at 0; the resistance and the fidelity as every pair of
 // sparse_resistances gets them (sparse_pair_currents).
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include "electric/electric_internal.h"
 #include "electric/sparse_laplacian.h"
 #include "electric/sparse_pair_currents.h"
+#include "electric/sparse_refinement.h"
 #include "electric/sparse_solver_choice.h"
 #include "electric/sparse_ties.h"
 #include "tarnwick/sparse_resistance.h"
@@ -57,6 +59,10 @@ sparse_voltages_result sparse_voltages(const sparse_network& net, int source, in
   if (a.index[source] >= 0) b[a.index[source]] = 1;
   if (a.index[sink] >= 0) b[a.index[sink]] = -1;
   jacobi_cg cg(a);
+  // Strengths of wide range: the probe declines, so that the factor is
+  // taken where it fits; either solve is then refined (sparse_refinement.h).
+  const double spread = strength_spread(g);
+  const bool wide = spread > wide_spread;
   const auto iterate = [&](int limit) {
     cg_outcome outcome;
     cg.solve(b.data(), x.data(), 1, options.tolerance, limit, &outcome);
@@ -64,17 +70,39 @@ sparse_voltages_result sparse_voltages(const sparse_network& net, int source, in
     out.converged = outcome.converged;
     return outcome.converged;
   };
-  solver_choice choice = choose_sparse_solver(a, 1, options, iterate);
+  solver_choice choice =
+      choose_sparse_solver(a, 1, options, [&](int limit) { return !wide && iterate(limit); });
   out.predicted_factor_bytes = choice.predicted_bytes;
+  // A solve without a result: NaN throughout, as a singular one.
+  const auto no_result = [&] {
+    std::fill(out.volts.begin(), out.volts.end(), std::numeric_limits<double>::quiet_NaN());
+    std::fill(out.currents.begin(), out.currents.end(), std::numeric_limits<double>::quiet_NaN());
+    out.resistance = out.fidelity = std::numeric_limits<double>::quiet_NaN();
+    return out;
+  };
+  refinement_scratch refinement;
+  sparse_cholesky::workspace solve;
+  block_solve correct;
   if (choice.factor) {
     out.solver = sparse_solver::cholesky;
     out.factor_nonzeros = choice.factor->nonzeros();
     out.converged = true;
     x = b;
-    choice.factor->solve(x, 1);
+    choice.factor->solve(x, 1, solve);
+    correct = factor_solve(*choice.factor, solve);
   } else {
     out.solver = sparse_solver::conjugate_gradients;
+    // Of a range beyond iterations (strength_spread()): no result.
+    if (spread > iterations_spread) return no_result();
     if (!choice.probed) iterate(jacobi_cg::iteration_limit(a));
+    if (wide && out.converged)
+      correct = iterations_solve(cg, options.tolerance, jacobi_cg::iteration_limit(a), refinement);
+  }
+  if (correct) {
+    const double scale = inverse_scale(correct, a, g, refinement);
+    refinement.inverse_scale = scale;
+    refine_unit_solves(correct, a, g, 1, x.data(), &source, &sink, refinement);
+    if (!refinement.settled[0]) return no_result();
   }
 
   sparse_pair_currents pair(ties, a);

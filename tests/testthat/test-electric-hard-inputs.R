@@ -351,14 +351,17 @@ test_that("current-flow betweenness crosses weak bridges, and is NA where parts 
 test_that("the sparse engine gives NA, never a negative resistance, where a solve fails", {
   # The engine itself, without the routing: the bridge below rounding makes
   # its factor singular, and iterations do not converge across it. A pair
-  # across has no result (NaN) and adds no current; none is negative.
+  # across has no result (NaN) and adds no current; none is negative. A
+  # pair beside the bridge is exact or NaN: the far side leaves its refined
+  # solve a rounding the engine cannot bound (through the functions the
+  # routing solves it without the bridge).
   for (b in c(1e-17, 1e-30)) {
     net <- tarnwick:::read_network(bridged(b))
     for (solver in c("cholesky", "cg")) {
       r <- tarnwick:::sparse_resistances(net, c(1, 2, 1), c(6, 4, 2), solver = solver)
       info <- paste(b, solver)
       expect_true(all(is.nan(r$resistance[1:2])), info = info)
-      expect_gt(r$resistance[3], 0)
+      expect_true(is.nan(r$resistance[3]) || abs(r$resistance[3] - 2 / 3) < 1e-8, info = info)
       bridge <- r$ties$from == 3 & r$ties$to == 4
       expect_true(all(r$ties$friend_weighted[bridge] == 0), info = info)
     }
