@@ -6,7 +6,7 @@
 // solve and the ratio. The measurement behind the engine's keeping Jacobi.
 //   sh tools/fix-matrix-headers.sh /usr/include/scythestat /tmp/mh
 //   g++ -O2 -std=c++17 -Isrc -I/tmp/mh -Iinst/include bench/peers/cg_preconditioners.cpp
-//     src/electric/conjugate_gradients.cpp -o /tmp/cgp
+//     src/electric/sparse/conjugate_gradients.cpp -o /tmp/cgp
 //   /tmp/cgp edges.txt 160
 // Measured on the 100,000-node preferential attachment network
 // (sparse_bench_edges("preferential", 1e5)), this machine shared: Jacobi
@@ -21,7 +21,7 @@
 #include <random>
 #include <vector>
 
-#include "electric/conjugate_gradients.h"
+#include "electric/sparse/conjugate_gradients.h"
 
 namespace sgs {
 using tarnwick::grounded_laplacian;

@@ -16,10 +16,10 @@
 #include <new>
 
 #include "core/threads.h"
-#include "electric/friendly_pair_table.h"
-#include "electric/sparse_cholesky.h"
-#include "electric/sparse_laplacian.h"
-#include "electric/sparse_ties.h"
+#include "electric/dense/friendly_pair_table.h"
+#include "electric/sparse/sparse_cholesky.h"
+#include "electric/sparse/sparse_laplacian.h"
+#include "electric/sparse/sparse_ties.h"
 #include "tarnwick/resistance_matrix.h"
 
 namespace tarnwick {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "electric/current_sums.h"
+#include "electric/split/current_sums.h"
 #include "tarnwick/resistance.h"
 
 namespace tarnwick {

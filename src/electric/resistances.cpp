@@ -12,7 +12,7 @@
 #include "electric/directed/dense_settling.h"
 #include "electric/shape_checks.h"
 #include "electric/electric_internal.h"
-#include "electric/laplacian_pairs.h"
+#include "electric/dense/laplacian_pairs.h"
 #include "electric/resistance_internal.h"
 #include "core/console.h"
 #include "core/threads.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/threads.h"
-#include "electric/dense.h"
+#include "electric/dense/dense.h"
 #include "host/checks.h"
 
 namespace tarnwick {

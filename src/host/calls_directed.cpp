@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "electric/dense.h"
+#include "electric/dense/dense.h"
 #include "electric/directed/dense_settling.h"
 #include "electric/electric_internal.h"
 #include "electric/resistance_internal.h"

@@ -1,6 +1,6 @@
 #include "host/calls_electric.h"
 
-#include "electric/dense.h"
+#include "electric/dense/dense.h"
 #include "electric/electric_internal.h"
 #include "host/checks.h"
 

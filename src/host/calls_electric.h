@@ -6,7 +6,7 @@
 #ifndef TARNWICK_CALLS_ELECTRIC_H
 #define TARNWICK_CALLS_ELECTRIC_H
 
-#include "electric/dense.h"
+#include "electric/dense/dense.h"
 #include "host/checks.h"
 
 namespace tarnwick {

@@ -2,10 +2,10 @@
 
 #include <sstream>
 
-#include "electric/dense.h"
+#include "electric/dense/dense.h"
 #include "host/checks.h"
 #include "core/console.h"
-#include "electric/resistance_fast_internal.h"
+#include "electric/dense/resistance_fast_internal.h"
 
 namespace tarnwick {
 

@@ -2,7 +2,7 @@
 // checks its sizes and every node index (bad_input before any output is
 // written), copies the host vectors into dense matrices, runs the worker and
 // copies the results back. The six sums (arguments 9 to 14) come in the
-// order of current_sum (electric/current_sums.h). The R shim
+// order of current_sum (electric/split/current_sums.h). The R shim
 // (host/r/routines.cpp) and the C++ tests call this same function.
 #ifndef TARNWICK_CALLS_FAST_RESISTANCE_H
 #define TARNWICK_CALLS_FAST_RESISTANCE_H

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "electric/dense.h"
+#include "electric/dense/dense.h"
 #include "host/calls_electric.h"
-#include "electric/current_sums.h"
+#include "electric/split/current_sums.h"
 #include "electric/resistance_internal.h"
 #include "host/checks.h"
 #include "core/console.h"

@@ -2,7 +2,7 @@
 // calls them, minus R: each checks its arguments (throwing bad_input before
 // any output is written), copies the host vectors into dense matrices, runs
 // the worker and copies the results back. The six sums (arguments 9 to 14)
-// come in the order of current_sum (electric/current_sums.h). The R shims
+// come in the order of current_sum (electric/split/current_sums.h). The R shims
 // (host/r/routines.cpp) and the C++ tests call these functions.
 #ifndef TARNWICK_CALLS_RESISTANCE_H
 #define TARNWICK_CALLS_RESISTANCE_H

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "electric/laplacian_pairs.h"
+#include "electric/dense/laplacian_pairs.h"
 #include "electric/resistance_internal.h"
 #include "fixtures.h"
 #include "tarnwick/threads.h"

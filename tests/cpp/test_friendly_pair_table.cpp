@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "electric/cholesky_inverse.h"
-#include "electric/friendly_pair_table.h"
-#include "electric/laplacian_pairs.h"
+#include "electric/dense/cholesky_inverse.h"
+#include "electric/dense/friendly_pair_table.h"
+#include "electric/dense/laplacian_pairs.h"
 #include "electric/resistance_internal.h"
 #include "fixtures.h"
 #include "tarnwick/threads.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "electric/pair_spread.h"
+#include "electric/dense/pair_spread.h"
 
 namespace {
 

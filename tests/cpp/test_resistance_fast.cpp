@@ -22,7 +22,7 @@
 #include <scythestat/ide.h>
 
 #include "electric/electric_internal.h"
-#include "electric/resistance_fast_internal.h"
+#include "electric/dense/resistance_fast_internal.h"
 #include "fixtures.h"
 #include "host/calls_fast_resistance.h"
 #include "host/checks.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "electric/laplacian_pairs.h"
+#include "electric/dense/laplacian_pairs.h"
 #include "electric/resistance_internal.h"
 #include "fixtures.h"
 #include "host/calls_resistance.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "electric/current_sums.h"
+#include "electric/split/current_sums.h"
 #include "expect_rejected.h"
 #include "host/calls_resistance.h"
 #include "host/calls_sparse.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "electric/directed/dense_settling.h"
-#include "electric/laplacian_pairs.h"
+#include "electric/dense/laplacian_pairs.h"
 #include "electric/resistance_internal.h"
 
 namespace tarnwick {

@@ -1,3 +1,10 @@
+// The directed engines (this folder): networks with one-way or unequal
+// ties, where every pass of the direction search is a symmetric solve. The
+// literal passes (the entry points' procedure, dense) and the settling search
+// that continues from them, on dense matrices (dense_settling) or on the
+// sparse Laplacian (sparse_directed, chosen by engine = "auto" above 150
+// nodes or where the dense matrices would not fit).
+//
 // The direction search of a directed network that always settles.
 //
 // Every tie conducts w(l, m) when its current runs from l to m and w(m, l)

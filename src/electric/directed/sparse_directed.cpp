@@ -20,12 +20,12 @@
 #include <string>
 
 #include "core/threads.h"
-#include "electric/conjugate_gradients.h"
+#include "electric/sparse/conjugate_gradients.h"
 #include "electric/directed/settling_search.h"
-#include "electric/sparse_cholesky.h"
-#include "electric/sparse_laplacian.h"
-#include "electric/sparse_ties.h"
-#include "electric/tie_current_sums.h"
+#include "electric/sparse/sparse_cholesky.h"
+#include "electric/sparse/sparse_laplacian.h"
+#include "electric/sparse/sparse_ties.h"
+#include "electric/split/tie_current_sums.h"
 
 namespace tarnwick {
 namespace {
