@@ -4,24 +4,6 @@
 # of strengths 10^(+-140) against an arbitrary-precision solve (mpmath).
 # Every value is within a relative error of 1e-10 or NA with a warning.
 
-exact_resistances <- function(el, n) {
-  src <- tempfile(); dst <- tempfile()
-  writeLines(c(n, sprintf("%d %d %.17g", el$from, el$to, el$weight)), src)
-  status <- system2("/usr/bin/python3", c(shQuote(test_path("exact-resistances.py")), src, dst))
-  if (status != 0) stop("the exact solve failed")
-  r <- utils::read.table(dst, col.names = c("a", "b", "r"))
-  m <- matrix(Inf, n, n)
-  diag(m) <- 0
-  m[cbind(r$a, r$b)] <- m[cbind(r$b, r$a)] <- r$r
-  m
-}
-
-skip_without_mpmath <- function() {
-  skip_if_not(file.exists("/usr/bin/python3"), "no /usr/bin/python3")
-  skip_if(system2("/usr/bin/python3", c("-c", shQuote("import mpmath")), stdout = FALSE,
-                  stderr = FALSE) != 0, "no mpmath")
-}
-
 ring <- function(w) data.frame(from = seq_along(w), to = c(seq_along(w)[-1], 1), weight = w)
 arcs <- function(w, a, b) {
   inside <- seq_along(w) >= a & seq_along(w) < b

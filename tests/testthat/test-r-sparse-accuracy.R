@@ -4,24 +4,6 @@
 # value is within 1e-8 of the exact one, or NA with a warning naming the
 # pair.
 
-sparse_exact <- function(el, n) {
-  src <- tempfile(); dst <- tempfile()
-  writeLines(c(n, sprintf("%d %d %.17g", el$from, el$to, el$weight)), src)
-  status <- system2("/usr/bin/python3", c(shQuote(test_path("exact-resistances.py")), src, dst))
-  if (status != 0) stop("the exact solve failed")
-  r <- utils::read.table(dst, col.names = c("a", "b", "r"))
-  m <- matrix(Inf, n, n)
-  diag(m) <- 0
-  m[cbind(r$a, r$b)] <- m[cbind(r$b, r$a)] <- r$r
-  m
-}
-
-have_mpmath <- function() {
-  file.exists("/usr/bin/python3") &&
-    system2("/usr/bin/python3", c("-c", shQuote("import mpmath")), stdout = FALSE,
-            stderr = FALSE) == 0
-}
-
 k6 <- function(offset, weight = 1) {
   p <- t(utils::combn(6, 2))
   data.frame(from = p[, 1] + offset, to = p[, 2] + offset, weight = weight)
@@ -54,11 +36,11 @@ test_that("nearly cut networks and rings of wide range are exact through both en
                 exact = 1 / (1 / 1e31 + 1 / (1e34 + 1e21 + 1 + 1e8))),
     far_arcs = list(net = strength_ring(c(1e-41, 1e-154, 1e-172, 1e-103, 1e117)), a = 3, b = 4,
                     exact = 1e154))
-  oracle <- have_mpmath()
+  oracle <- has_mpmath()
   for (name in names(cases)) {
     case <- cases[[name]]
     n <- max(case$net$from, case$net$to)
-    exact <- if (oracle) sparse_exact(case$net, n)
+    exact <- if (oracle) exact_resistances(case$net, n)
     if (is.null(case$exact)) {
       if (!oracle) next
       case$exact <- exact[case$a, case$b]
@@ -80,7 +62,7 @@ test_that("nearly cut networks and rings of wide range are exact through both en
 })
 
 test_that("random networks of strengths 10^(+-30) and 10^(+-200): exact or NA with a warning", {
-  skip_if_not(have_mpmath(), "no /usr/bin/python3 with mpmath")
+  skip_without_mpmath()
   set.seed(2025)
   routed_inf <- 0
   for (span in c(6, 30, 200)) for (n in c(12, 30)) {
@@ -88,7 +70,7 @@ test_that("random networks of strengths 10^(+-30) and 10^(+-200): exact or NA wi
     e <- rbind(tree, matrix(sample.int(n, 2L * n, TRUE), ncol = 2))
     e <- e[e[, 1] != e[, 2], ]
     el <- data.frame(from = e[, 1], to = e[, 2], weight = 10^runif(nrow(e), -span, span))
-    exact <- sparse_exact(el, n)
+    exact <- exact_resistances(el, n)
     p <- t(utils::combn(n, 2))
     run <- with_warnings(effective_resistance(el, pairs = p, engine = "sparse",
                                               progress = FALSE))
