@@ -136,6 +136,32 @@ struct search_context {
   bool gave_start = false;
 };
 
+// Solves the relaxation, then the integer programme from it, both within
+// `seconds`, `cuts` adding rows as GLPK asks (and GLPK's own mixed-integer
+// rounding cuts with `mir`); sets r.optimal and r.found.
+void solve_programme(glp_prob* p, double seconds, void (*cuts)(glp_tree*, void*), void* info,
+                     bool mir, exact_result& r) {
+  glp_smcp lp;
+  glp_init_smcp(&lp);
+  lp.msg_lev = GLP_MSG_OFF;
+  const int limit_ms = static_cast<int>(std::min(seconds * 1000.0, 2.0e9));
+  lp.tm_lim = limit_ms;
+  const int lp_status = glp_simplex(p, &lp);
+  if (lp_status != 0 && lp_status != GLP_ETMLIM)
+    throw std::runtime_error("GLPK's simplex failed on the relaxation");
+  glp_iocp ip;
+  glp_init_iocp(&ip);
+  ip.msg_lev = GLP_MSG_OFF;
+  ip.tm_lim = limit_ms;
+  ip.cb_func = cuts;
+  ip.cb_info = info;
+  if (mir) ip.mir_cuts = GLP_ON;
+  const int ret = lp_status == 0 ? glp_intopt(p, &ip) : GLP_ETMLIM;
+  const int status = lp_status == 0 ? glp_mip_status(p) : GLP_UNDEF;
+  r.optimal = ret == 0 && status == GLP_OPT;
+  r.found = status == GLP_OPT || status == GLP_FEAS;
+}
+
 void callback(glp_tree* tree, void* info) {
   auto& s = *static_cast<search_context*>(info);
   const int best = glp_ios_best_node(tree);
@@ -345,24 +371,7 @@ exact_result exact_on_ties(const signed_graph& g, const partition& start, double
   }
   edge_context ctx{g, start, true, 0, false, {}, {}, {}, {}};
   for (double v : g.strength) ctx.integral = ctx.integral && v == std::floor(v);
-  glp_smcp lp;
-  glp_init_smcp(&lp);
-  lp.msg_lev = GLP_MSG_OFF;
-  const int limit_ms = static_cast<int>(std::min(seconds * 1000.0, 2.0e9));
-  lp.tm_lim = limit_ms;
-  const int lp_status = glp_simplex(p, &lp);
-  if (lp_status != 0 && lp_status != GLP_ETMLIM)
-    throw std::runtime_error("GLPK's simplex failed on the relaxation");
-  glp_iocp ip;
-  glp_init_iocp(&ip);
-  ip.msg_lev = GLP_MSG_OFF;
-  ip.tm_lim = limit_ms;
-  ip.cb_func = edge_callback;
-  ip.cb_info = &ctx;
-  const int ret = lp_status == 0 ? glp_intopt(p, &ip) : GLP_ETMLIM;
-  const int status = lp_status == 0 ? glp_mip_status(p) : GLP_UNDEF;
-  r.optimal = ret == 0 && status == GLP_OPT;
-  r.found = status == GLP_OPT || status == GLP_FEAS;
+  solve_programme(p, seconds, edge_callback, &ctx, false, r);
   r.best.faction.assign(n, 0);
   if (r.found) {
     std::vector<double> f(m);
@@ -464,25 +473,7 @@ exact_result frustration_exact(const signed_graph& g, int k, const partition& st
   }
   search_context ctx{g, L, start, true, 0, false};
   for (double s : g.strength) ctx.integral = ctx.integral && s == std::floor(s);
-  glp_smcp lp;
-  glp_init_smcp(&lp);
-  lp.msg_lev = GLP_MSG_OFF;
-  const int limit_ms = static_cast<int>(std::min(seconds * 1000.0, 2.0e9));
-  lp.tm_lim = limit_ms;
-  const int lp_status = glp_simplex(p, &lp);
-  if (lp_status != 0 && lp_status != GLP_ETMLIM)
-    throw std::runtime_error("GLPK's simplex failed on the relaxation");
-  glp_iocp ip;
-  glp_init_iocp(&ip);
-  ip.msg_lev = GLP_MSG_OFF;
-  ip.tm_lim = limit_ms;
-  ip.cb_func = callback;
-  ip.cb_info = &ctx;
-  ip.mir_cuts = GLP_ON;
-  const int ret = lp_status == 0 ? glp_intopt(p, &ip) : GLP_ETMLIM;
-  const int status = lp_status == 0 ? glp_mip_status(p) : GLP_UNDEF;
-  r.optimal = ret == 0 && status == GLP_OPT;
-  r.found = status == GLP_OPT || status == GLP_FEAS;
+  solve_programme(p, seconds, callback, &ctx, true, r);
   r.best.faction.assign(n, 0);
   if (r.found) {
     for (int a = 0; a < g.n; ++a)
