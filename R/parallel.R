@@ -38,9 +38,16 @@
 #' error naming the function called. Workers on this machine are interrupted
 #' too, and the call returns once each is back in its loop, so that the
 #' cluster or plan answers the next call; a worker on another machine is
-#' given two seconds to finish its share. If a worker is still busy then, or
-#' the wait is itself interrupted, the error says that the cluster (or plan)
-#' must be set up again.
+#' given two seconds to finish its share. If a worker is still busy then, the
+#' error says that the cluster (or plan) must be set up again.
+#'
+#' A worker on this machine that has run a share of this package (or, for a
+#' `cl` cluster, been given one call of it) takes interrupts only while it
+#' runs such a share, and ignores them otherwise: an interrupt that reached it
+#' while it reads a call or sends a value back would leave the cluster out of
+#' step with the session. Other code run on such a worker afterwards cannot
+#' be interrupted by a signal; stop it with `parallel::stopCluster()` or
+#' `future::plan()` as usual.
 #' @name tarnwick-parallel
 NULL
 
@@ -96,9 +103,8 @@ run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller, fold = 
     # the answers for the next call to read.
     local <- vapply(cl, node_host, "") == "localhost"
     if (any(local))
-      suspendInterrupts(parallel::clusterCall(cl[local],
-                                              function(lib) .libPaths(c(lib, .libPaths())),
-                                              dirname(system.file(package = "tarnwick"))))
+      held_interrupts(parallel::clusterCall(cl[local], worker_setup,
+                                            dirname(system.file(package = "tarnwick"))))
   }
   p <- progressr::progressor(steps = length(chunks),
                              enable = progress || isTRUE(getOption("progressr.enable", TRUE)))
@@ -122,6 +128,26 @@ run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller, fold = 
   acc
 }
 
+# What a local worker of a `cl` cluster runs before each call: finds the
+# package where the session found it (`lib`), loads it and from then on
+# takes interrupts only inside the blocks. An interrupt while it loads (a
+# terminal's Ctrl-C) is caught and the loading retried, so that the worker
+# always answers. Its environment is the base one: it travels alone, not
+# with the caller's frame (which holds the network).
+worker_setup <- function(lib) {
+  .libPaths(c(lib, .libPaths()))
+  repeat {
+    held <- tryCatch({
+      if (requireNamespace("tarnwick", quietly = TRUE))
+        get("hold_worker_interrupts", envir = asNamespace("tarnwick"))()
+      TRUE
+    }, interrupt = function(e) FALSE)
+    if (held) break
+  }
+  NULL
+}
+environment(worker_setup) <- baseenv()
+
 # Stops with the error a chunk came back with, if it did.
 failed_chunk <- function(v, caller) {
   if (inherits(v, "tarnwick_chunk_interrupted")) stop(interrupted_error(caller))
@@ -133,8 +159,9 @@ failed_chunk <- function(v, caller) {
 
 # The chunks in one block per worker, each block a future (on `cl` if given,
 # else of the user's plan, which stays as it is); the chunks' results in
-# chunk order. A future is sent whole: an interrupt while one is on its way
-# waits until it has gone, so that no worker is left reading half a message.
+# chunk order. A future is sent whole, and every answer read whole: an
+# interrupt while one is on its way waits until it has gone, so that no
+# worker is left reading half a message, nor this session.
 # On an interrupt, stops the workers, collects their futures and fails.
 chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller, cl) {
   blocks <- consecutive_chunks(length(chunks), ceiling(length(chunks) / length(hosts)))
@@ -142,11 +169,13 @@ chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller, cl) {
   fs <- list()
   values <- withCallingHandlers(
     tryCatch({
+      # Stored before the hold ends, so that an interrupt held back while a
+      # future went out finds it in `fs` and collects it.
       for (b in seq_along(blocks))
-        fs[[b]] <- suspendInterrupts(chunk_future(chunks[blocks[[b]]], b, kernel, job, hosts,
-                                                  p, cl))
+        held_interrupts(fs[[b]] <- chunk_future(chunks[blocks[[b]]], b, kernel, job, hosts,
+                                                p, cl))
       await_futures(fs)
-      lapply(fs, future::value, stdout = FALSE, signal = FALSE)
+      held_interrupts(lapply(fs, future::value, stdout = FALSE, signal = FALSE))
     }, interrupt = function(e) {
       stopped <- stop_workers(started, fs)
       if (!stopped)
@@ -215,52 +244,57 @@ chunk_future <- function(chunks, block, kernel, job, hosts, p, cl) {
 }
 
 # Waits for every future, polling, so that an interrupt lands here at once
-# and the progress updates the workers send are relayed as they come.
+# and the progress updates the workers send are relayed as they come. Each
+# poll reads what the workers sent with interrupts held: an interrupt lands
+# between polls, never in the middle of a message.
 await_futures <- function(fs) {
   repeat {
-    if (all(vapply(fs, future::resolved, NA))) return(invisible())
+    if (all(vapply(fs, function(f) held_interrupts(future::resolved(f)), NA)))
+      return(invisible())
     Sys.sleep(0.02)
   }
 }
 
 # After an interrupt: collects the futures as they come back, so that
 # every worker is back in its loop, in step with this session, before the
-# call returns. Blocks still running after a moment (time for an interrupt
-# that reached the workers as well, from a terminal, to stop them) and
-# started by a worker on this machine get an interrupt; their blocks stop at
-# the library's next check and come back. Workers on another machine are not
-# interrupted: they are given two seconds. TRUE once all are collected;
-# FALSE if some are still running after that, or after a minute for workers
-# here, or when the user interrupts the wait.
-stop_workers <- function(started, fs) {
+# call returns. Every block still running on a worker of this machine gets
+# an interrupt at once and again every half second (a worker takes
+# interrupts only inside a block, so a late one is lost harmlessly); a
+# block that has not reported its start yet is signalled once it does. The
+# blocks stop at the library's next check and come back with their
+# interrupted value. Workers on another machine are not signalled: they are
+# given `remote_wait` seconds. TRUE once all are collected; FALSE if some
+# are still running after that, or after `local_wait` seconds for workers
+# here. The wait is not cut by further interrupts (a terminal sends one to
+# every process at once, and users press Ctrl-C twice): it is bounded, and
+# interrupts that come during it are dropped.
+stop_workers <- function(started, fs, local_wait = 20, remote_wait = 2) {
   t0 <- Sys.time()
   left <- seq_along(fs)
-  signalled <- FALSE
-  tryCatch({
-    while (length(left)) {
-      done <- vapply(fs[left], function(f) tryCatch(future::resolved(f), error = function(e) TRUE),
-                     NA)
+  last_signal <- -Inf
+  held_interrupts(discard = TRUE, {
+    repeat {
+      done <- vapply(fs[left], function(f) {
+        isTRUE(tryCatch(future::resolved(f), error = function(e) TRUE))
+      }, NA)
       for (f in fs[left[done]]) try(future::value(f, stdout = FALSE, signal = FALSE), silent = TRUE)
       left <- left[!done]
-      if (!length(left)) break
-      here <- vapply(as.character(left), function(b) {
-        worker <- if (exists(b, envir = started, inherits = FALSE)) get(b, envir = started)
-        is.null(worker) || identical(worker$host, "localhost")
-      }, NA)
+      if (!length(left)) return(TRUE)
+      workers <- lapply(as.character(left), function(b) {
+        if (exists(b, envir = started, inherits = FALSE)) get(b, envir = started)
+      })
+      remote <- vapply(workers, function(w) !is.null(w) && !identical(w$host, "localhost"), NA)
       waited <- as.double(Sys.time() - t0, units = "secs")
-      if (waited > 60 || (!all(here) && waited > 2)) return(FALSE)
-      if (!signalled && waited > 0.3) {
-        for (b in intersect(as.character(left), ls(started))) {
-          worker <- get(b, envir = started)
-          if (identical(worker$host, "localhost") && worker$pid != Sys.getpid())
-            tools::pskill(worker$pid, tools::SIGINT)
-        }
-        signalled <- TRUE
+      if (waited > local_wait || (any(remote) && waited > remote_wait)) return(FALSE)
+      if (waited - last_signal >= 0.5) {
+        for (w in workers)
+          if (!is.null(w) && identical(w$host, "localhost") && w$pid != Sys.getpid())
+            tools::pskill(w$pid, tools::SIGINT)
+        last_signal <- waited
       }
       Sys.sleep(0.02)
     }
-    TRUE
-  }, interrupt = function(e) FALSE)
+  })
 }
 
 # The job as it travels to a worker: each n x n matrix of doubles in it (a
@@ -299,46 +333,98 @@ unpacked_job <- function(job) {
 
 # The worker side: sets the worker's threads, then runs the chunks in order.
 # An interrupt or error becomes the block's value, so that the future always
-# returns and its worker is free again.
+# returns and its worker is free again. On a worker (a process other than
+# `main`), interrupts are let in for the block only (take_worker_interrupts())
+# and held off again before it returns (hold_worker_interrupts(), which
+# raises one that arrived in the meantime here, inside the handlers), so
+# that an interrupt never lands while the worker's loop reads or sends.
 run_chunk_block <- function(chunks, kernel, job, hosts, main, p, block = 1L, fold = NULL,
                             init = NULL) {
-  tryCatch({
-    if (Sys.getpid() != main) {
-      host <- local_as_localhost(Sys.info()[["nodename"]])
-      signalCondition(structure(class = c("tarnwick_worker_started", "immediateCondition",
-                                          "condition"),
-                                list(message = "", call = NULL, block = block,
-                                     pid = Sys.getpid(),
-                                     host = if (host %in% hosts) host else "remote")))
-      set_worker_threads(worker_thread_share(sum(hosts == host)))
-    }
-    f <- if (is.function(kernel)) kernel else get(kernel, envir = asNamespace("tarnwick"),
-                                                  mode = "function")
-    job <- unpacked_job(job)
-    if (!is.null(fold)) {
-      acc <- init
-      for (k in seq_along(chunks)) {
-        acc <- fold(acc, f(job, chunks[[k]]))
-        p()
-      }
-      return(acc)
-    }
-    out <- vector("list", length(chunks))
-    for (k in seq_along(chunks)) {
-      out[[k]] <- f(job, chunks[[k]])
-      p()
-    }
-    out
-  }, interrupt = function(e) {
+  on_worker <- Sys.getpid() != main
+  interrupted <- function(e) {
     v <- structure(list(), class = "tarnwick_chunk_interrupted")
     if (is.null(fold)) list(v) else v
-  },
-  error = function(e) {
-    v <- structure(list(message = conditionMessage(e)), class = "tarnwick_chunk_error")
-    if (is.null(fold)) list(v) else v
+  }
+  # The outer handler catches an interrupt that lands between the inner
+  # handlers and the holding.
+  tryCatch({
+    value <- tryCatch({
+      if (on_worker) {
+        take_worker_interrupts()
+        host <- local_as_localhost(Sys.info()[["nodename"]])
+        held_interrupts(signalCondition(structure(
+          class = c("tarnwick_worker_started", "immediateCondition", "condition"),
+          list(message = "", call = NULL, block = block, pid = Sys.getpid(),
+               host = if (host %in% hosts) host else "remote"))))
+        set_worker_threads(worker_thread_share(sum(hosts == host)))
+      }
+      f <- if (is.function(kernel)) kernel else get(kernel, envir = asNamespace("tarnwick"),
+                                                    mode = "function")
+      job <- unpacked_job(job)
+      # Progress goes out whole: an interrupt waits until it has gone.
+      if (!is.null(fold)) {
+        acc <- init
+        for (k in seq_along(chunks)) {
+          acc <- fold(acc, f(job, chunks[[k]]))
+          held_interrupts(p())
+        }
+        acc
+      } else {
+        out <- vector("list", length(chunks))
+        for (k in seq_along(chunks)) {
+          out[[k]] <- f(job, chunks[[k]])
+          held_interrupts(p())
+        }
+        out
+      }
+    }, interrupt = interrupted,
+    error = function(e) {
+      v <- structure(list(message = conditionMessage(e)), class = "tarnwick_chunk_error")
+      if (is.null(fold)) list(v) else v
+    })
+    if (on_worker) hold_worker_interrupts()
+    value
+  }, interrupt = function(e) {
+    if (on_worker) hold_worker_interrupts()
+    interrupted(e)
   })
 }
 
+# expr evaluated with SIGINT blocked: R waits on a socket with interrupts let
+# through even where they are suspended, so every message to or from a
+# worker is read or written under this, whole. An interrupt that comes
+# meanwhile is taken once expr returns, or dropped with `discard` TRUE.
+held_interrupts <- function(expr, discard = FALSE) {
+  .Call("held_interrupts_call", function() expr, discard, PACKAGE = "tarnwick")
+}
+
+# R's own SIGINT action on this worker, kept the first time the worker holds
+# off interrupts (a raw vector, as worker_sigint_call() returns it).
+worker_signals <- new.env(parent = emptyenv())
+
+# On a worker: SIGINT blocked and ignored from here on (R's action kept the
+# first time), then an interrupt that R had noted before is raised and caught
+# here, so that none is left pending when this returns.
+hold_worker_interrupts <- function() {
+  previous <- .Call("worker_sigint_call", NULL, FALSE, PACKAGE = "tarnwick")
+  if (is.null(worker_signals$r_action)) worker_signals$r_action <- previous
+  repeat {
+    if (tryCatch({
+      .Call("worker_sigint_call", NULL, TRUE, PACKAGE = "tarnwick")
+      TRUE
+    }, interrupt = function(e) FALSE)) break
+  }
+  invisible()
+}
+
+# On a worker: R's SIGINT action back and SIGINT unblocked, so that an
+# interrupt reaches the block running; one left pending from before is
+# dropped.
+take_worker_interrupts <- function() {
+  if (is.null(worker_signals$r_action)) hold_worker_interrupts()
+  .Call("worker_sigint_call", worker_signals$r_action, FALSE, PACKAGE = "tarnwick")
+  invisible()
+}
 
 # A worker's share of its machine: the machine's cores over the workers on
 # it (at least 1 each). The cores are the fewest any of availableCores()'

@@ -24,8 +24,6 @@ workers_answer <- c(
   "after <- paste(same, raw)")
 
 test_that("an interrupt under multisession stops the call and frees the workers", {
-  skip(paste("known fault: the workers answer the next call, but the interrupted call",
-             "often reports that they had not all stopped (issue 25)"))
   skip_on_os("windows")
   skip_if_not(has_setsid(), "no setsid to give the child a process group")
   cases <- list(
@@ -57,8 +55,6 @@ long_pairs_setup <- c(
   "cl <- parallel::makeCluster(2)")
 
 test_that("a cluster answers after an interrupt at any moment of the call", {
-  skip(paste("known fault: an interrupt a second or more into this call leaves the cluster",
-             "busy (its blocks go on), so the next call waits (issue 25)"))
   skip_on_os("windows")
   skip_if_not(has_setsid(), "no setsid to give the child a process group")
   call <- paste("effective_resistance(big, signs = hostile, chunk_size = 1e6, cl = cl,",
@@ -76,9 +72,6 @@ test_that("a cluster answers after an interrupt at any moment of the call", {
 })
 
 test_that("a cl = cluster answers after an interrupt to R alone or a terminal's Ctrl-C", {
-  skip(paste("known fault: after an interrupt a cl = cluster is at times left out of step",
-             "with the session (a block's value missing or read by the next call), always",
-             "when the terminal's Ctrl-C reaches its workers too (issue 25)"))
   skip_on_os("windows")
   skip_if_not(has_setsid(), "no setsid to give the child a process group")
   for (group in c(FALSE, TRUE)) {
