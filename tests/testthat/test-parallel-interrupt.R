@@ -56,17 +56,21 @@ test_that("an interrupt under multisession stops the call and frees the workers"
 test_that("a cluster or plan answers after an interrupt at any moment of the call", {
   skip_on_os("windows")
   skip_if_not(has_setsid(), "no setsid to give the child a process group")
-  # SIGINT to R alone, seconds after the call begins: while it reads the
-  # network and cuts the pairs, while the blocks go out, while the workers
-  # work. Wherever the interrupt lands, the workers must answer.
-  cases <- expand.grid(delay = c(0.5, 2), on = c("cluster", "multisession"),
-                       stringsAsFactors = FALSE)
+  # SIGINT seconds after the call begins: while it reads the network and
+  # cuts the pairs, while a new cluster's workers load the package, while the
+  # blocks go out, while the workers work. Wherever the interrupt lands, the
+  # workers must answer. The terminal's Ctrl-C (to the process group) is
+  # tried on a cluster: a multisession worker takes interrupts as R does
+  # until its first block reaches it.
+  cases <- rbind(expand.grid(delay = c(0.5, 2), on = c("cluster", "multisession"),
+                             group = FALSE, stringsAsFactors = FALSE),
+                 data.frame(delay = c(0.5, 2), on = "cluster", group = TRUE))
   for (k in seq_len(nrow(cases))) {
     on <- cases$on[k]
-    label <- sprintf("%s, %s s", on, cases$delay[k])
+    label <- sprintf("%s, %s s%s", on, cases$delay[k], if (cases$group[k]) ", terminal" else "")
     r <- interrupt_child(c(long_pairs_setup, if (on == "cluster") make_cluster else multisession),
                          long_pairs_call(cl = on == "cluster"), workers_answer, at_call = TRUE,
-                         delay = cases$delay[k])
+                         delay = cases$delay[k], group = cases$group[k])
     expect_identical(r$result, "interrupted by the user", label = label)
     expect_true(r$call %in% c("", "effective_resistance"), label = label)
     expect_identical(r$after, if (on == "cluster") "TRUE 2" else "TRUE 0", label = label)
