@@ -96,6 +96,9 @@ run_chunks <- function(chunks, kernel, job, progress = FALSE, cl = NULL, caller 
 # sessions).
 run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller, fold = NULL,
                               init = NULL) {
+  # Before anything is sent: a busy worker would answer with a stale value.
+  if (!is.null(cl) || !inherits(future::plan("next"), "sequential"))
+    refuse_while_unfinished(caller, cl)
   if (!is.null(cl)) {
     # Workers on this machine find the package where this session found it
     # (they are free: an interrupt stops and collects their futures). The
@@ -178,12 +181,15 @@ chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller, cl) {
       held_interrupts(lapply(fs, future::value, stdout = FALSE, signal = FALSE))
     }, interrupt = function(e) {
       stopped <- stop_workers(started, fs)
-      if (!stopped)
+      if (!stopped) {
+        unfinished$futures <- fs
+        unfinished$on <- cl
         stop(simpleError(paste(
           "interrupted by the user, before every worker had stopped:",
           if (is.null(cl)) "set the plan again (future::plan()) before the next call"
           else "the cluster must be restarted (parallel::stopCluster(cl), then a new one)"),
           caller))
+      }
       stop(interrupted_error(caller))
     }),
     tarnwick_worker_started = function(c) {
@@ -193,6 +199,34 @@ chunks_on_workers <- function(chunks, kernel, job, hosts, p, caller, cl) {
 }
 
 interrupted_error <- function(caller) simpleError("interrupted by the user", caller)
+
+# The futures of an interrupted call whose workers had not all stopped when
+# it gave up (and its `cl`), until they are collected.
+unfinished <- new.env(parent = emptyenv())
+
+# Collects what has come back of an interrupted call's futures, and stops
+# with an error naming `caller` if some are still running: a new future on
+# their workers would wait for them, for as long as their blocks last.
+refuse_while_unfinished <- function(caller, cl) {
+  fs <- unfinished$futures
+  # Another cluster is free of them.
+  if (is.null(fs) || !identical(cl, unfinished$on)) return(invisible())
+  running <- vapply(fs, function(f) {
+    # A future of a cluster since stopped cannot be read: it is done with.
+    done <- isTRUE(tryCatch(held_interrupts(future::resolved(f)), error = function(e) TRUE))
+    if (done) try(held_interrupts(future::value(f, stdout = FALSE, signal = FALSE)),
+                  silent = TRUE)
+    !done
+  }, NA)
+  unfinished$futures <- if (any(running)) fs[running]
+  if (any(running))
+    stop(simpleError(paste(
+      "workers are still busy with an interrupted call:",
+      if (is.null(cl)) "set the plan again (future::plan()) before the next call"
+      else "the cluster must be restarted (parallel::stopCluster(cl), then a new one)"),
+      caller))
+  invisible()
+}
 
 # Evaluates `expr` (a call into the library made outside the chunk runner),
 # turning the library's report of an interrupt into the error the chunk

@@ -90,3 +90,33 @@ test_that("a cl = cluster answers after an interrupt to R alone or a terminal's 
     expect_identical(r$after, "TRUE 2", label = label)
   }
 })
+
+test_that("a cluster left busy by an interrupted call is refused until it is free", {
+  skip_on_os("windows")
+  # What an interrupted call leaves when a block would not stop in time: a
+  # future still running on the cluster (here one that sleeps ten minutes).
+  # The next call on that cluster fails at once, before it sends anything
+  # (the busy worker would answer it with the stale value); another cluster
+  # is not held up.
+  unfinished <- tarnwick:::unfinished
+  cl <- parallel::makeCluster(1)
+  pid <- parallel::clusterCall(cl, Sys.getpid)[[1]]
+  on.exit({
+    unfinished$futures <- NULL
+    parallel::stopCluster(cl)
+    tools::pskill(pid)
+  }, add = TRUE)
+  busy <- future::cluster(quote(Sys.sleep(600)), substitute = FALSE, globals = FALSE,
+                          workers = cl)
+  unfinished$futures <- list(busy)
+  unfinished$on <- cl
+  w <- matrix(c(0, 1, 1, 1, 0, 1, 1, 1, 0), 3)
+  err <- tryCatch(effective_resistance(w, chunk_size = 1, progress = FALSE, cl = cl),
+                  error = identity)
+  expect_match(conditionMessage(err), "still busy with an interrupted call.*must be restarted")
+  expect_identical(deparse(conditionCall(err)[[1]]), "effective_resistance")
+  other <- parallel::makeCluster(1)
+  on.exit(parallel::stopCluster(other), add = TRUE)
+  expect_equal(effective_resistance(w, chunk_size = 1, progress = FALSE, cl = other),
+               effective_resistance(w, progress = FALSE))
+})
