@@ -53,9 +53,16 @@
 #' error naming the function called. Workers on this machine are interrupted
 #' too, and the call returns once each is back in its loop, so that the
 #' cluster or plan answers the next call; a worker on another machine is
-#' given two seconds to finish its share. If a worker is still busy then, or
-#' the wait is itself interrupted, the error says that the cluster (or plan)
-#' must be set up again.
+#' given two seconds to finish its share. If a worker is still busy then, the
+#' error says that the cluster (or plan) must be set up again.
+#'
+#' A worker on this machine that has run a share of this package (or, for a
+#' `cl` cluster, been given one call of it) takes interrupts only while it
+#' runs such a share, and ignores them otherwise: an interrupt that reached it
+#' while it reads a call or sends a value back would leave the cluster out of
+#' step with the session. Other code run on such a worker afterwards cannot
+#' be interrupted by a signal; stop it with `parallel::stopCluster()` or
+#' `future::plan()` as usual.
 #' @name tarnwick-parallel
 NULL
 
@@ -117,6 +124,8 @@ run_chunks <- function(chunks, kernel, job, progress = FALSE, cl = NULL, caller 
 run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller, fold = NULL,
                               init = NULL, seconds = NULL) {
   here <- is.null(cl) && inherits(future::plan("next"), "sequential")
+  # Before anything is sent: a busy worker would answer with a stale value.
+  if (!here) refuse_while_unfinished(caller, cl)
   if (!here) workers <- lost_worker_as_error(plan_workers(cl, length(chunks), seconds), caller, cl)
   p <- progressr::progressor(steps = length(chunks),
                              enable = progress || isTRUE(getOption("progressr.enable", TRUE)))
@@ -150,6 +159,26 @@ run_chunk_futures <- function(chunks, kernel, job, progress, cl, caller, fold = 
   acc
 }
 
+# What a local worker of a `cl` cluster runs before each call: finds the
+# package where the session found it (`lib`), loads it and from then on
+# takes interrupts only inside the blocks. An interrupt while it loads (a
+# terminal's Ctrl-C) is caught and the loading retried, so that the worker
+# always answers. Its environment is the base one: it travels alone, not
+# with the caller's frame (which holds the network).
+worker_setup <- function(lib) {
+  .libPaths(c(lib, .libPaths()))
+  repeat {
+    held <- tryCatch({
+      if (requireNamespace("tarnwick", quietly = TRUE))
+        get("hold_worker_interrupts", envir = asNamespace("tarnwick"))()
+      TRUE
+    }, interrupt = function(e) FALSE)
+    if (held) break
+  }
+  NULL
+}
+environment(worker_setup) <- baseenv()
+
 # Stops with the error a chunk came back with, if it did.
 failed_chunk <- function(v, caller) {
   if (inherits(v, "tarnwick_chunk_interrupted")) stop(interrupted_error(caller))
@@ -163,8 +192,10 @@ failed_chunk <- function(v, caller) {
 # a scheduler, `workers` as plan_workers() gives them), each block a future
 # (on `cl` if given, else of the user's plan, which stays as it is); the
 # chunks' results in chunk order. With `first` (a fold and its start), the
-# first block's chunks come back folded, as the first result. A future is sent whole: an interrupt while one is on its way
-# waits until it has gone, so that no worker is left reading half a message.
+# first block's chunks come back folded, as the first result. A future is
+# sent whole, and every answer read whole: an interrupt while one is on its
+# way waits until it has gone, so that no worker is left reading half a
+# message, nor this session.
 # On an interrupt, stops the workers, collects their futures and fails.
 chunks_on_workers <- function(chunks, kernel, job, workers, p, caller, cl, first = NULL) {
   blocks <- even_blocks(length(chunks), workers$blocks)
@@ -172,20 +203,24 @@ chunks_on_workers <- function(chunks, kernel, job, workers, p, caller, cl, first
   fs <- list()
   values <- withCallingHandlers(
     tryCatch({
+      # Stored before the hold ends, so that an interrupt held back while a
+      # future went out finds it in `fs` and collects it.
       for (b in seq_along(blocks))
-        fs[[b]] <- suspendInterrupts(chunk_future(chunks[blocks[[b]]], b, kernel, job,
-                                                  workers$machines, p, cl,
-                                                  if (b == 1L) first))
+        held_interrupts(fs[[b]] <- chunk_future(chunks[blocks[[b]]], b, kernel, job,
+                                                workers$machines, p, cl, if (b == 1L) first))
       await_futures(fs)
-      lapply(fs, future::value, stdout = FALSE, signal = FALSE)
+      held_interrupts(lapply(fs, future::value, stdout = FALSE, signal = FALSE))
     }, interrupt = function(e) {
       stopped <- stop_workers(started, fs)
-      if (!stopped)
+      if (!stopped) {
+        unfinished$futures <- fs
+        unfinished$on <- cl
         stop(simpleError(paste(
           "interrupted by the user, before every worker had stopped:",
           if (is.null(cl)) "set the plan again (future::plan()) before the next call"
           else "the cluster must be restarted (parallel::stopCluster(cl), then a new one)"),
           caller))
+      }
       stop(interrupted_error(caller))
     }),
     tarnwick_worker_started = function(c) {
@@ -196,6 +231,34 @@ chunks_on_workers <- function(chunks, kernel, job, workers, p, caller, cl, first
 }
 
 interrupted_error <- function(caller) simpleError("interrupted by the user", caller)
+
+# The futures of an interrupted call whose workers had not all stopped when
+# it gave up (and its `cl`), until they are collected.
+unfinished <- new.env(parent = emptyenv())
+
+# Collects what has come back of an interrupted call's futures, and stops
+# with an error naming `caller` if some are still running: a new future on
+# their workers would wait for them, for as long as their blocks last.
+refuse_while_unfinished <- function(caller, cl) {
+  fs <- unfinished$futures
+  # Another cluster is free of them.
+  if (is.null(fs) || !identical(cl, unfinished$on)) return(invisible())
+  running <- vapply(fs, function(f) {
+    # A future of a cluster since stopped cannot be read: it is done with.
+    done <- isTRUE(tryCatch(held_interrupts(future::resolved(f)), error = function(e) TRUE))
+    if (done) try(held_interrupts(future::value(f, stdout = FALSE, signal = FALSE)),
+                  silent = TRUE)
+    !done
+  }, NA)
+  unfinished$futures <- if (any(running)) fs[running]
+  if (any(running))
+    stop(simpleError(paste(
+      "workers are still busy with an interrupted call:",
+      if (is.null(cl)) "set the plan again (future::plan()) before the next call"
+      else "the cluster must be restarted (parallel::stopCluster(cl), then a new one)"),
+      caller))
+  invisible()
+}
 
 # Evaluates `expr` (a call into the library made outside the chunk runner),
 # turning the library's report of an interrupt into the error the chunk
@@ -228,12 +291,13 @@ plan_workers <- function(cl, chunks, seconds) {
   here <- machine_identity()
   if (!is.null(cl)) {
     ids <- identities_on_cluster(cl)
-    # The call and its answers are not cut by an interrupt, which would
-    # leave the answers for the next call to read.
+    # Workers on this machine find the package where this session found
+    # it, and take interrupts only inside blocks from then on. The call and
+    # its answers are not cut by an interrupt, which would leave the
+    # answers for the next call to read.
     if (any(ids == here))
-      suspendInterrupts(parallel::clusterCall(cl[ids == here],
-                                              function(lib) .libPaths(c(lib, .libPaths())),
-                                              dirname(system.file(package = "tarnwick"))))
+      held_interrupts(parallel::clusterCall(cl[ids == here], worker_setup,
+                                            dirname(system.file(package = "tarnwick"))))
     return(workers_by_machine(min(length(cl), chunks), here, ids))
   }
   strategy <- future::plan("next")
@@ -308,7 +372,7 @@ identity_probe <- function() {
 # The machine identity of each node of the cluster `cl`, as the node gives
 # it.
 identities_on_cluster <- function(cl) {
-  as.character(unlist(suspendInterrupts(parallel::clusterCall(cl, identity_probe()))))
+  as.character(unlist(held_interrupts(parallel::clusterCall(cl, identity_probe()))))
 }
 
 # The machine identities of the workers of the plan: `count` futures, all
@@ -316,10 +380,10 @@ identities_on_cluster <- function(cl) {
 probed_identities <- function(count) {
   probe <- identity_probe()
   fs <- lapply(seq_len(count), function(i)
-    suspendInterrupts(future::future(quote(probe()), substitute = FALSE,
-                                     globals = list(probe = probe), packages = character(),
-                                     seed = NULL, label = "tarnwick-machine")))
-  vapply(fs, function(f) as.character(future::value(f)), "")
+    held_interrupts(future::future(quote(probe()), substitute = FALSE,
+                                   globals = list(probe = probe), packages = character(),
+                                   seed = NULL, label = "tarnwick-machine")))
+  vapply(fs, function(f) as.character(held_interrupts(future::value(f))), "")
 }
 
 # Evaluates `expr` (the exchange with the workers of `cl` or of the plan),
@@ -377,52 +441,57 @@ chunk_future <- function(chunks, block, kernel, job, machines, p, cl, first = NU
 }
 
 # Waits for every future, polling, so that an interrupt lands here at once
-# and the progress updates the workers send are relayed as they come.
+# and the progress updates the workers send are relayed as they come. Each
+# poll reads what the workers sent with interrupts held: an interrupt lands
+# between polls, never in the middle of a message.
 await_futures <- function(fs) {
   repeat {
-    if (all(vapply(fs, future::resolved, NA))) return(invisible())
+    if (all(vapply(fs, function(f) held_interrupts(future::resolved(f)), NA)))
+      return(invisible())
     Sys.sleep(0.02)
   }
 }
 
 # After an interrupt: collects the futures as they come back, so that
 # every worker is back in its loop, in step with this session, before the
-# call returns. Blocks still running after a moment (time for an interrupt
-# that reached the workers as well, from a terminal, to stop them) and
-# started by a worker on this machine get an interrupt; their blocks stop at
-# the library's next check and come back. Workers on another machine are not
-# interrupted: they are given two seconds. TRUE once all are collected;
-# FALSE if some are still running after that, or after a minute for workers
-# here, or when the user interrupts the wait.
-stop_workers <- function(started, fs) {
+# call returns. Every block still running on a worker of this machine gets
+# an interrupt at once and again every half second (a worker takes
+# interrupts only inside a block, so a late one is lost harmlessly); a
+# block that has not reported its start yet is signalled once it does. The
+# blocks stop at the library's next check and come back with their
+# interrupted value. Workers on another machine are not signalled: they are
+# given `remote_wait` seconds. TRUE once all are collected; FALSE if some
+# are still running after that, or after `local_wait` seconds for workers
+# here. The wait is not cut by further interrupts (a terminal sends one to
+# every process at once, and users press Ctrl-C twice): it is bounded, and
+# interrupts that come during it are dropped.
+stop_workers <- function(started, fs, local_wait = 20, remote_wait = 2) {
   t0 <- Sys.time()
   left <- seq_along(fs)
-  signalled <- FALSE
-  tryCatch({
-    while (length(left)) {
-      done <- vapply(fs[left], function(f) tryCatch(future::resolved(f), error = function(e) TRUE),
-                     NA)
+  last_signal <- -Inf
+  held_interrupts(discard = TRUE, {
+    repeat {
+      done <- vapply(fs[left], function(f) {
+        isTRUE(tryCatch(future::resolved(f), error = function(e) TRUE))
+      }, NA)
       for (f in fs[left[done]]) try(future::value(f, stdout = FALSE, signal = FALSE), silent = TRUE)
       left <- left[!done]
-      if (!length(left)) break
-      here <- vapply(as.character(left), function(b) {
-        worker <- if (exists(b, envir = started, inherits = FALSE)) get(b, envir = started)
-        is.null(worker) || identical(worker$host, "localhost")
-      }, NA)
+      if (!length(left)) return(TRUE)
+      workers <- lapply(as.character(left), function(b) {
+        if (exists(b, envir = started, inherits = FALSE)) get(b, envir = started)
+      })
+      remote <- vapply(workers, function(w) !is.null(w) && !identical(w$host, "localhost"), NA)
       waited <- as.double(Sys.time() - t0, units = "secs")
-      if (waited > 60 || (!all(here) && waited > 2)) return(FALSE)
-      if (!signalled && waited > 0.3) {
-        for (b in intersect(as.character(left), ls(started))) {
-          worker <- get(b, envir = started)
-          if (identical(worker$host, "localhost") && worker$pid != Sys.getpid())
-            tools::pskill(worker$pid, tools::SIGINT)
-        }
-        signalled <- TRUE
+      if (waited > local_wait || (any(remote) && waited > remote_wait)) return(FALSE)
+      if (waited - last_signal >= 0.5) {
+        for (w in workers)
+          if (!is.null(w) && identical(w$host, "localhost") && w$pid != Sys.getpid())
+            tools::pskill(w$pid, tools::SIGINT)
+        last_signal <- waited
       }
       Sys.sleep(0.02)
     }
-    TRUE
-  }, interrupt = function(e) FALSE)
+  })
 }
 
 # The job as it travels to a worker: each value in it packed by
@@ -518,52 +587,103 @@ unpacked_value <- function(x) {
 # The worker side: sets the worker's threads (its share of its machine, by
 # `machines`, plan_workers()), then runs the chunks in order. An interrupt
 # or error becomes the block's value, so that the future always returns and
-# its worker is free again.
+# its worker is free again. On a worker (a process other than `main`),
+# interrupts are let in for the block only (take_worker_interrupts()) and
+# held off again before it returns (hold_worker_interrupts(), which raises
+# one that arrived in the meantime here, inside the handlers), so that an
+# interrupt never lands while the worker's loop reads or sends.
 run_chunk_block <- function(chunks, kernel, job, machines, main, p, block = 1L, fold = NULL,
                             init = NULL) {
-  tryCatch({
-    if (Sys.getpid() != main) {
-      id <- machine_identity()
-      sharing <- if (id %in% names(machines$counts)) machines$counts[[id]]
-        else machines$otherwise
-      threads <- worker_thread_share(sharing)
-      signalCondition(structure(class = c("tarnwick_worker_started", "immediateCondition",
-                                          "condition"),
-                                list(message = "", call = NULL, block = block,
-                                     pid = Sys.getpid(),
-                                     host = if (identical(id, machines$here)) "localhost"
-                                       else "remote",
-                                     threads = threads)))
-      set_worker_threads(threads)
-    }
-    f <- if (is.function(kernel)) kernel else get(kernel, envir = asNamespace("tarnwick"),
-                                                  mode = "function")
-    job <- unpacked_job(job)
-    init <- unpacked_job(init)
-    if (!is.null(fold)) {
-      acc <- init
-      for (k in seq_along(chunks)) {
-        acc <- fold(acc, f(job, chunks[[k]]))
-        p()
-      }
-      return(acc)
-    }
-    out <- vector("list", length(chunks))
-    for (k in seq_along(chunks)) {
-      out[[k]] <- f(job, chunks[[k]])
-      p()
-    }
-    out
-  }, interrupt = function(e) {
+  on_worker <- Sys.getpid() != main
+  interrupted <- function(e) {
     v <- structure(list(), class = "tarnwick_chunk_interrupted")
     if (is.null(fold)) list(v) else v
-  },
-  error = function(e) {
-    v <- structure(list(message = conditionMessage(e)), class = "tarnwick_chunk_error")
-    if (is.null(fold)) list(v) else v
+  }
+  # The outer handler catches an interrupt that lands between the inner
+  # handlers and the holding.
+  tryCatch({
+    value <- tryCatch({
+      if (on_worker) {
+        take_worker_interrupts()
+        id <- machine_identity()
+        sharing <- if (id %in% names(machines$counts)) machines$counts[[id]]
+          else machines$otherwise
+        threads <- worker_thread_share(sharing)
+        held_interrupts(signalCondition(structure(
+          class = c("tarnwick_worker_started", "immediateCondition", "condition"),
+          list(message = "", call = NULL, block = block, pid = Sys.getpid(),
+               host = if (identical(id, machines$here)) "localhost" else "remote",
+               threads = threads))))
+        set_worker_threads(threads)
+      }
+      f <- if (is.function(kernel)) kernel else get(kernel, envir = asNamespace("tarnwick"),
+                                                    mode = "function")
+      job <- unpacked_job(job)
+      init <- unpacked_job(init)
+      # Progress goes out whole: an interrupt waits until it has gone.
+      if (!is.null(fold)) {
+        acc <- init
+        for (k in seq_along(chunks)) {
+          acc <- fold(acc, f(job, chunks[[k]]))
+          held_interrupts(p())
+        }
+        acc
+      } else {
+        out <- vector("list", length(chunks))
+        for (k in seq_along(chunks)) {
+          out[[k]] <- f(job, chunks[[k]])
+          held_interrupts(p())
+        }
+        out
+      }
+    }, interrupt = interrupted,
+    error = function(e) {
+      v <- structure(list(message = conditionMessage(e)), class = "tarnwick_chunk_error")
+      if (is.null(fold)) list(v) else v
+    })
+    if (on_worker) hold_worker_interrupts()
+    value
+  }, interrupt = function(e) {
+    if (on_worker) hold_worker_interrupts()
+    interrupted(e)
   })
 }
 
+# expr evaluated with SIGINT blocked: R waits on a socket with interrupts let
+# through even where they are suspended, so every message to or from a
+# worker is read or written under this, whole. An interrupt that comes
+# meanwhile is taken once expr returns, or dropped with `discard` TRUE.
+held_interrupts <- function(expr, discard = FALSE) {
+  .Call("held_interrupts_call", function() expr, discard, PACKAGE = "tarnwick")
+}
+
+# R's own SIGINT action on this worker, kept the first time the worker holds
+# off interrupts (a raw vector, as worker_sigint_call() returns it).
+worker_signals <- new.env(parent = emptyenv())
+
+# On a worker: SIGINT blocked and ignored from here on (R's action kept the
+# first time), then an interrupt that R had noted before is raised and caught
+# here, so that none is left pending when this returns.
+hold_worker_interrupts <- function() {
+  previous <- .Call("worker_sigint_call", NULL, FALSE, PACKAGE = "tarnwick")
+  if (is.null(worker_signals$r_action)) worker_signals$r_action <- previous
+  repeat {
+    if (tryCatch({
+      .Call("worker_sigint_call", NULL, TRUE, PACKAGE = "tarnwick")
+      TRUE
+    }, interrupt = function(e) FALSE)) break
+  }
+  invisible()
+}
+
+# On a worker: R's SIGINT action back and SIGINT unblocked, so that an
+# interrupt reaches the block running; one left pending from before is
+# dropped.
+take_worker_interrupts <- function() {
+  if (is.null(worker_signals$r_action)) hold_worker_interrupts()
+  .Call("worker_sigint_call", worker_signals$r_action, FALSE, PACKAGE = "tarnwick")
+  invisible()
+}
 
 # A worker's share of its machine: the machine's cores over the workers on
 # it (at least 1 each). The cores are the fewest any of availableCores()'

@@ -48,7 +48,14 @@ An interrupt (Ctrl-C, in a terminal or an IDE) stops the call with an
 error naming the function called. Workers on this machine are interrupted
 too, and the call returns once each is back in its loop, so that the
 cluster or plan answers the next call; a worker on another machine is
-given two seconds to finish its share. If a worker is still busy then, or
-the wait is itself interrupted, the error says that the cluster (or plan)
-must be set up again.
+given two seconds to finish its share. If a worker is still busy then, the
+error says that the cluster (or plan) must be set up again.
+
+A worker on this machine that has run a share of this package (or, for a
+`cl` cluster, been given one call of it) takes interrupts only while it
+runs such a share, and ignores them otherwise: an interrupt that reached it
+while it reads a call or sends a value back would leave the cluster out of
+step with the session. Other code run on such a worker afterwards cannot
+be interrupted by a signal; stop it with `parallel::stopCluster()` or
+`future::plan()` as usual.
 }

@@ -549,10 +549,11 @@ test_that("bad and odd inputs through .C, resistance and recourse entry points",
 test_that("a recourse call stopped by an interrupt leaves the weight vector as it was", {
   set.seed(11)
   # Dense enough that the searches with one edge penalised, one per edge and
-  # near endpoint, take over a second on one thread here, ten times the
-  # time limit below; the library polls every 256 searches, so the limit
-  # lands inside the call's work on any machine.
-  n <- 400L; E <- 20000L
+  # near endpoint, take about ten seconds on one thread here, a hundred
+  # times the time limit below (the work grows with the edges: 20,000 take
+  # one second); the library polls every 256 searches, so the limit lands
+  # inside the call's work on any machine and stops it there.
+  n <- 400L; E <- 200000L
   edges <- c(sample(0:(n - 1L), E, TRUE), sample(0:(n - 1L), E, TRUE))
   w <- c(runif(E - 3), NaN, Inf, 0)
   interrupted_call <- function(...) {
