@@ -241,8 +241,10 @@ unfinished <- new.env(parent = emptyenv())
 # their workers would wait for them, for as long as their blocks last.
 refuse_while_unfinished <- function(caller, cl) {
   fs <- unfinished$futures
-  # Another cluster is free of them.
-  if (is.null(fs) || !identical(cl, unfinished$on)) return(invisible())
+  if (is.null(fs)) return(invisible())
+  # Collected whatever the cluster of this call: the future framework keeps
+  # them in a registry that new clusters share, and a future whose worker
+  # is gone must leave it before any other future is sent.
   running <- vapply(fs, function(f) {
     # A future of a cluster since stopped cannot be read: it is done with.
     done <- isTRUE(tryCatch(held_interrupts(future::resolved(f)), error = function(e) TRUE))
@@ -251,7 +253,8 @@ refuse_while_unfinished <- function(caller, cl) {
     !done
   }, NA)
   unfinished$futures <- if (any(running)) fs[running]
-  if (any(running))
+  # Another cluster is free of them.
+  if (any(running) && identical(cl, unfinished$on))
     stop(simpleError(paste(
       "workers are still busy with an interrupted call:",
       if (is.null(cl)) "set the plan again (future::plan()) before the next call"

@@ -103,8 +103,8 @@ test_that("a cluster left busy by an interrupted call is refused until it is fre
   pid <- parallel::clusterCall(cl, Sys.getpid)[[1]]
   on.exit({
     unfinished$futures <- NULL
+    tools::pskill(pid, tools::SIGKILL)
     parallel::stopCluster(cl)
-    tools::pskill(pid)
   }, add = TRUE)
   busy <- future::cluster(quote(Sys.sleep(600)), substitute = FALSE, globals = FALSE,
                           workers = cl)
@@ -119,4 +119,12 @@ test_that("a cluster left busy by an interrupted call is refused until it is fre
   on.exit(parallel::stopCluster(other), add = TRUE)
   expect_equal(effective_resistance(w, chunk_size = 1, progress = FALSE, cl = other),
                effective_resistance(w, progress = FALSE))
+  # Once the busy worker is gone (its cluster stopped by the user), a new
+  # cluster answers: the lost future is collected, not left in the way.
+  tools::pskill(pid, tools::SIGKILL)
+  fresh <- parallel::makeCluster(1)
+  on.exit(parallel::stopCluster(fresh), add = TRUE)
+  expect_equal(effective_resistance(w, chunk_size = 1, progress = FALSE, cl = fresh),
+               effective_resistance(w, progress = FALSE))
+  expect_null(unfinished$futures)
 })
