@@ -137,7 +137,11 @@ test_that("a scheduler's plan submits jobs by the expected work, not one per chu
   expect_length(w$machines$counts, 0)
   expect_identical(w$machines$otherwise, 1L)
   # A real call: all pairs of resistances (three chunks, seconds of work)
-  # as one job with every core, the same results.
+  # as one job with every core, the same results. Not under the sanitizers:
+  # the scheduler's multicore jobs run `ps`, which hangs with their runtime
+  # preloaded.
+  skip_if(nzchar(Sys.getenv("TARNWICK_SANITIZED")),
+          "a multicore scheduler's ps hangs with the sanitizers preloaded")
   future::plan(future.batchtools::batchtools_custom,
                cluster.functions = batchtools::makeClusterFunctionsMulticore(3), workers = 100)
   w <- random_connected(100, 150, 3)
