@@ -72,6 +72,8 @@
 #'   drawn with R's random numbers: `set.seed()` repeats them, and the
 #'   values do not depend on the number of threads. Use it where the exact
 #'   sum over all ties is too slow: its time is k solves, not one per tie.
+#'   The pairs run in one call on the threads; `progress` and `cl` are not
+#'   used.
 #' @return A list, as [geodesic_betweenness()] returns: `node`, one value
 #'   per node, named by node; `edge`, a data frame with one row per tie of
 #'   the input in its order (an edge list's rows, an igraph graph's edges,

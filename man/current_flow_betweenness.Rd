@@ -66,7 +66,9 @@ node's normalised estimate is then within epsilon of its exact value,
 all nodes at once with probability at least 1 - 2/n. The pairs are
 drawn with R's random numbers: `set.seed()` repeats them, and the
 values do not depend on the number of threads. Use it where the exact
-sum over all ties is too slow: its time is k solves, not one per tie.}
+sum over all ties is too slow: its time is k solves, not one per tie.
+The pairs run in one call on the threads; `progress` and `cl` are not
+used.}
 }
 \value{
 A list, as [geodesic_betweenness()] returns: `node`, one value
