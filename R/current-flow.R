@@ -62,23 +62,47 @@
 #'   network measured (200 to 5,000 nodes) is the sparse one wherever it
 #'   takes the network (symmetric, finite strengths); else the dense path
 #'   (networks with infinite ties).
+#' @param accuracy `NULL` (the default): exact values. A number epsilon
+#'   strictly between 0 and 1: the values are estimated on the sparse engine
+#'   from k = ceiling((c / epsilon)^2 log n) source-sink pairs drawn at
+#'   random, c = n / (n - 2), as networkx's
+#'   `approximate_current_flow_betweenness_centrality()` draws them. Each
+#'   node's normalised estimate is then within epsilon of its exact value,
+#'   all nodes at once with probability at least 1 - 2/n. The pairs are
+#'   drawn with R's random numbers: `set.seed()` repeats them, and the
+#'   values do not depend on the number of threads. Use it where the exact
+#'   sum over all ties is too slow: its time is k solves, not one per tie.
+#'   The pairs run in one call on the threads; `progress` and `cl` are not
+#'   used.
 #' @return A list, as [geodesic_betweenness()] returns: `node`, one value
 #'   per node, named by node; `edge`, a data frame with one row per tie of
 #'   the input in its order (an edge list's rows, an igraph graph's edges,
 #'   the non-zero entries of a sociomatrix column by column, only its upper
 #'   triangle when undirected) and the columns `from`, `to`, `weight` and
-#'   `betweenness`.
+#'   `betweenness`. With `accuracy`, also `estimate`: a list of `epsilon`
+#'   (the bound on each node's error, in the units of the values: times
+#'   (n - 1)(n - 2) / 2 when not normalised), `confidence` (the probability
+#'   at least with which every node is within it), `pairs` (the pairs
+#'   drawn) and `solved` (those that carried current: both ends in one
+#'   component).
 #' @examples
 #' b <- current_flow_betweenness(friendship$ties)
 #' round(sort(b$node, decreasing = TRUE)[1:5], 3)
 #' head(b$edge)
+#' set.seed(1)
+#' e <- current_flow_betweenness(friendship$ties, accuracy = 0.5)
+#' e$estimate
+#' summary(abs(e$node - b$node))
 #' @export
 current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
                                      directed = NULL, vertices = NULL, progress = FALSE,
-                                     cl = NULL, engine = c("auto", "dense", "sparse")) {
+                                     cl = NULL, engine = c("auto", "dense", "sparse"),
+                                     accuracy = NULL) {
   check_flag(normalized, "normalized")
   engine <- match.arg(engine)
+  check_flow_accuracy(accuracy, engine)
   net <- read_network(network, weights, directed = directed, vertices = vertices)
+  if (!is.null(accuracy)) return(estimated_flow_betweenness(net, normalized, accuracy))
   if (flow_by_sparse_engine(net, engine))
     return(sparse_current_flow_betweenness(net, normalized, progress, cl))
   refuse_large_flow_betweenness(net)
@@ -96,6 +120,33 @@ current_flow_betweenness <- function(network, normalized = TRUE, weights = NULL,
   loose <- looping_parts(weak_tie_forest(as_sociomatrix(p$net, loops = FALSE)))
   mask_looping_parts(list(node = stats::setNames(unname(b) / scale, p$net$names), edge = edge),
                      loose, p$net, "current_flow_betweenness()")
+}
+
+# `accuracy` of current_flow_betweenness(): NULL, or one number strictly
+# between 0 and 1, with an engine that samples (the sparse one).
+check_flow_accuracy <- function(accuracy, engine) {
+  if (is.null(accuracy)) return(invisible())
+  if (!is.numeric(accuracy) || length(accuracy) != 1 || is.na(accuracy) ||
+      !(accuracy > 0 && accuracy < 1))
+    stop("accuracy must be NULL or one number strictly between 0 and 1", call. = FALSE)
+  if (engine == "dense")
+    stop("accuracy needs the sparse engine (engine = \"sparse\" or \"auto\"); the dense ",
+         "path is exact only", call. = FALSE)
+}
+
+# current_flow_betweenness() estimated from sampled pairs, on the sparse
+# engine; on fewer than 3 nodes the values are 0 and nothing is sampled.
+estimated_flow_betweenness <- function(net, normalized, accuracy) {
+  if (net$directed || !all(is.finite(net$ties$weight)))
+    stop("accuracy needs the sparse engine, which takes symmetric networks of finite ",
+         "strengths only; this network has infinite or asymmetric ties", call. = FALSE)
+  if (net$n < 3) {
+    edge <- tie_table(net, list(betweenness = matrix(0, net$n, net$n)))
+    b <- list(node = stats::setNames(double(net$n), net$names), edge = edge)
+    b$estimate <- list(epsilon = accuracy, confidence = 1, pairs = 0L, solved = 0)
+    return(b)
+  }
+  sampled_current_flow_betweenness(net, normalized, accuracy)
 }
 
 # The betweenness list `b` (node, edge as current_flow_betweenness()

@@ -75,3 +75,53 @@ flow_betweenness_chunk <- function(job, chunk) {
 add_flow_chunk <- function(acc, part) {
   list(node = acc$node + part$node, tie = acc$tie + part$tie, failed = acc$failed + part$failed)
 }
+
+# current_flow_betweenness(accuracy =): the node and tie values estimated
+# from pairs drawn at random, as `sparse_current_flow_betweenness()` gives
+# them exactly. Each ordered pair of distinct nodes is equally likely (R's
+# random numbers, so set.seed() repeats the draw); a draw's currents over
+# the n (n - 1) / 2 unordered pairs are an unbiased estimate of the sum.
+# A draw's normalised node value lies in [0, c] with c = n / (n - 2), so
+# with k = ceiling((c / epsilon)^2 log n) draws each node misses by more
+# than epsilon with probability at most 2 / n^2 (Hoeffding), all nodes at
+# once with probability at most 2 / n.
+sampled_current_flow_betweenness <- function(net, normalized, accuracy) {
+  what <- "current_flow_betweenness()"
+  if (net$directed)
+    stop(what, " needs an undirected network, but network is directed ",
+         "(its tie strengths are not symmetric)", call. = FALSE)
+  ties <- sparse_engine_ties(net)
+  m <- nrow(ties); n <- net$n
+  check_electric_memory("flow_betweenness", "sparse", net, what)
+  c_star <- n / (n - 2)
+  k <- as.integer(ceiling((c_star / accuracy)^2 * log(n)))
+  sources <- sample.int(n, k, replace = TRUE)
+  sinks <- (sources + sample.int(n - 1L, k, replace = TRUE) - 1L) %% n + 1L
+  by_part <- weak_tie_forest(sparse_conductances(ties, n))
+  solved <- if (is.null(by_part)) ties else by_part$raised$ties
+  r <- .C("sparse_sampled_flow_betweenness_c", edge_ends0(solved), as.integer(n), as.integer(m),
+          as.double(solved$weight), rep(1, m),
+          factor_budget_gb(sparse_memory_budget(), n, m), solver_codes[["auto"]],
+          k, as.integer(sources - 1L), as.integer(sinks - 1L),
+          node = double(n), tie = double(m), solver = integer(1), statistics = double(2),
+          PACKAGE = "tarnwick")
+  done <- r$statistics[1]
+  if (r$statistics[2] > 0)
+    warning(sprintf(paste("%s by sampling: the solves of %d of %d pairs failed (singular to",
+                          "rounding, or the iterations stopped short); the estimate is from",
+                          "the others"), what, r$statistics[2], k), call. = FALSE)
+  # Pairs across components drawn but not solved carry no current: they
+  # count among the draws.
+  per_draw <- n * (n - 1) / 2 / max(1, k - r$statistics[2])
+  scale <- flow_scale(n, normalized)
+  node <- pmax(r$node, 0) * per_draw / scale
+  sums <- input_tie_sums(net, data.frame(from = ties$from, to = ties$to, betweenness = r$tie),
+                         "betweenness")
+  edge <- data.frame(sums[c("from", "to")], weight = net$ties$weight[input_tie_rows(net)],
+                     betweenness = sums$betweenness / 2 * per_draw / scale)
+  b <- mask_looping_parts(list(node = stats::setNames(node, net$names), edge = edge),
+                          looping_parts(by_part), net, what)
+  b$estimate <- list(epsilon = accuracy * if (normalized) 1 else (n - 1) * (n - 2) / 2,
+                     confidence = 1 - 2 / n, pairs = k, solved = done)
+  b
+}

@@ -12,7 +12,8 @@ current_flow_betweenness(
   vertices = NULL,
   progress = FALSE,
   cl = NULL,
-  engine = c("auto", "dense", "sparse")
+  engine = c("auto", "dense", "sparse"),
+  accuracy = NULL
 )
 }
 \arguments{
@@ -55,6 +56,19 @@ the library predicts faster within the memory limit, which on every
 network measured (200 to 5,000 nodes) is the sparse one wherever it
 takes the network (symmetric, finite strengths); else the dense path
 (networks with infinite ties).}
+
+\item{accuracy}{`NULL` (the default): exact values. A number epsilon
+strictly between 0 and 1: the values are estimated on the sparse engine
+from k = ceiling((c / epsilon)^2 log n) source-sink pairs drawn at
+random, c = n / (n - 2), as networkx's
+`approximate_current_flow_betweenness_centrality()` draws them. Each
+node's normalised estimate is then within epsilon of its exact value,
+all nodes at once with probability at least 1 - 2/n. The pairs are
+drawn with R's random numbers: `set.seed()` repeats them, and the
+values do not depend on the number of threads. Use it where the exact
+sum over all ties is too slow: its time is k solves, not one per tie.
+The pairs run in one call on the threads; `progress` and `cl` are not
+used.}
 }
 \value{
 A list, as [geodesic_betweenness()] returns: `node`, one value
@@ -62,7 +76,12 @@ A list, as [geodesic_betweenness()] returns: `node`, one value
   the input in its order (an edge list's rows, an igraph graph's edges,
   the non-zero entries of a sociomatrix column by column, only its upper
   triangle when undirected) and the columns `from`, `to`, `weight` and
-  `betweenness`.
+  `betweenness`. With `accuracy`, also `estimate`: a list of `epsilon`
+  (the bound on each node's error, in the units of the values: times
+  (n - 1)(n - 2) / 2 when not normalised), `confidence` (the probability
+  at least with which every node is within it), `pairs` (the pairs
+  drawn) and `solved` (those that carried current: both ends in one
+  component).
 }
 \description{
 Random-walk betweenness: for every unordered pair (s, t) of other nodes, a
@@ -113,4 +132,8 @@ currents of [effective_resistance()] do, and a self-loop carries 0.
 b <- current_flow_betweenness(friendship$ties)
 round(sort(b$node, decreasing = TRUE)[1:5], 3)
 head(b$edge)
+set.seed(1)
+e <- current_flow_betweenness(friendship$ties, accuracy = 0.5)
+e$estimate
+summary(abs(e$node - b$node))
 }

@@ -206,4 +206,27 @@ void call_sparse_flow_betweenness(const int* ends, const int* n_arg, const int* 
   statistics[4] = static_cast<double>(r.network_ties);
 }
 
+void call_sparse_sampled_flow_betweenness(const int* ends, const int* n_arg, const int* E_arg,
+                                          const double* conductance, const double* sign,
+                                          const double* memory_gb, const int* solver,
+                                          const int* pairs, const int* sources, const int* sinks,
+                                          double* node, double* tie, int* solver_used,
+                                          double* statistics) {
+  const edge_list_sizes sizes = read_edge_list(ends, n_arg, 2, E_arg, 3);
+  check_budget_and_solver(memory_gb, 6, solver);
+  const int k = read_count(pairs, "pairs", 8, 0);
+  check_source_sink_pairs(sources, 9, sinks, 10, k, sizes.n, false);
+  sparse_options options;
+  options.memory_gb = *memory_gb;
+  options.solver = solver_from_host(*solver);
+  const sparse_sampled_flow_result r = sparse_sampled_flow_betweenness(
+      network_from_host(ends, sizes, conductance, sign), std::vector<int>(sources, sources + k),
+      std::vector<int>(sinks, sinks + k), options);
+  std::copy(r.node.begin(), r.node.end(), node);
+  std::copy(r.tie.begin(), r.tie.end(), tie);
+  *solver_used = solver_to_host(r.solver);
+  statistics[0] = static_cast<double>(r.solved_pairs);
+  statistics[1] = static_cast<double>(r.failed_pairs);
+}
+
 }  // namespace tarnwick

@@ -80,6 +80,18 @@ void call_sparse_flow_betweenness(const int* ends, const int* n, const int* E,
                                   const int* count, double* node, double* tie, int* solver_used,
                                   double* statistics);
 
+// Current-flow betweenness from sampled pairs
+// (sparse_sampled_flow_betweenness): arguments 1 to 5 as above, 6
+// memory_gb, 7 solver (as above), 8 the pair count k, 9 sources and 10
+// sinks (k each, 0-based), then 11 node (n) and 12 tie (E), unscaled, 13
+// solver_used and 14 statistics (pairs solved, pairs that failed).
+void call_sparse_sampled_flow_betweenness(const int* ends, const int* n, const int* E,
+                                          const double* conductance, const double* sign,
+                                          const double* memory_gb, const int* solver,
+                                          const int* pairs, const int* sources, const int* sinks,
+                                          double* node, double* tie, int* solver_used,
+                                          double* statistics);
+
 }  // namespace tarnwick
 
 #endif

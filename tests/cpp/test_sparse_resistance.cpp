@@ -825,6 +825,42 @@ TEST(SparseFlowBetweenness, SameBitsOnAnyNumberOfThreads) {
   }
 }
 
+// Given every unordered pair once (and some pairs of one node or across
+// components, which add nothing), the sampled sums are the exact values,
+// with either solver, in the same bits on any number of threads.
+TEST(SparseSampledFlowBetweenness, AllPairsGiveTheExactValues) {
+  std::mt19937 rng(61);
+  const network_kind kind = {"sampled", 40, 2, 2, 50, 0.0, 4, 2};
+  const sparse_network net = make_network(kind, rng);
+  const flow_reference want = flow_by_definition(net);
+  std::vector<int> sources, sinks;
+  for (int s = 0; s < net.nodes; ++s)
+    for (int t = s; t < net.nodes; ++t)
+      if (t > s || s % 7 == 0) {
+        sources.push_back(s);
+        sinks.push_back(t);
+      }
+  for (auto solver : {sparse_solver::cholesky, sparse_solver::conjugate_gradients}) {
+    sparse_options options;
+    options.solver = solver;
+    options.threads = 1;
+    const auto one = tarnwick::sparse_sampled_flow_betweenness(net, sources, sinks, options);
+    EXPECT_EQ(one.failed_pairs, 0);
+    tarnwick::sparse_flow_betweenness_result as_exact;
+    as_exact.node = one.node;
+    as_exact.tie = one.tie;
+    expect_flow_matches(as_exact, want, solver == sparse_solver::cholesky ? "Cholesky" : "CG");
+    for (int threads : {2, 7}) {
+      options.threads = threads;
+      const auto got = tarnwick::sparse_sampled_flow_betweenness(net, sources, sinks, options);
+      EXPECT_TRUE(same_bits(got.node, one.node)) << threads << " threads";
+      EXPECT_TRUE(same_bits(got.tie, one.tie)) << threads << " threads";
+    }
+  }
+  EXPECT_THROW(tarnwick::sparse_sampled_flow_betweenness(net, {0}, {net.nodes}),
+               std::invalid_argument);
+}
+
 // Consecutive ranges of ties, each run on its own, add up to the whole
 // network's values, to rounding (a range solves its ties in other blocks):
 // every tie's value comes from its own range, the node sums from the

@@ -161,6 +161,26 @@ sparse_flow_betweenness_result sparse_flow_betweenness_part(const sparse_network
                                                             std::int64_t count,
                                                             const sparse_options& options = {});
 
+// Current-flow betweenness estimated from given pairs: each pair (sources[p],
+// sinks[p], 0-based) one solve at one unit of current, its absolute tie
+// currents summed. Pairs of one node or across components add nothing.
+// Per node: the current through it summed over the pairs (less the half
+// unit at each pair's ends); per input tie: the absolute current summed
+// over the pairs, shared and halved as in sparse_flow_betweenness_result;
+// neither scaled. Pairs in fixed chunks on the threads, added in chunk
+// order: the same on any number of threads.
+struct sparse_sampled_flow_result {
+  std::vector<double> node, tie;
+  sparse_solver solver = sparse_solver::automatic;
+  std::int64_t solved_pairs = 0;  // pairs whose currents were added
+  std::int64_t failed_pairs = 0;  // singular to rounding or unconverged
+};
+
+sparse_sampled_flow_result sparse_sampled_flow_betweenness(const sparse_network& network,
+                                                           const std::vector<int>& sources,
+                                                           const std::vector<int>& sinks,
+                                                           const sparse_options& options = {});
+
 }  // namespace tarnwick
 
 #endif

@@ -196,4 +196,165 @@ sparse_flow_betweenness_result sparse_flow_betweenness_part(const sparse_network
   return out;
 }
 
+namespace {
+
+// One chunk's partial sums over its sampled pairs: per mirrored tie the
+// absolute unit currents, per node the times it was a solved pair's end.
+struct sampled_scratch {
+  sampled_scratch(const grounded_laplacian& a, const tie_graph& g)
+      : blocks(a),
+        tie(g.mirrored_ties().size(), 0.0),
+        ends(static_cast<std::size_t>(g.nodes()), 0.0) {}
+  void clear() {
+    std::fill(tie.begin(), tie.end(), 0.0);
+    std::fill(ends.begin(), ends.end(), 0.0);
+    solved = failed = 0;
+  }
+  void add_to(sampled_scratch& total) const {
+    for (std::size_t t = 0; t < tie.size(); ++t) total.tie[t] += tie[t];
+    for (std::size_t v = 0; v < ends.size(); ++v) total.ends[v] += ends[v];
+    total.solved += solved;
+    total.failed += failed;
+  }
+  unit_block_scratch blocks;
+  std::vector<double> tie, ends;
+  std::int64_t solved = 0, failed = 0;
+};
+
+// Solves the pairs live[begin, end) (indices into sources/sinks, both ends
+// in one component) and adds their absolute tie currents to a partial.
+class sampled_runner {
+ public:
+  sampled_runner(const tie_graph& g, const grounded_laplacian& a, const std::vector<int>& sources,
+                 const std::vector<int>& sinks, const std::vector<int>& live)
+      : g_(g), a_(a), sources_(sources), sinks_(sinks), live_(live) {}
+
+  void by_factor(const sparse_cholesky& factor, std::size_t begin, std::size_t end,
+                 sampled_scratch& part) const {
+    solve_by_factor(factor, a_, static_cast<int>(end - begin), part.blocks, ends(begin),
+                    [&](int q, const double* x) { finish(begin + q, x, part); });
+  }
+
+  bool by_iterations(std::size_t begin, std::size_t end, double tolerance, int limit,
+                     bool all_or_nothing, sampled_scratch& part) const {
+    return solve_by_iterations(
+        a_, static_cast<int>(end - begin), tolerance, limit, all_or_nothing, part.blocks,
+        ends(begin), [&](int q, const double* x) { finish(begin + q, x, part); },
+        [&](int) { ++part.failed; });
+  }
+
+ private:
+  struct pair_ends {
+    const sampled_runner& r;
+    std::size_t begin;
+    void operator()(int q, int& in, int& out) const {
+      const int p = r.live_[begin + q];
+      in = r.sources_[p];
+      out = r.sinks_[p];
+    }
+  };
+  pair_ends ends(std::size_t begin) const { return {*this, begin}; }
+  void finish(std::size_t k, const double* x, sampled_scratch& part) const {
+    const int p = live_[k];
+    const double resistance = a_.at(x, sources_[p]) - a_.at(x, sinks_[p]);
+    if (!(resistance > 0 && std::isfinite(resistance))) {
+      ++part.failed;
+      return;
+    }
+    const auto& mirrored = g_.mirrored_ties();
+    for (std::size_t t = 0; t < mirrored.size(); ++t)
+      part.tie[t] += mirrored[t].c_up * std::fabs(a_.at(x, mirrored[t].i) - a_.at(x, mirrored[t].j));
+    part.ends[sources_[p]] += 1;
+    part.ends[sinks_[p]] += 1;
+    ++part.solved;
+  }
+
+  const tie_graph& g_;
+  const grounded_laplacian& a_;
+  const std::vector<int>& sources_;
+  const std::vector<int>& sinks_;
+  const std::vector<int>& live_;
+};
+
+}  // namespace
+
+sparse_sampled_flow_result sparse_sampled_flow_betweenness(const sparse_network& net,
+                                                           const std::vector<int>& sources,
+                                                           const std::vector<int>& sinks,
+                                                           const sparse_options& options) {
+  const auto refuse = [](const std::string& what) {
+    throw std::invalid_argument("sparse_sampled_flow_betweenness: " + what);
+  };
+  if (!(options.memory_gb >= 0)) refuse("memory_gb must be at least 0");
+  if (!(options.tolerance > 0 && options.tolerance < 1))
+    refuse("tolerance must lie between 0 and 1");
+  if (sources.size() != sinks.size()) refuse("sources and sinks must have the same length");
+  for (std::size_t p = 0; p < sources.size(); ++p)
+    for (int v : {sources[p], sinks[p]})
+      if (v < 0 || v >= net.nodes)
+        refuse("pair " + std::to_string(p + 1) + " names node " + std::to_string(v));
+  const merged_ties ties = merge_ties(net);
+  const tie_graph& g = ties.graph;
+  const grounded_laplacian a = ground_laplacian(g);
+  // Pairs across components, or of one node, carry no current.
+  std::vector<int> live;
+  for (std::size_t p = 0; p < sources.size(); ++p)
+    if (sources[p] != sinks[p] && g.component_of(sources[p]) == g.component_of(sinks[p]))
+      live.push_back(static_cast<int>(p));
+  const sampled_runner runner(g, a, sources, sinks, live);
+  sampled_scratch total(a, g), first_part(a, g);
+  sparse_sampled_flow_result out;
+  const std::size_t count = live.size();
+  if (count > 0) {
+    const std::size_t probe_size = std::min<std::size_t>(cg_chunk, count);
+    solver_choice choice = choose_sparse_solver(a, count, options, [&](int limit) {
+      first_part.clear();
+      return runner.by_iterations(0, probe_size, options.tolerance, limit, true, first_part);
+    });
+    const sparse_cholesky* factor = choice.factor.get();
+    out.solver = factor ? sparse_solver::cholesky : sparse_solver::conjugate_gradients;
+    std::size_t first = 0;
+    if (choice.probed) {
+      first = probe_size;
+      first_part.add_to(total);
+    }
+    const std::size_t chunk = factor ? factor_block(a) : cg_chunk;
+    const double factor_bytes = factor ? choice.predicted_bytes : 0;
+    const int threads = threads_within_budget(
+        options, factor_bytes,
+        scratch_bytes(a, g.nodes(), chunk, factor != nullptr) + 8.0 * g.mirrored_ties().size());
+    const int limit = jacobi_cg::iteration_limit(a);
+    parallel_chunks(
+        chunk_plan(count - first, chunk), threads, [&] { return sampled_scratch(a, g); },
+        [&](std::size_t begin, std::size_t end, sampled_scratch& part) {
+          part.clear();
+          if (factor)
+            runner.by_factor(*factor, first + begin, first + end, part);
+          else
+            runner.by_iterations(first + begin, first + end, options.tolerance, limit, false,
+                                 part);
+        },
+        [&](std::size_t, const sampled_scratch& part) { part.add_to(total); });
+  }
+  // A node's throughput is half the currents on its ties; as an end of a
+  // pair it carries exactly half a unit, which is not through it.
+  const int n = g.nodes();
+  out.node.assign(static_cast<std::size_t>(n), 0.0);
+  for (int v = 0; v < n; ++v) out.node[v] = -0.5 * total.ends[v];
+  const auto& mirrored = g.mirrored_ties();
+  std::vector<double> by_slot(static_cast<std::size_t>(g.ties()), 0.0);
+  for (std::size_t t = 0; t < mirrored.size(); ++t) {
+    out.node[mirrored[t].i] += total.tie[t] / 2;
+    out.node[mirrored[t].j] += total.tie[t] / 2;
+    by_slot[mirrored[t].up] = by_slot[mirrored[t].down] = total.tie[t] / 2;
+  }
+  const std::size_t listed = net.from.size();
+  out.tie.assign(listed, 0.0);
+  for (std::size_t k = 0; k < listed; ++k)
+    if (ties.slot[k] >= 0) out.tie[k] = by_slot[ties.slot[k]] * ties.share[k];
+  out.solved_pairs = total.solved;
+  out.failed_pairs = total.failed;
+  return out;
+}
+
 }  // namespace tarnwick

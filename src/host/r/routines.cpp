@@ -60,6 +60,7 @@ std::vector<R_CMethodDef> registered_routines() {
       TARNWICK_ROUTINE(sparse_resistance_sums_estimate_c, call_sparse_resistance_sums_estimate),
       TARNWICK_ROUTINE(sparse_voltages_c, call_sparse_voltages),
       TARNWICK_ROUTINE(sparse_flow_betweenness_c, call_sparse_flow_betweenness),
+      TARNWICK_ROUTINE(sparse_sampled_flow_betweenness_c, call_sparse_sampled_flow_betweenness),
       TARNWICK_ROUTINE(dense_resistance_sums_c, call_dense_resistance_sums),
       TARNWICK_ROUTINE(electric_memory_c, call_electric_memory),
       TARNWICK_ROUTINE(electric_engine_c, call_electric_engine),
