@@ -266,54 +266,36 @@ sparse_resistance_sums <- function(net, memory_gb = sparse_memory_budget(),
 # Ties below rounding for the resistance sums of the conductances `w`
 # (sparse_conductances()): NULL when none joins two parts. Else the parts
 # (weak_tie_parts()), `raised`, the conductances with every weak tie
-# joining parts raised as a series route raises it, and `tree`, per part
-# whether its component's parts and weak ties form a tree: then each weak
-# tie is a cut, every pair crosses its route in series, and a pair's
-# resistance is the raised one plus its ties' own less their raised ones.
+# joining parts raised as a series route raises it, and `raised_out`, the
+# weak ties' conductances on it.
 weak_tie_forest <- function(w) {
   parts <- weak_tie_parts(w)
   if (is.null(parts)) return(NULL)
-  all_ties <- seq_len(nrow(parts$ties))
-  raised <- route_conductances(w, parts, list(ties = all_ties, series = TRUE))
-  component <- parts$component
-  ties_in <- tabulate(component[parts$part[parts$ties$from]], length(component))
-  parts_in <- tabulate(component, length(component))
-  list(parts = parts, raised = raised$w, raised_out = raised$out,
-       tree = (ties_in == parts_in - 1L)[component])
+  raised <- route_conductances(w, parts, list(ties = seq_len(nrow(parts$ties)), series = TRUE))
+  list(parts = parts, raised = raised$w, raised_out = raised$out)
 }
 
 # Per node, whether its component's parts (cut apart by ties below
-# rounding, weak_tie_forest()) are joined on more than one route; NULL
-# when no such tie joins parts. Across such parts a pair's currents inside
-# them are known only to the rounding of the weak ties.
+# rounding, weak_tie_forest()) are joined on more than one route
+# (looping_parts_call); NULL when no such tie joins parts. Across such parts
+# a pair's currents inside them are known only to the rounding of the weak
+# ties.
 looping_parts <- function(by_part) {
-  if (is.null(by_part)) NULL else !by_part$tree[by_part$parts$part]
+  if (is.null(by_part)) return(NULL)
+  do.call(.Call, c(list("looping_parts_call"), parts_arguments(by_part$parts),
+                   list(PACKAGE = "tarnwick")))
 }
 
 # The resistance sums `r` of the raised network (sparse_resistance_sums_c)
-# made those of the network: per weak tie t, its own resistance less its
-# raised one, c, is met by every pair across it, so each node gains c times
-# the nodes on t's far side and the component's index c times the product
-# of the sides. A component whose parts do not form a tree (its pairs cross
-# some part on more than one route) is left NA, with a warning.
+# made those of the network (series_sums_call: the series corrections of
+# the weak ties). A component whose parts do not form a tree (its pairs
+# cross some part on more than one route) is left NA, with a warning.
 add_series_sums <- function(r, by_part, net, what) {
-  parts <- by_part$parts
-  ties <- parts$ties
-  k <- max(parts$part)
-  node_part <- parts$part
-  for (t in seq_len(nrow(ties))) {
-    if (!by_part$tree[node_part[ties$from[t]]]) next
-    c <- 1 / ties$out[t] - 1 / by_part$raised_out[t]
-    side <- part_components(k, parts$part[ties$from[-t]], parts$part[ties$to[-t]])[node_part]
-    a <- side[ties$from[t]]
-    b <- side[ties$to[t]]
-    size_a <- sum(side == a)
-    size_b <- sum(side == b)
-    r$resistance_sum[side == a] <- r$resistance_sum[side == a] + c * size_b
-    r$resistance_sum[side == b] <- r$resistance_sum[side == b] + c * size_a
-    across <- side == a | side == b
-    r$kirchhoff_index[across] <- r$kirchhoff_index[across] + c * size_a * size_b
-  }
+  sums <- do.call(.Call, c(list("series_sums_call"), parts_arguments(by_part$parts),
+                           list(as.double(by_part$raised_out), as.double(r$resistance_sum),
+                                as.double(r$kirchhoff_index), PACKAGE = "tarnwick")))
+  r$resistance_sum <- sums$resistance_sum
+  r$kirchhoff_index <- sums$kirchhoff_index
   loose <- looping_parts(by_part)
   if (any(loose)) {
     warning(sprintf(paste("%s by the sparse engine: the pairs of %d node%s (first: %s) cross",

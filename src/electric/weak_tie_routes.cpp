@@ -276,4 +276,67 @@ double series_potentials(const weak_tie_split& split, const part_route& route,
   return resistance;
 }
 
+namespace {
+
+// Per part, whether its component's parts and the weak ties among them form
+// a tree (one tie fewer than parts).
+std::vector<char> tree_parts(const weak_tie_split& split) {
+  const std::size_t k = static_cast<std::size_t>(split.parts);
+  std::vector<int> ties_in(k, 0), parts_in(k, 0);
+  for (int from : split.tie_from) ++ties_in[split.component[split.part[from]]];
+  for (int c : split.component) ++parts_in[c];
+  std::vector<char> tree(k, 0);
+  for (std::size_t p = 0; p < k; ++p) {
+    const int c = split.component[p];
+    tree[p] = ties_in[c] == parts_in[c] - 1;
+  }
+  return tree;
+}
+
+}  // namespace
+
+std::vector<char> looping_nodes(const weak_tie_split& split) {
+  const std::vector<char> tree = tree_parts(split);
+  std::vector<char> loose(split.part.size(), 0);
+  for (std::size_t v = 0; v < loose.size(); ++v) loose[v] = !tree[split.part[v]];
+  return loose;
+}
+
+void add_series_sums(const weak_tie_split& split, const std::vector<double>& raised_out,
+                     std::vector<double>& resistance_sum, std::vector<double>& kirchhoff_index) {
+  const std::vector<char> tree = tree_parts(split);
+  const std::size_t count = split.tie_from.size(), n = split.part.size();
+  std::vector<int> p, q;
+  p.reserve(count);
+  q.reserve(count);
+  std::vector<int> side(n);
+  for (std::size_t t = 0; t < count; ++t) {
+    if (!tree[split.part[split.tie_from[t]]]) continue;
+    const double c = 1 / split.out[t] - 1 / raised_out[t];
+    // The parts' sides without t: the components of the other weak ties.
+    p.clear();
+    q.clear();
+    for (std::size_t u = 0; u < count; ++u)
+      if (u != t) {
+        p.push_back(split.part[split.tie_from[u]]);
+        q.push_back(split.part[split.tie_to[u]]);
+      }
+    const std::vector<int> root = part_components(split.parts, p, q);
+    for (std::size_t v = 0; v < n; ++v) side[v] = root[split.part[v]];
+    const int a = side[split.tie_from[t]], b = side[split.tie_to[t]];
+    double size_a = 0, size_b = 0;
+    for (int s : side) {
+      size_a += s == a;
+      size_b += s == b;
+    }
+    for (std::size_t v = 0; v < n; ++v)
+      if (side[v] == a) resistance_sum[v] = resistance_sum[v] + c * size_b;
+    for (std::size_t v = 0; v < n; ++v)
+      if (side[v] == b) resistance_sum[v] = resistance_sum[v] + c * size_a;
+    for (std::size_t v = 0; v < n; ++v)
+      if (side[v] == a || side[v] == b)
+        kirchhoff_index[v] = kirchhoff_index[v] + c * size_a * size_b;
+  }
+}
+
 }  // namespace tarnwick

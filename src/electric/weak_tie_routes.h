@@ -73,6 +73,22 @@ double series_potentials(const weak_tie_split& split, const part_route& route,
                          const std::vector<int>& solved, const std::vector<double>& add,
                          double raised_resistance, int source_part, std::vector<double>& volts);
 
+// Per node, whether its component's parts and weak ties form no tree: then
+// some pair in it crosses a part on more than one route, and its currents
+// inside the parts are known only to the rounding of the weak ties.
+std::vector<char> looping_nodes(const weak_tie_split& split);
+
+// The resistance sums of the raised network (every weak tie raised as a
+// series route raises it; raised_out: the split's ties after route_weights)
+// made those of the network. In a component whose parts form a tree each
+// weak tie t is a cut that every pair across it crosses in series: its own
+// resistance less its raised one, c, adds c times the nodes on t's far side
+// to each node's sum and c times the product of the sides to the
+// component's index. Components that form no tree are left as they are
+// (looping_nodes()). Sums per node, in place.
+void add_series_sums(const weak_tie_split& split, const std::vector<double>& raised_out,
+                     std::vector<double>& resistance_sum, std::vector<double>& kirchhoff_index);
+
 }  // namespace tarnwick
 
 #endif

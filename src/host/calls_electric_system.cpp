@@ -164,4 +164,16 @@ std::vector<int> call_part_components(int parts, const std::vector<int>& p,
   return part_components(parts, p, q);
 }
 
+void call_add_series_sums(const weak_tie_split& split, const std::vector<double>& raised_out,
+                          std::vector<double>& resistance_sum,
+                          std::vector<double>& kirchhoff_index) {
+  if (raised_out.size() != split.tie_from.size())
+    fail_input("raised_out has %zu values; it must have one per weak tie (%zu)",
+               raised_out.size(), split.tie_from.size());
+  if (resistance_sum.size() != split.part.size() || kirchhoff_index.size() != split.part.size())
+    fail_input("the resistance sums and Kirchhoff indices must have one value per node (%zu)",
+               split.part.size());
+  add_series_sums(split, raised_out, resistance_sum, kirchhoff_index);
+}
+
 }  // namespace tarnwick

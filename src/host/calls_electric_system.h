@@ -15,6 +15,8 @@
 //   weak_tie_parts, route_weights, part_components: the system's rows
 //   (electric/weak_tie_parts.h) checked against n: every node within
 //   0 .. n - 1, the kept ties within the split's ties.
+//   add_series_sums: the raised ties' conductances one per weak tie, the
+//   sums one per node.
 #ifndef TARNWICK_CALLS_ELECTRIC_SYSTEM_H
 #define TARNWICK_CALLS_ELECTRIC_SYSTEM_H
 
@@ -59,6 +61,11 @@ void check_part_route(const weak_tie_split& split, const part_route& route);
 
 std::vector<int> call_part_components(int parts, const std::vector<int>& p,
                                       const std::vector<int>& q);
+
+// raised_out one per weak tie, the sums one per node of the split.
+void call_add_series_sums(const weak_tie_split& split, const std::vector<double>& raised_out,
+                          std::vector<double>& resistance_sum,
+                          std::vector<double>& kirchhoff_index);
 
 }  // namespace tarnwick
 

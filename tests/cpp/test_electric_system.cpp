@@ -152,4 +152,35 @@ TEST(WeakTieParts, AFloatingPartSitsWhereItsWeakTiesHoldIt) {
   EXPECT_EQ(volts[0], 1);
 }
 
+TEST(WeakTieParts, SeriesSumsAddEachCutsOwnResistanceAcrossIt) {
+  // Pairs 0-1 and 2-3 joined by the weak tie 1-2: every node has 2 nodes
+  // across it, and the index 2 x 2 pairs, each gaining the tie's own
+  // resistance less its raised one.
+  const double b = 1e-18;
+  const tarnwick::system_ties rows =
+      rows_of(symmetric(4, {{0, 1, 1}, {2, 3, 2}, {1, 2, b}}), 4);
+  const tarnwick::weak_tie_split split = tarnwick::find_weak_tie_parts(rows);
+  ASSERT_TRUE(split.split);
+  ASSERT_EQ(split.tie_from.size(), 1u);
+  std::vector<double> out, back;
+  tarnwick::route_weights(rows, split, {0}, true, out, back);
+  const double c = 1 / b - 1 / out[0];
+  std::vector<double> sums{1, 2, 3, 4}, index(4, 0.5);
+  tarnwick::add_series_sums(split, out, sums, index);
+  for (int v = 0; v < 4; ++v) {
+    EXPECT_EQ(sums[v], (v + 1) + c * 2);
+    EXPECT_EQ(index[v], 0.5 + c * 2 * 2);
+  }
+  EXPECT_EQ(tarnwick::looping_nodes(split), std::vector<char>(4, 0));
+
+  // The chain's parts 8-9 hang on two weak ties: its component forms no
+  // tree, and its sums are left as they were.
+  const tarnwick::weak_tie_split loop = tarnwick::find_weak_tie_parts(rows_of(weak_chain(b), 10));
+  EXPECT_EQ(tarnwick::looping_nodes(loop), std::vector<char>(10, 1));
+  std::vector<double> kept(10, 1.0), kept_index(10, 2.0);
+  tarnwick::add_series_sums(loop, loop.out, kept, kept_index);
+  EXPECT_EQ(kept, std::vector<double>(10, 1.0));
+  EXPECT_EQ(kept_index, std::vector<double>(10, 2.0));
+}
+
 }  // namespace

@@ -173,3 +173,37 @@ oracle_pair_routes <- function(parts, a, b) {
   }
   list(key = key, routes = routes)
 }
+
+# Per node, whether its component's parts and weak ties form no tree.
+oracle_looping_parts <- function(parts) {
+  component <- parts$component
+  ties_in <- tabulate(component[parts$part[parts$ties$from]], length(component))
+  parts_in <- tabulate(component, length(component))
+  !(ties_in == parts_in - 1L)[component][parts$part]
+}
+
+# The resistance sums `r` (resistance_sum, kirchhoff_index per node) of the
+# network with every weak tie raised (raised_out: the raised ties'
+# conductances) made the network's: each weak tie of a tree of parts adds
+# its own resistance less its raised one, times the nodes on its far side,
+# to each node's sum, and times the product of the sides to the index.
+oracle_series_sums <- function(r, parts, raised_out) {
+  ties <- parts$ties
+  k <- max(parts$part)
+  node_part <- parts$part
+  loose <- oracle_looping_parts(parts)
+  for (t in seq_len(nrow(ties))) {
+    if (loose[ties$from[t]]) next
+    c <- 1 / ties$out[t] - 1 / raised_out[t]
+    side <- oracle_components(k, node_part[ties$from[-t]], node_part[ties$to[-t]])[node_part]
+    a <- side[ties$from[t]]
+    b <- side[ties$to[t]]
+    size_a <- sum(side == a)
+    size_b <- sum(side == b)
+    r$resistance_sum[side == a] <- r$resistance_sum[side == a] + c * size_b
+    r$resistance_sum[side == b] <- r$resistance_sum[side == b] + c * size_a
+    across <- side == a | side == b
+    r$kirchhoff_index[across] <- r$kirchhoff_index[across] + c * size_a * size_b
+  }
+  r
+}

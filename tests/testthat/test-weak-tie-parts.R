@@ -120,3 +120,35 @@ test_that("part components join the parts a chain of pairs reaches", {
   expect_identical(tarnwick:::part_components(3, integer(0), integer(0)), 1:3)
   expect_error(tarnwick:::part_components(2, 1, 3), "outside 1 .. parts")
 })
+
+test_that("series sums and looping parts equal the transcription's", {
+  # The chain without the tie 6-10 is a tree of parts; beside it, as a
+  # second component, the chain whose parts 9-10 hang on two weak ties.
+  tree <- weak_chain()
+  tree[6, 10] <- tree[10, 6] <- 0
+  both <- matrix(0, 20, 20)
+  both[1:10, 1:10] <- tree
+  both[11:20, 11:20] <- weak_chain()
+  cases <- list(tree = tree, looping = weak_chain(), engine = as_engine_list(tree),
+                subnormal = weak_chain(weak = 1e-320), both = both)
+  for (name in names(cases)) {
+    w <- cases[[name]]
+    parts <- tarnwick:::weak_tie_parts(w)
+    raised <- tarnwick:::route_conductances(w, parts,
+                                            list(ties = seq_len(nrow(parts$ties)), series = TRUE))
+    n <- length(parts$part)
+    r <- list(resistance_sum = seq_len(n) / 7, kirchhoff_index = rep(c(3.5, NaN), c(n - 1, 1)))
+    by_part <- list(parts = parts, raised = raised$w, raised_out = raised$out)
+    loose <- tarnwick:::looping_parts(by_part)
+    expect_identical(loose, oracle_looping_parts(parts), info = name)
+    got <- do.call(.Call, c(list("series_sums_call"), tarnwick:::parts_arguments(parts),
+                            list(raised$out, r$resistance_sum, r$kirchhoff_index,
+                                 PACKAGE = "tarnwick")))
+    expect_identical(got, oracle_series_sums(r, parts, raised$out), info = name)
+  }
+  # In `both` the tree's nodes gain (the weak ties' own resistances are far
+  # above the raised ones); the looping component's are left as they were.
+  expect_identical(loose, c(rep(FALSE, 10), rep(TRUE, 10)))
+  expect_true(all(got$resistance_sum[1:10] > 1e15))
+  expect_identical(got$resistance_sum[11:20], r$resistance_sum[11:20])
+})

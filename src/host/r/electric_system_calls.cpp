@@ -383,6 +383,46 @@ extern "C" SEXP series_corrections_call(SEXP part, SEXP tie_from, SEXP tie_to, S
   return result;
 }
 
+// Per node (logical), whether its component's parts and weak ties form no
+// tree, on the split of weak_tie_parts_call.
+extern "C" SEXP looping_parts_call(SEXP part, SEXP tie_from, SEXP tie_to, SEXP out, SEXP back,
+                                   SEXP component) {
+  const char* routine = "looping_parts_call";
+  check_split_types(part, tie_from, tie_to, out, back, component, routine);
+  SEXP result = R_NilValue;
+  run_entry(routine, [&] {
+    const weak_tie_split split = split_from_r(part, tie_from, tie_to, out, back, component);
+    const std::vector<char> loose = looping_nodes(split);
+    result = PROTECT(allocate(LGLSXP, loose.size()));
+    std::copy(loose.begin(), loose.end(), LOGICAL(result));
+    UNPROTECT(1);
+  });
+  return result;
+}
+
+// list(resistance_sum, kirchhoff_index): the sums of the raised network
+// (every weak tie of the split raised; raised_out: route_weights_call's
+// out) made those of the network, across the weak ties of the components
+// whose parts form a tree.
+extern "C" SEXP series_sums_call(SEXP part, SEXP tie_from, SEXP tie_to, SEXP out, SEXP back,
+                                 SEXP component, SEXP raised_out, SEXP resistance_sum,
+                                 SEXP kirchhoff_index) {
+  const char* routine = "series_sums_call";
+  check_split_types(part, tie_from, tie_to, out, back, component, routine);
+  SEXP result = R_NilValue;
+  run_entry(routine, [&] {
+    const weak_tie_split split = split_from_r(part, tie_from, tie_to, out, back, component);
+    std::vector<double> sums = reals(resistance_sum, "resistance_sum");
+    std::vector<double> index = reals(kirchhoff_index, "kirchhoff_index");
+    call_add_series_sums(split, reals(raised_out, "raised_out"), sums, index);
+    result = PROTECT(safe_named_list({"resistance_sum", "kirchhoff_index"}));
+    SET_VECTOR_ELT(result, 0, doubles(sums));
+    SET_VECTOR_ELT(result, 1, doubles(index));
+    UNPROTECT(3);
+  });
+  return result;
+}
+
 // list(volts, resistance) of one pair solved on its route: volts (per
 // system node) and the solve's resistance in the system's unit; solved: the
 // parts of the route (1-based); add and source_part (1-based) as for
@@ -431,7 +471,9 @@ std::vector<R_CallMethodDef> electric_system_call_routines() {
           {"part_components_call", reinterpret_cast<DL_FUNC>(&part_components_call), 3},
           {"pair_routes_call", reinterpret_cast<DL_FUNC>(&pair_routes_call), 8},
           {"series_corrections_call", reinterpret_cast<DL_FUNC>(&series_corrections_call), 10},
-          {"pair_potentials_call", reinterpret_cast<DL_FUNC>(&pair_potentials_call), 12}};
+          {"pair_potentials_call", reinterpret_cast<DL_FUNC>(&pair_potentials_call), 12},
+          {"looping_parts_call", reinterpret_cast<DL_FUNC>(&looping_parts_call), 6},
+          {"series_sums_call", reinterpret_cast<DL_FUNC>(&series_sums_call), 9}};
 }
 
 }  // namespace tarnwick
