@@ -119,7 +119,8 @@ fidelity_of_reached <- function(resistance, fidelity) {
 #'   sink that no sequence of ties reaches from the source along their
 #'   directions has resistance `Inf` and fidelity `NA`, its voltages and
 #'   currents those the floor conductance of the one-way ties gives. A
-#'   solve whose voltages are not all finite (singular to rounding), and a
+#'   solve whose voltages are not all finite, or whose resistance is
+#'   infinite between nodes of one component (singular to rounding), and a
 #'   pair whose current would cross a part held only by ties below rounding
 #'   on more than one route, give `NA` voltages, currents, resistance and
 #'   fidelity, with a warning naming the pair.
@@ -182,9 +183,11 @@ solve_system_pair <- function(sys, a, b) {
     r$resistance <- Inf
     r$status <- "ok"
   }
-  # Voltages that are not finite come from a factor singular to rounding.
+  # Voltages that are not finite come from a factor singular to rounding, as
+  # does an infinite resistance between nodes of one component.
   status <- if (!symmetric) r$status
-    else if (!all(is.finite(r$volts))) "singular" else "ok"
+    else if (!all(is.finite(r$volts)) ||
+             (!is.finite(r$resistance) && one_component(sys$w, a, b))) "singular" else "ok"
   if (status != "ok")
     return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
                 fidelity = NA_real_, status = status))
@@ -194,6 +197,14 @@ solve_system_pair <- function(sys, a, b) {
   list(volts = expand_nodes(sys, r$volts), totals = totals,
        resistance = unscaled_resistance(sys, r$resistance),
        fidelity = fidelity_of_reached(r$resistance, r$fidelity), status = "ok")
+}
+
+# Whether the nodes a[i] and b[i] are in one component of the conductances
+# `w` (an n x n matrix, or the sparse engine's list of ties and n).
+one_component <- function(w, a, b) {
+  labels <- if (is.matrix(w)) network_components_socio_impl(w)
+    else network_components_edges_impl(w$ties[w$ties$weight > 0, ], w$n)
+  labels[a] == labels[b]
 }
 
 # Why a pair has no results, by its status.
@@ -441,7 +452,8 @@ resolve_pairs <- function(pairs, net, directed) {
 #'   pair in two components, and for a directed pair whose sink no sequence
 #'   of ties reaches along their directions; `NA` and `NA`, with a warning
 #'   naming the first such pair, for a pair whose solve is singular to rounding
-#'   (its voltages are not all finite), or whose current would cross a part
+#'   (its voltages are not all finite, or its resistance is infinite between
+#'   nodes of one component), or whose current would cross a part
 #'   held only by ties below rounding on more than one route (see that
 #'   section); their currents are left
 #'   out of the sums); `currents`, the tie currents summed
@@ -518,6 +530,20 @@ effective_resistance <- function(network, pairs = NULL, signs = NULL, weights = 
   checked <- checked_pair_resistances(net, p, resistance, fidelity, progress, cl)
   resistance <- checked$resistance
   fidelity <- checked$fidelity
+  # An infinite resistance between nodes of one component of a symmetric
+  # network is a solve singular to rounding (NA, with a warning), unless it
+  # is finite in the system's unit and beyond the largest double in the
+  # network's.
+  if (!net$directed) {
+    beyond <- logical(length(p$source))
+    beyond[solved] <- is.finite(scaled)
+    lost <- is.infinite(resistance) & !beyond & one_component(e$w, p$source, p$sink)
+    if (any(lost)) {
+      lost <- warn_unsolved_pairs(net, ifelse(lost, "singular", "ok"), p$source, p$sink)
+      resistance[lost] <- NA_real_
+      fidelity[lost] <- NA_real_
+    }
+  }
   sums <- done$sums
   if (is.null(sums))
     sums <- stats::setNames(rep(list(matrix(0, nrow(sys$w), nrow(sys$w))), 6), current_sum_names)
@@ -553,7 +579,9 @@ checked_pair_resistances <- function(net, p, resistance, fidelity, progress, cl)
   if (r$status != 0L) return(unchanged)
   exact <- r$resistance[cbind(p$source, p$sink)]
   exact[is.nan(exact)] <- NA_real_
-  off <- which(!is.na(exact) & (is.na(resistance) | abs(resistance - exact) > 1e-8 * exact))
+  # An infinite value of the inverse between nodes of one component is no
+  # check: the inverse is singular to rounding there too.
+  off <- which(is.finite(exact) & (is.na(resistance) | abs(resistance - exact) > 1e-8 * exact))
   if (!length(off)) return(unchanged)
   warning(sprintf(paste("effective_resistance(): the solves of %d pair%s (first: from %s to %s)",
                         "lost digits to the spread of the tie strengths; their resistances come",

@@ -336,7 +336,8 @@ sparse_pair_voltages <- function(w, a, b, memory_gb, solver) {
           volts = double(n), currents = double(n), resistance = double(1), fidelity = double(1),
           solver = integer(1), statistics = double(4), PACKAGE = "tarnwick")
   status <- if (r$statistics[4] > 0) "unconverged"
-    else if (is.na(r$resistance) || r$resistance <= 0) "singular" else "ok"
+    else if (is.na(r$resistance) || r$resistance <= 0 ||
+             (!is.finite(r$resistance) && one_component(w, a, b))) "singular" else "ok"
   if (status != "ok")
     return(list(volts = rep(NA_real_, n), totals = rep(NA_real_, n), resistance = NA_real_,
                 fidelity = NA_real_, status = status))

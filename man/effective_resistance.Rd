@@ -118,7 +118,8 @@ A list of class `tarnwick_resistance`: `pairs`, a data frame of
   pair in two components, and for a directed pair whose sink no sequence
   of ties reaches along their directions; `NA` and `NA`, with a warning
   naming the first such pair, for a pair whose solve is singular to rounding
-  (its voltages are not all finite), or whose current would cross a part
+  (its voltages are not all finite, or its resistance is infinite between
+  nodes of one component), or whose current would cross a part
   held only by ties below rounding on more than one route (see that
   section); their currents are left
   out of the sums); `currents`, the tie currents summed

@@ -74,7 +74,8 @@ A list of class `tarnwick_voltages`: `voltage` and `current` (the
   sink that no sequence of ties reaches from the source along their
   directions has resistance `Inf` and fidelity `NA`, its voltages and
   currents those the floor conductance of the one-way ties gives. A
-  solve whose voltages are not all finite (singular to rounding), and a
+  solve whose voltages are not all finite, or whose resistance is
+  infinite between nodes of one component (singular to rounding), and a
   pair whose current would cross a part held only by ties below rounding
   on more than one route, give `NA` voltages, currents, resistance and
   fidelity, with a warning naming the pair.

@@ -102,17 +102,25 @@ bool merged_system(const double* w, const double* s, const electric_system_shape
 }
 
 // The even exponent nearest below the largest finite positive value of x
-// (0 when there is none), at most 1022.
+// (0 when there is none), at most 1022; lowered when the smallest would fall
+// below 2^-1000 after the division (ties lost to underflow would cut the
+// network apart), as far as that needs, but no further than leaves the
+// largest below 2^962, where the sums of the solves cannot overflow.
 int scale_exponent(const double* x, std::size_t count) {
-  double largest = 0;
+  double largest = 0, smallest = 0;
   bool any = false;
   for (std::size_t i = 0; i < count; ++i)
     if (std::isfinite(x[i]) && x[i] > 0) {
       largest = any ? std::max(largest, x[i]) : x[i];
+      smallest = any ? std::min(smallest, x[i]) : x[i];
       any = true;
     }
-  const int k = any ? 2 * static_cast<int>(std::floor(std::log2(largest) / 2)) : 0;
-  return std::min(k, 1022);
+  if (!any) return 0;
+  const auto even_below = [](int e) { return 2 * static_cast<int>(std::floor(e / 2.0)); };
+  int k = std::min(2 * static_cast<int>(std::floor(std::log2(largest) / 2)), 1022);
+  const int low = std::ilogb(smallest);
+  if (low - k < -1000) k = std::max(even_below(low + 1000), even_below(std::ilogb(largest) - 960) + 2);
+  return k;
 }
 
 // x (from x from) into the top left of out (size x size), divided by 2^k;

@@ -58,6 +58,23 @@ TEST(ElectricSystem, AChainOfInfiniteTiesMergesAllItsNodes) {
   EXPECT_EQ(sw, (std::vector<double>{0, 0, 1.0 / 16, 0, 0, 24.0 / 16, 1.0 / 16, 24.0 / 16, 0}));
 }
 
+TEST(ElectricSystem, TheScaleKeepsTheWeakestTieAboveUnderflow) {
+  // 2^200 and 2^-900: divided by 2^200 the weak tie would fall to 2^-1100
+  // and vanish; the scale comes down to 2^100, which leaves it 2^-1000.
+  const std::vector<double> w = symmetric(3, {{0, 1, std::ldexp(1.0, 200)},
+                                              {1, 2, std::ldexp(1.0, -900)}});
+  const std::vector<double> s(9, 1.0);
+  EXPECT_EQ(tarnwick::electric_system_shape_of(w.data(), s.data(), 3).exponent, 100);
+  // Ends too far apart for both to fit: the largest stays below 2^962.
+  const std::vector<double> far = symmetric(3, {{0, 1, std::ldexp(1.0, 1000)},
+                                                {1, 2, std::ldexp(1.0, -1000)}});
+  EXPECT_EQ(tarnwick::electric_system_shape_of(far.data(), s.data(), 3).exponent, 42);
+  // Within the range the scale is the largest tie's.
+  const std::vector<double> near = symmetric(3, {{0, 1, std::ldexp(1.0, 200)},
+                                                 {1, 2, std::ldexp(1.0, -700)}});
+  EXPECT_EQ(tarnwick::electric_system_shape_of(near.data(), s.data(), 3).exponent, 200);
+}
+
 TEST(ElectricSystem, OppositeSignsBetweenMergedNodesAreFlaggedAndSmallSystemsPadded) {
   const std::vector<double> w = symmetric(3, {{0, 1, inf}, {0, 2, 1}, {1, 2, 1}});
   std::vector<double> s(9, 1.0);
