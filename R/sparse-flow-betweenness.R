@@ -3,6 +3,21 @@
 # through the chunk runner (R/parallel.R), so that a plan of several
 # workers or machines shares them, with progress per chunk.
 
+# The ties current_flow_betweenness() solves on, for the symmetric network
+# `net`, once the call is known to fit the memory limit: its sparse tie
+# list, the weak-tie parts (NULL without ties below rounding) and the ties
+# with those joining parts in a tree raised.
+flow_betweenness_ties <- function(net, what) {
+  if (net$directed)
+    stop(what, " needs an undirected network, but network is directed ",
+         "(its tie strengths are not symmetric)", call. = FALSE)
+  ties <- sparse_engine_ties(net)
+  check_electric_memory("flow_betweenness", "sparse", net, what)
+  by_part <- weak_tie_forest(sparse_conductances(ties, net$n))
+  list(ties = ties, by_part = by_part,
+       solved = if (is.null(by_part)) ties else by_part$raised$ties)
+}
+
 # The list current_flow_betweenness() returns, for the symmetric network
 # `net` of finite strengths. Ties below rounding that join parts in a tree
 # are bridges: every pair's current over them is 0 or 1 whatever their
@@ -13,14 +28,9 @@
 # failed and their ends.
 sparse_current_flow_betweenness <- function(net, normalized, progress = FALSE, cl = NULL) {
   what <- "current_flow_betweenness()"
-  if (net$directed)
-    stop(what, " needs an undirected network, but network is directed ",
-         "(its tie strengths are not symmetric)", call. = FALSE)
-  ties <- sparse_engine_ties(net)
+  f <- flow_betweenness_ties(net, what)
+  ties <- f$ties; by_part <- f$by_part; solved <- f$solved
   m <- nrow(ties); n <- net$n
-  check_electric_memory("flow_betweenness", "sparse", net, what)
-  by_part <- weak_tie_forest(sparse_conductances(ties, n))
-  solved <- if (is.null(by_part)) ties else by_part$raised$ties
   job <- list(ties = solved, n = n,
               memory_gb = factor_budget_gb(sparse_memory_budget(), n, m))
   total <- flow_betweenness_chunk(job, integer(0))$network_ties
@@ -87,18 +97,13 @@ add_flow_chunk <- function(acc, part) {
 # once with probability at most 2 / n.
 sampled_current_flow_betweenness <- function(net, normalized, accuracy) {
   what <- "current_flow_betweenness()"
-  if (net$directed)
-    stop(what, " needs an undirected network, but network is directed ",
-         "(its tie strengths are not symmetric)", call. = FALSE)
-  ties <- sparse_engine_ties(net)
+  f <- flow_betweenness_ties(net, what)
+  ties <- f$ties; by_part <- f$by_part; solved <- f$solved
   m <- nrow(ties); n <- net$n
-  check_electric_memory("flow_betweenness", "sparse", net, what)
   c_star <- n / (n - 2)
   k <- as.integer(ceiling((c_star / accuracy)^2 * log(n)))
   sources <- sample.int(n, k, replace = TRUE)
   sinks <- (sources + sample.int(n - 1L, k, replace = TRUE) - 1L) %% n + 1L
-  by_part <- weak_tie_forest(sparse_conductances(ties, n))
-  solved <- if (is.null(by_part)) ties else by_part$raised$ties
   r <- .C("sparse_sampled_flow_betweenness_c", edge_ends0(solved), as.integer(n), as.integer(m),
           as.double(solved$weight), rep(1, m),
           factor_budget_gb(sparse_memory_budget(), n, m), solver_codes[["auto"]],
