@@ -102,13 +102,7 @@ void solve_refined_by_factor(const sparse_cholesky& factor, const grounded_lapla
                              const tie_graph& g, int count, unit_block_scratch& s,
                              refinement_scratch& r, Ends ends, Done done, Failed failed) {
   const std::size_t m = static_cast<std::size_t>(a.size);
-  s.b.assign(m * static_cast<std::size_t>(count), 0.0);
-  for (int q = 0; q < count; ++q) {
-    int in = 0, out = 0;
-    ends(q, in, out);
-    unit_current(a, in, out, s.b.data() + m * q);
-  }
-  factor.solve(s.b, count, s.solve);
+  solve_unit_block(factor, a, count, s, ends);
   collect_ends(count, r, ends);
   refine_unit_solves(factor_solve(factor, s.solve), a, g, count, s.b.data(), r.in.data(),
                      r.out.data(), r);

@@ -34,11 +34,11 @@ struct unit_block_scratch {
   std::int64_t iterations = 0;  // added up by solve_by_iterations
 };
 
-// `ends(q, in, out)` names the q-th right-hand side's nodes;
-// `done(q, x)` takes its solution.
-template <class Ends, class Done>
-void solve_by_factor(const sparse_cholesky& factor, const grounded_laplacian& a, int count,
-                     unit_block_scratch& s, Ends ends, Done done) {
+// The `count` unit currents of `ends(q, in, out)` side by side in s.b,
+// solved there by the factor.
+template <class Ends>
+void solve_unit_block(const sparse_cholesky& factor, const grounded_laplacian& a, int count,
+                      unit_block_scratch& s, Ends ends) {
   const std::size_t m = static_cast<std::size_t>(a.size);
   s.b.assign(m * static_cast<std::size_t>(count), 0.0);
   for (int q = 0; q < count; ++q) {
@@ -47,6 +47,15 @@ void solve_by_factor(const sparse_cholesky& factor, const grounded_laplacian& a,
     unit_current(a, in, out, s.b.data() + m * q);
   }
   factor.solve(s.b, count, s.solve);
+}
+
+// `ends(q, in, out)` names the q-th right-hand side's nodes;
+// `done(q, x)` takes its solution.
+template <class Ends, class Done>
+void solve_by_factor(const sparse_cholesky& factor, const grounded_laplacian& a, int count,
+                     unit_block_scratch& s, Ends ends, Done done) {
+  const std::size_t m = static_cast<std::size_t>(a.size);
+  solve_unit_block(factor, a, count, s, ends);
   for (int q = 0; q < count; ++q) done(q, static_cast<const double*>(s.b.data() + m * q));
 }
 
